@@ -1,0 +1,10 @@
+# Copies the files of SRC into DST when SRC exists (newer files replace older ones).
+if(EXISTS "${SRC}")
+  file(MAKE_DIRECTORY "${DST}")
+  file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*")
+  foreach(f IN LISTS files)
+    get_filename_component(dir "${DST}/${f}" DIRECTORY)
+    file(MAKE_DIRECTORY "${dir}")
+    file(COPY_FILE "${SRC}/${f}" "${DST}/${f}" ONLY_IF_DIFFERENT)
+  endforeach()
+endif()

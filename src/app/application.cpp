@@ -1,0 +1,23 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "data/messages.h"
+
+void SetUpApplication(QApplication& app) {
+  QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  for (const char* family : {"宋体", "SimSun", "新宋体", "NSimSun"})
+    QFont::insertSubstitutions(QString::fromUtf8(family), {QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC")});
+  QFont f(QStringLiteral("宋体"));
+  f.setPixelSize(12);
+  QApplication::setFont(f);
+  auto* qt = new QTranslator(&app);
+  if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+}

@@ -1,0 +1,10 @@
+#include "app/app_rules.h"
+#include "app/form_registry.h"
+
+// Each subsystem's windows, by navigation code. A code without an entry leaves its
+// menu entry and tree leaf disabled.
+void RegisterAllForms() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+}

@@ -1,0 +1,68 @@
+#include <QApplication>
+#include <QThread>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/single_instance.h"
+#include "app/splash.h"
+#include "app/startup_modules.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "data/paths.h"
+#include "operators/login_form.h"
+#include "widgets/message_box_sink.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  SetUpApplication(app);
+  MessageBoxSink boxes;
+  SetMessageSink(&boxes);
+
+  if (!RunStartupModules()) return 1;
+
+  // A second copy asks the first to come forward and ends before the database is touched.
+  SingleInstance instance(DataDir());
+  if (instance.askRunningCopy()) return 0;
+  instance.listen();
+
+  TfrmDM dm;
+  frmDM = &dm;
+  try {
+    dm.DataModuleCreate();
+  } catch (const std::exception& e) {
+    ShowErrorBox(ExceptionText(e));
+  }
+
+  int exitCode = 0;
+  {
+    TForm1 splash;
+    const int pause = qEnvironmentVariableIsSet("NUTRITION_SPLASH_MS") ? qEnvironmentVariableIntValue("NUTRITION_SPLASH_MS") : 3000;
+    if (dm.connected() && pause > 0) {
+      splash.show();
+      splash.repaint();
+      QApplication::processEvents();
+      QThread::msleep(static_cast<unsigned long>(pause));
+    }
+  }
+  if (!dm.connected()) {
+    frmDM = nullptr;
+    return 2;
+  }
+
+  {
+    TUserlogyfForm1 login;
+    instance.setWindow(&login);
+    login.exec();
+    if (login.result() != QDialog::Accepted) {
+      frmDM = nullptr;
+      return 0;
+    }
+  }
+
+  TMainxifrm mainWindow;
+  instance.setWindow(&mainWindow);
+  mainWindow.show();
+  exitCode = app.exec();
+  frmDM = nullptr;
+  return exitCode;
+}

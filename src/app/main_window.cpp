@@ -1,0 +1,350 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_rules.h"
+#include "app/form_registry.h"
+#include "data/clock.h"
+#include "data/data_module.h"
+#include "data/database.h"
+#include "data/desktop.h"
+#include "data/messages.h"
+#include "data/paths.h"
+#include "data/settings.h"
+#include "operators/operator_store.h"
+#include "widgets/pictures.h"
+
+namespace {
+const int kCodeRole = Qt::UserRole + 1;
+const char* const kContactPhone = "联系电话：0000-00000000";
+
+// The stretched picture with the maker's contact lines over it.
+class PictureArea : public QWidget {
+ public:
+  explicit PictureArea(QWidget* parent) : QWidget(parent) {
+    auto* web = new QLabel(this);
+    web->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(MakerWebAddress().toHtmlEscaped()));
+    web->setTextFormat(Qt::RichText);
+    web->setOpenExternalLinks(false);
+    QObject::connect(web, &QLabel::linkActivated, [](const QString& link) { OpenWithDesktop(link); });
+    auto* phone = new QLabel(QString::fromUtf8(kContactPhone), this);
+    auto* box = new QVBoxLayout(this);
+    box->addStretch();
+    box->addWidget(web, 0, Qt::AlignRight);
+    box->addWidget(phone, 0, Qt::AlignRight);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawPixmap(rect(), MainPicture(size()));
+  }
+};
+}  // namespace
+
+// ---- NavigationTree ----
+
+NavigationTree::NavigationTree(QWidget* parent) : QTreeWidget(parent) {
+  setHeaderHidden(true);
+  setIndentation(19);
+  setIconSize(QSize(16, 16));
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+bool NavigationTree::onIconOrLabel(QTreeWidgetItem* item, const QPoint& pos) const {
+  if (!item) return false;
+  const QRect cell = visualItemRect(item);
+  const int labelWidth = fontMetrics().horizontalAdvance(item->text(0));
+  // Icon, the gap after it and the label; the rest of the row is empty space.
+  const QRect used(cell.left(), cell.top(), iconSize().width() + 8 + labelWidth, cell.height());
+  return used.contains(pos);
+}
+
+QTreeWidgetItem* NavigationTree::findNode(const QString& text) const {
+  const auto hits = findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+  // Leaves share captions with their folders ("体检与发育", "帮助"): prefer the leaf.
+  for (QTreeWidgetItem* i : hits)
+    if (i->childCount() == 0) return i;
+  return hits.value(0);
+}
+
+void NavigationTree::mousePressEvent(QMouseEvent* e) {
+  QTreeWidget::mousePressEvent(e);
+  QTreeWidgetItem* item = itemAt(e->position().toPoint());
+  if (!item) return;
+  setCurrentItem(item);
+  const int code = item->data(0, kCodeRole).toInt();
+  if (TreeClickActs(e->button() == Qt::LeftButton, onIconOrLabel(item, e->position().toPoint()), code))
+    Q_EMIT nodeClicked(code);
+}
+
+// ---- TMainxifrm ----
+
+TMainxifrm::TMainxifrm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("TMainxifrm"));
+  setWindowTitle(QStringLiteral("青禾幼儿园膳食营养分析系统 -- V10.4"));
+  QFont f(QStringLiteral("宋体"));
+  f.setPixelSize(12);
+  setFont(f);
+  resize(800, 600);
+  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+
+  RegisterAllForms();
+  buildMenu();
+
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  TreeView1 = new NavigationTree(splitter);
+  TreeView1->setObjectName(QStringLiteral("TreeView1"));
+  auto* picture = new PictureArea(splitter);
+  splitter->addWidget(TreeView1);
+  splitter->addWidget(picture);
+  splitter->setSizes({185, 615});
+  splitter->setStretchFactor(1, 1);
+  setCentralWidget(splitter);
+  buildTree();
+  buildStatusBar();
+  refreshEnabled();
+
+  connect(TreeView1, &NavigationTree::nodeClicked, this, &TMainxifrm::TreeView1MouseDown);
+  timer_ = new QTimer(this);
+  timer_->setInterval(1000);
+  connect(timer_, &QTimer::timeout, this, &TMainxifrm::Timer1Timer);
+  timer_->start();
+}
+
+QAction* TMainxifrm::addEntry(QMenu* menu, const QString& caption, int code) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(caption);
+  actions_.append({a, code});
+  connect(a, &QAction::triggered, this, [this, code] { openByCode(code); });
+  return a;
+}
+
+void TMainxifrm::buildMenu() {
+  toolBar_ = new QToolBar(this);
+  toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+  toolBar_->setMovable(false);
+  toolBar_->setFloatable(false);
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+
+  auto top = [this](const QString& caption) {
+    auto* menu = new QMenu(caption, this);
+    auto* button = new QToolButton(toolBar_);
+    button->setText(caption);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMinimumSize(79, 20);
+    toolBar_->addWidget(button);
+    return menu;
+  };
+  QMenu* sys = top(QStringLiteral("系统"));
+  addEntry(sys, QStringLiteral("数据备份&"), TreeCode::Backup);
+  QMenu* restore = sys->addMenu(QStringLiteral("数据恢复&"));
+  addEntry(restore, QStringLiteral("恢复备份&"), TreeCode::RestoreBackup);
+  sys->addSeparator();
+  addEntry(sys, QStringLiteral("操作员信息维护&"), TreeCode::OperatorMaintenance);
+  addEntry(sys, QStringLiteral("修改密码&"), TreeCode::ChangePassword);
+
+  QMenu* children = top(QStringLiteral("儿童信息管理"));
+  addEntry(children, QStringLiteral("基本信息维护&"), TreeCode::ChildRegister);
+  children->addSeparator();
+  addEntry(children, QStringLiteral("升班转园管理&"), TreeCode::Promotion);
+  children->addSeparator();
+
+  QMenu* growth = top(QStringLiteral("体检与发育"));
+  addEntry(growth, QStringLiteral("体检与发育&"), TreeCode::Examination);
+
+  QMenu* food = top(QStringLiteral("食物信息"));
+  addEntry(food, QStringLiteral("食物信息维护&"), TreeCode::FoodMaintenance);
+  addEntry(food, QStringLiteral("食谱模板&"), TreeCode::RecipeTemplates);
+  addEntry(food, QStringLiteral("推荐食谱&"), TreeCode::RecommendedRecipes);
+  addEntry(food, QStringLiteral("营养素查询&"), TreeCode::NutrientQuery);
+  addEntry(food, QStringLiteral("食谱设计&"), TreeCode::MenuDesign);
+
+  QMenu* analysis = top(QStringLiteral("营养分析"));
+  addEntry(analysis, QStringLiteral("群体营养分析&"), TreeCode::GroupAnalysis);
+  analysis->addSeparator();
+  addEntry(analysis, QStringLiteral("个体营养分析&"), TreeCode::IndividualAnalysis);
+
+  QMenu* help = top(QStringLiteral("帮助"));
+  addEntry(help, QStringLiteral("帮助&"), TreeCode::Help);
+  addEntry(help, QStringLiteral("关于软件(联系我们)&"), TreeCode::About);
+  addEntry(help, QStringLiteral("访问青禾软件官方网站&"), TreeCode::WebSite);
+}
+
+void TMainxifrm::buildTree() {
+  struct Node {
+    int depth;
+    const char* text;
+    int code;
+  };
+  static const Node nodes[] = {
+      {0, "儿童信息管理", 0},  {1, "基本信息维护", 11}, {1, "升班转园管理", 12}, {0, "体检与发育", 0},
+      {1, "体检与发育", 13},   {0, "食物信息", 0},      {1, "食物信息维护", 21}, {1, "食谱模板", 22},
+      {1, "推荐食谱", 23},     {1, "营养素查询", 24},   {1, "食谱设计", 25},     {0, "营养分析", 0},
+      {1, "群体分析", 31},     {1, "个体分析", 32},     {0, "系统", 0},          {1, "数据备份", 41},
+      {1, "数据恢复", 42},     {2, "恢复备份", 29},     {1, "操作员信息维护", 43}, {1, "修改密码", 44},
+      {0, "帮助", 0},          {1, "帮助", 51},         {1, "关于软件(联系我们)", 52}, {1, "访问我们的网站", 53},
+  };
+  QTreeWidgetItem* parents[3] = {nullptr, nullptr, nullptr};
+  for (const Node& n : nodes) {
+    QTreeWidgetItem* item = n.depth == 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(parents[n.depth - 1]);
+    item->setText(0, QString::fromUtf8(n.text));
+    item->setData(0, kCodeRole, n.code);
+    parents[n.depth] = item;
+  }
+  // Image 1 for a node with children, 2 for one without (TreeView1GetImageIndex).
+  QTreeWidgetItemIterator it(TreeView1);
+  while (*it) {
+    (*it)->setIcon(0, TreeImage((*it)->childCount() > 0 ? 1 : 2));
+    ++it;
+  }
+  TreeView1->collapseAll();
+}
+
+void TMainxifrm::buildStatusBar() {
+  statusBar()->setFixedHeight(30);
+  statusBar()->setSizeGripEnabled(false);
+  const int widths[] = {135, 42, 90, 40, 160, 80};
+  const QString texts[] = {QStringLiteral("青禾幼儿园营养分析系统"), QStringLiteral("操作员"), QString(),
+                           QStringLiteral("时间"), QString(), QStringLiteral("服务热线 0000")};
+  for (int i = 0; i < 6; ++i) {
+    auto* label = new QLabel(texts[i], this);
+    label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    label->setFixedWidth(widths[i]);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    if (i <= 4) label->setAlignment(Qt::AlignCenter);
+    statusBar()->addWidget(label);
+    panels_ << label;
+  }
+  Timer1Timer();
+}
+
+void TMainxifrm::refreshEnabled() {
+  auto available = [](int code) {
+    return code == TreeCode::Help || code == TreeCode::About || code == TreeCode::WebSite || HasFormOpener(code);
+  };
+  for (const auto& [action, code] : std::as_const(actions_)) action->setEnabled(available(code));
+  QTreeWidgetItemIterator it(TreeView1);
+  while (*it) {
+    const int code = (*it)->data(0, kCodeRole).toInt();
+    if (code % 10 != 0 && !available(code)) (*it)->setDisabled(true);
+    ++it;
+  }
+}
+
+QAction* TMainxifrm::menuAction(const QString& caption) const {
+  for (const auto& [action, code] : actions_)
+    if (action->text() == caption) return action;
+  return nullptr;
+}
+
+void TMainxifrm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TMainxifrm::FormShow() {
+  runUserAction([&] { panels_[2]->setText(CurrentOperator.OperatorName); });
+}
+
+void TMainxifrm::Timer1Timer() {
+  timer_ ? timer_->stop() : void();
+  panels_[4]->setText(ClockText(Now()));
+  timer_ ? timer_->start() : void();
+}
+
+void TMainxifrm::TreeView1MouseDown(int code) { openByCode(code); }
+
+void TMainxifrm::openByCode(int code) {
+  runUserAction([&] {
+    switch (code) {
+      case TreeCode::Help:
+        ShowHelp(this);
+        return;
+      case TreeCode::About: {
+        TForm4 about(this);
+        about.exec();
+        return;
+      }
+      case TreeCode::WebSite:
+        OpenWithDesktop(MakerWebAddress());
+        return;
+      default:
+        OpenFormByCode(code, this);
+    }
+  });
+}
+
+void TMainxifrm::closeEvent(QCloseEvent* e) {
+  // FormClose: close the connection, then compact; the result is not reported.
+  if (frmDM && frmDM->connected()) {
+    const QString path = frmDM->path();
+    frmDM->closeConnection();
+    if (compactOnClose_) CompactDatabaseFile(path, DatabasePassword());
+  }
+  e->accept();
+}
+
+// ---- About box ----
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowTitle(QStringLiteral("关于营养分析系统"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  auto* picture = new QLabel(this);
+  picture->setPixmap(AboutPicture(QSize(64, 64)));
+  auto* lines = new QLabel(QStringLiteral("青禾幼儿园膳食营养分析系统 V10.4\n%1").arg(QString::fromUtf8(kContactPhone)), this);
+  auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(MakerWebAddress().toHtmlEscaped()), this);
+  connect(link, &QLabel::linkActivated, this, [](const QString& url) { OpenWithDesktop(url); });
+  auto* ok = new QPushButton(QStringLiteral("确定"), this);
+  auto* online = new QPushButton(QStringLiteral("上网点击在线沟通"), this);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(online, &QPushButton::clicked, this, [] { OpenWithDesktop(MakerWebAddress()); });
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(picture, 0, 0, 2, 1);
+  grid->addWidget(lines, 0, 1, 1, 2);
+  grid->addWidget(link, 1, 1, 1, 2);
+  grid->addWidget(online, 2, 1);
+  grid->addWidget(ok, 2, 2);
+  setMinimumSize(339, 108);
+}
+
+// ---- Help ----
+
+void ShowHelp(QWidget* owner) {
+  const QString index = HelpDir() + QStringLiteral("index.html");
+  if (!QFile::exists(index)) {
+    ShowInfo(QStringLiteral("找不到帮助文件：%1").arg(index));
+    return;
+  }
+  auto* window = new QDialog(owner);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(QStringLiteral("帮助"));
+  auto* browser = new QTextBrowser(window);
+  browser->setSearchPaths({HelpDir()});
+  browser->setSource(QUrl::fromLocalFile(index));
+  auto* box = new QVBoxLayout(window);
+  box->addWidget(browser);
+  window->resize(640, 480);
+  window->show();
+}

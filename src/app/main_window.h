@@ -1,0 +1,73 @@
+#pragma once
+#include <QDialog>
+#include <QMainWindow>
+#include <QTreeWidget>
+
+class QLabel;
+class QTimer;
+class QToolBar;
+
+// The navigation tree: acts only on a click on a node's icon or label.
+class NavigationTree : public QTreeWidget {
+  Q_OBJECT
+ public:
+  explicit NavigationTree(QWidget* parent = nullptr);
+  // True when the point (viewport coordinates) lies on the item's icon or label.
+  bool onIconOrLabel(QTreeWidgetItem* item, const QPoint& pos) const;
+  QTreeWidgetItem* findNode(const QString& text) const;
+
+ Q_SIGNALS:
+  void nodeClicked(int code);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+};
+
+// The main window: a launcher with a toolbar of drop-down menus, a navigation tree,
+// a picture and a status bar with the operator and a clock.
+class TMainxifrm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMainxifrm(QWidget* parent = nullptr);
+
+  // Menu entry by its exact caption (for example "数据备份&").
+  QAction* menuAction(const QString& caption) const;
+  QToolBar* toolBar() const { return toolBar_; }
+  NavigationTree* TreeView1 = nullptr;
+  QLabel* statusPanel(int i) const { return panels_.value(i); }
+  // Whether closing compacts the database (tests switch it off).
+  void setCompactOnClose(bool on) { compactOnClose_ = on; }
+
+ public Q_SLOTS:
+  void FormShow();
+  void Timer1Timer();
+  void openByCode(int code);
+  void TreeView1MouseDown(int code);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void buildMenu();
+  void buildTree();
+  void buildStatusBar();
+  QAction* addEntry(QMenu* menu, const QString& caption, int code);
+  void refreshEnabled();
+
+  QToolBar* toolBar_ = nullptr;
+  QList<QLabel*> panels_;
+  QTimer* timer_ = nullptr;
+  QList<QPair<QAction*, int>> actions_;
+  bool compactOnClose_ = true;
+};
+
+// The about box, created anew each time it is asked for.
+class TForm4 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TForm4(QWidget* parent = nullptr);
+};
+
+// Shows the help pages shipped beside the program.
+void ShowHelp(QWidget* owner);

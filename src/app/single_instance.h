@@ -1,0 +1,30 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLocalServer;
+class QWidget;
+
+// One running copy per data folder. The first copy listens; a later one asks it to
+// bring its window forward and ends before touching the database.
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
+  // True when another copy answered (it was asked to come forward).
+  bool askRunningCopy();
+  // Starts listening for later copies.
+  bool listen();
+  // The window to raise when a later copy asks.
+  void setWindow(QWidget* w) { window_ = w; }
+  QString serverName() const { return name_; }
+
+ Q_SIGNALS:
+  void raiseRequested();
+
+ private:
+  QString name_;
+  QLocalServer* server_ = nullptr;
+  QPointer<QWidget> window_;
+};

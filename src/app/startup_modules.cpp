@@ -1,0 +1,3 @@
+#include "app/startup_modules.h"
+
+bool RunStartupModules() { return true; }

@@ -1,0 +1,45 @@
+#include "data/data_module.h"
+
+#include "data/messages.h"
+#include "data/paths.h"
+#include "data/settings.h"
+
+TfrmDM* frmDM = nullptr;
+
+TfrmDM::~TfrmDM() {
+  try {
+    DataModuleDestroy();
+  } catch (...) {
+  }
+}
+
+void TfrmDM::DataModuleCreate() { DataModuleCreate(DatabasePath(), DatabasePassword()); }
+
+void TfrmDM::DataModuleCreate(const QString& path, const QString& password) {
+  closeConnection();
+  path_ = path;
+  db_ = std::make_unique<Database>(path, password);
+}
+
+void TfrmDM::closeConnection() {
+  if (db_) db_->close();
+  db_.reset();
+}
+
+void TfrmDM::DataModuleDestroy() {
+  try {
+    closeConnection();
+  } catch (const std::exception&) {
+    FailWith(QStringLiteral("与数据库的连接不能正常关闭!"));
+  }
+}
+
+Database& TfrmDM::db() {
+  if (!connected()) throw DbError(21, QStringLiteral("数据库未打开"));
+  return *db_;
+}
+
+Database& Db() {
+  if (!frmDM) throw DbError(21, QStringLiteral("数据库未打开"));
+  return frmDM->db();
+}

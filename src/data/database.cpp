@@ -1,0 +1,321 @@
+#include "data/database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+#include <cstdio>
+
+DbError::DbError(int code, const QString& message)
+    : std::runtime_error(message.toStdString()), code_(code) {}
+
+// ---- Row ----
+
+int Row::find(const QString& name) const {
+  if (!header_) return -1;
+  return header_->index.value(name.toLower(), -1);
+}
+
+bool Row::has(const QString& name) const { return find(name) >= 0; }
+
+QVariant Row::value(const QString& name) const {
+  const int i = find(name);
+  if (i < 0) throw DbError(SQLITE_ERROR, QStringLiteral("没有找到字段 '%1'").arg(name));
+  return values_[i];
+}
+
+QString Row::text(const QString& name) const {
+  const QVariant v = value(name);
+  if (v.isNull()) return QString();
+  if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+  return v.toString();
+}
+
+double Row::number(const QString& name) const {
+  const QVariant v = value(name);
+  if (v.isNull()) return 0.0;
+  bool ok = false;
+  const double d = v.toString().trimmed().isEmpty() ? 0.0 : v.toDouble(&ok);
+  return ok ? d : 0.0;
+}
+
+qint64 Row::integer(const QString& name) const {
+  const QVariant v = value(name);
+  if (v.isNull()) return 0;
+  return v.toLongLong();
+}
+
+bool Row::isNull(const QString& name) const { return value(name).isNull(); }
+
+// ---- Database ----
+
+Database::Database(const QString& path, const QString& password, Mode mode) : path_(path) {
+  if (mode == Mode::OpenExisting && !QFileInfo(path).isFile()) {
+    throw DbError(SQLITE_CANTOPEN, QStringLiteral("找不到数据库文件“%1”").arg(QDir::toNativeSeparators(path)));
+  }
+  const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("无法打开数据库");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(rc, QStringLiteral("无法打开数据库“%1”：%2").arg(QDir::toNativeSeparators(path), msg));
+  }
+  const QByteArray key = password.toUtf8();
+  sqlite3_key(db_, key.constData(), key.size());
+  sqlite3_busy_timeout(db_, 2000);
+  // A wrong key or a file that is no database shows at the first read.
+  rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (rc == SQLITE_NOTADB) msg = QStringLiteral("数据库密码不正确，或文件不是本系统的数据库");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(rc, QStringLiteral("无法打开数据库“%1”：%2").arg(QDir::toNativeSeparators(path), msg));
+  }
+  sqlite3_exec(db_, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+}
+
+Database::~Database() { close(); }
+
+void Database::finalizeAll() {
+  for (sqlite3_stmt* s : std::as_const(cache_)) sqlite3_finalize(s);
+  cache_.clear();
+}
+
+void Database::close() {
+  if (!db_) return;
+  finalizeAll();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void Database::fail(int rc) const {
+  const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("数据库未打开");
+  throw DbError(rc, msg);
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql) {
+  if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("数据库未打开"));
+  if (sqlite3_stmt* s = cache_.value(sql, nullptr)) {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return s;
+  }
+  sqlite3_stmt* s = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  const int rc = sqlite3_prepare_v2(db_, utf8.constData(), utf8.size(), &s, nullptr);
+  if (rc != SQLITE_OK) fail(rc);
+  if (!s) throw DbError(SQLITE_MISUSE, QStringLiteral("空语句"));
+  cache_.insert(sql, s);
+  return s;
+}
+
+void Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params) {
+  const int expected = sqlite3_bind_parameter_count(stmt);
+  if (expected != params.size()) {
+    throw DbError(SQLITE_RANGE, QStringLiteral("参数个数不符：需要 %1 个，给出 %2 个").arg(expected).arg(params.size()));
+  }
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant& v = params[i];
+    const int pos = i + 1;
+    int rc = SQLITE_OK;
+    if (v.isNull()) {
+      rc = sqlite3_bind_null(stmt, pos);
+    } else {
+      switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+          rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+          break;
+        case QMetaType::QByteArray: {
+          const QByteArray b = v.toByteArray();
+          rc = sqlite3_bind_blob(stmt, pos, b.constData(), b.size(), SQLITE_TRANSIENT);
+          break;
+        }
+        case QMetaType::QDate: {
+          const QByteArray t = v.toDate().toString(Qt::ISODate).toUtf8();
+          rc = sqlite3_bind_text(stmt, pos, t.constData(), t.size(), SQLITE_TRANSIENT);
+          break;
+        }
+        case QMetaType::QDateTime: {
+          const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+          rc = sqlite3_bind_text(stmt, pos, t.constData(), t.size(), SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const QByteArray t = v.toString().toUtf8();
+          rc = sqlite3_bind_text(stmt, pos, t.constData(), t.size(), SQLITE_TRANSIENT);
+        }
+      }
+    }
+    if (rc != SQLITE_OK) fail(rc);
+  }
+}
+
+int Database::exec(const QString& sql, const QVariantList& params) {
+  sqlite3_stmt* s = prepare(sql);
+  bindAll(s, params);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) fail(rc);
+  return sqlite3_changes(db_);
+}
+
+Rows Database::query(const QString& sql, const QVariantList& params) {
+  sqlite3_stmt* s = prepare(sql);
+  bindAll(s, params);
+  Rows rows;
+  const int n = sqlite3_column_count(s);
+  auto header = std::make_shared<Row::Header>();
+  for (int i = 0; i < n; ++i) {
+    const QString name = QString::fromUtf8(sqlite3_column_name(s, i));
+    header->names << name;
+    if (!header->index.contains(name.toLower())) header->index.insert(name.toLower(), i);
+  }
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    QVector<QVariant> values(n);
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(s, i)) {
+        case SQLITE_INTEGER:
+          values[i] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, i)));
+          break;
+        case SQLITE_FLOAT:
+          values[i] = QVariant(sqlite3_column_double(s, i));
+          break;
+        case SQLITE_TEXT:
+          values[i] = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                                 sqlite3_column_bytes(s, i)));
+          break;
+        case SQLITE_BLOB:
+          values[i] = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)),
+                                          sqlite3_column_bytes(s, i)));
+          break;
+        default:
+          values[i] = QVariant();
+      }
+    }
+    rows.emplace_back(header, std::move(values));
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) fail(rc);
+  return rows;
+}
+
+std::optional<Row> Database::queryOne(const QString& sql, const QVariantList& params) {
+  Rows rows = query(sql, params);
+  if (rows.empty()) return std::nullopt;
+  return rows.front();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+  Rows rows = query(sql, params);
+  if (rows.empty() || rows.front().size() == 0) return QVariant();
+  return rows.front().at(0);
+}
+
+void Database::execScript(const QString& sql) {
+  if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("数据库未打开"));
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_free(err);
+    throw DbError(rc, msg);
+  }
+}
+
+qint64 Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool Database::tableExists(const QString& table) {
+  return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
+                {table})
+             .toLongLong() > 0;
+}
+
+QStringList Database::tableColumns(const QString& table) {
+  if (!IsSafeIdentifier(table)) throw DbError(SQLITE_ERROR, QStringLiteral("无效的表名"));
+  QStringList cols;
+  for (const Row& r : query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table))) cols << r.text("name");
+  return cols;
+}
+
+bool Database::tableHasColumn(const QString& table, const QString& column) {
+  for (const QString& c : tableColumns(table))
+    if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      db_.exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+  }
+}
+void Transaction::commit() {
+  db_.exec(QStringLiteral("COMMIT"));
+  done_ = true;
+}
+
+bool IsSafeIdentifier(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_\\x{4e00}-\\x{9fff}][A-Za-z0-9_\\x{4e00}-\\x{9fff}]*$"));
+  return re.match(name).hasMatch();
+}
+
+// ---- Compaction ----
+
+bool CompactDatabaseFile(const QString& path, const QString& password) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return false;
+  // The copy is written beside the file so that the final rename stays on one file system.
+  const QString tmp = info.absolutePath() + QStringLiteral("/~CP") +
+                      QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+  QFile::remove(tmp);
+  bool ok = false;
+  try {
+    {
+      Database src(path, password);
+      // Refuse when another process holds a lock: the copy would miss its writes.
+      src.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+      src.exec(QStringLiteral("COMMIT"));
+      src.exec(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {tmp, password});
+      src.query(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+      src.exec(QStringLiteral("DETACH DATABASE compacted"));
+      src.close();
+    }
+    {
+      // The copy must open with the same key and hold the same tables.
+      Database check(tmp, password);
+      if (check.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok")) throw DbError(1, "check");
+      check.close();
+    }
+    ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) QFile::remove(tmp);
+  return ok;
+}

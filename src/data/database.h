@@ -1,0 +1,117 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A failed statement or connection. what() is the engine's own text.
+class DbError : public std::runtime_error {
+ public:
+  DbError(int code, const QString& message);
+  int code() const { return code_; }
+  QString message() const { return QString::fromUtf8(what()); }
+
+ private:
+  int code_;
+};
+
+// One result row; columns are found by name without regard to letter case.
+class Row {
+ public:
+  struct Header {
+    QStringList names;
+    QHash<QString, int> index;  // lower-cased name -> position
+  };
+  Row() = default;
+  Row(std::shared_ptr<const Header> header, QVector<QVariant> values)
+      : header_(std::move(header)), values_(std::move(values)) {}
+
+  bool has(const QString& name) const;
+  QVariant value(const QString& name) const;  // DbError when there is no such column
+  QString text(const QString& name) const;    // null gives ""
+  double number(const QString& name) const;   // null or non-numeric text gives 0
+  qint64 integer(const QString& name) const;
+  bool isNull(const QString& name) const;
+
+  int size() const { return values_.size(); }
+  QVariant at(int i) const { return values_.value(i); }
+  QString columnName(int i) const { return header_ ? header_->names.value(i) : QString(); }
+  QStringList columnNames() const { return header_ ? header_->names : QStringList(); }
+
+ private:
+  int find(const QString& name) const;
+  std::shared_ptr<const Header> header_;
+  QVector<QVariant> values_;
+};
+
+using Rows = std::vector<Row>;
+
+// The SQLCipher connection. Values are always bound as parameters: "?" placeholders
+// filled from the list in order. QDate and QDateTime are bound as ISO text.
+class Database {
+ public:
+  enum class Mode { OpenExisting, CreateIfMissing };
+  // Opens the file with the key and checks that the key fits (first read).
+  Database(const QString& path, const QString& password, Mode mode = Mode::OpenExisting);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  bool isOpen() const { return db_ != nullptr; }
+  void close();
+  const QString& path() const { return path_; }
+
+  int exec(const QString& sql, const QVariantList& params = {});  // returns changed rows
+  Rows query(const QString& sql, const QVariantList& params = {});
+  std::optional<Row> queryOne(const QString& sql, const QVariantList& params = {});
+  QVariant scalar(const QString& sql, const QVariantList& params = {});
+  // Several statements without parameters (schema scripts).
+  void execScript(const QString& sql);
+  qint64 lastInsertRowId() const;
+
+  bool tableExists(const QString& table);
+  QStringList tableColumns(const QString& table);
+  bool tableHasColumn(const QString& table, const QString& column);
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3_stmt* prepare(const QString& sql);
+  void bindAll(sqlite3_stmt* stmt, const QVariantList& params);
+  [[noreturn]] void fail(int rc) const;
+  void finalizeAll();
+
+  sqlite3* db_ = nullptr;
+  QString path_;
+  QHash<QString, sqlite3_stmt*> cache_;
+};
+
+// Begins a transaction; rolled back when destroyed without commit().
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  void commit();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// True when the text is a plain SQL identifier (letters, digits, "_" or CJK), so that
+// a table or column name chosen by the program can be put into a statement.
+bool IsSafeIdentifier(const QString& name);
+
+// Writes a compacted copy of the closed database file with the same key and puts it in
+// place by an atomic rename. False, with the file untouched, on any failure.
+bool CompactDatabaseFile(const QString& path, const QString& password);

@@ -1,0 +1,83 @@
+#include "data/messages.h"
+
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace {
+class StderrSink : public MessageSink {
+ public:
+  bool show(MessageKind, const QString& caption, const QString& text) override {
+    std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+    return false;
+  }
+};
+
+StderrSink& stderrSink() {
+  static StderrSink s;
+  return s;
+}
+MessageSink*& installed() {
+  static MessageSink* sink = nullptr;
+  return sink;
+}
+}  // namespace
+
+MessageSink* SetMessageSink(MessageSink* sink) {
+  MessageSink* old = installed();
+  installed() = sink;
+  return old;
+}
+
+MessageSink* CurrentMessageSink() { return installed() ? installed() : &stderrSink(); }
+
+QString FormatText(const QString& format, std::initializer_list<QVariant> args) {
+  static const QRegularExpression spec(QStringLiteral("%(%|(\\.(\\d+))?([sdfg]))"));
+  QString out;
+  auto it = args.begin();
+  qsizetype last = 0;
+  auto m = spec.globalMatch(format);
+  while (m.hasNext()) {
+    const auto hit = m.next();
+    out += format.mid(last, hit.capturedStart() - last);
+    last = hit.capturedEnd();
+    if (hit.captured(1) == QLatin1String("%")) {
+      out += '%';
+      continue;
+    }
+    if (it == args.end()) {
+      out += hit.captured(0);
+      continue;
+    }
+    const QVariant v = *it++;
+    const QChar conv = hit.captured(4).at(0);
+    if (conv == 's') {
+      out += v.toString();
+    } else if (conv == 'd') {
+      out += QString::number(v.toLongLong());
+    } else {
+      const int prec = hit.captured(3).isEmpty() ? 6 : hit.captured(3).toInt();
+      out += QString::number(v.toDouble(), conv == 'g' ? 'g' : 'f', prec);
+    }
+  }
+  out += format.mid(last);
+  return out;
+}
+
+void ShowInfo(const QString& text) {
+  CurrentMessageSink()->show(MessageKind::Info, QStringLiteral("提示"), text);
+}
+void ShowWarning(const QString& text) {
+  CurrentMessageSink()->show(MessageKind::Warning, QStringLiteral("警告"), text);
+}
+bool AskYesNo(const QString& text) {
+  return CurrentMessageSink()->show(MessageKind::Question, QStringLiteral("提示"), text);
+}
+void ShowErrorBox(const QString& text) {
+  CurrentMessageSink()->show(MessageKind::Error, QString::fromUtf8(kAppTitle), text);
+}
+void FailWith(const QString& text) {
+  ShowInfo(text);
+  throw SilentAbort{};
+}
+
+QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }

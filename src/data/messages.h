@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <exception>
+#include <initializer_list>
+#include <utility>
+
+// Ends the current user action without a further message (thrown by FailWith).
+struct SilentAbort {};
+
+enum class MessageKind { Info, Warning, Question, Error };
+
+// Every box of the program goes through one sink; tests replace it to record the
+// texts and answer the questions.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Shows a box; for MessageKind::Question returns true on Yes.
+  virtual bool show(MessageKind kind, const QString& caption, const QString& text) = 0;
+};
+
+// Installs a sink and returns the previous one (nullptr restores the default, which
+// writes to standard error and answers No).
+MessageSink* SetMessageSink(MessageSink* sink);
+MessageSink* CurrentMessageSink();
+
+inline const char* const kAppTitle = "儿童营养分析";
+
+// printf-like formatting of the program's message texts: %s, %d, %f, %.Nf, %%.
+QString FormatText(const QString& format, std::initializer_list<QVariant> args);
+
+void ShowInfo(const QString& text);
+void ShowWarning(const QString& text);
+bool AskYesNo(const QString& text);
+void ShowErrorBox(const QString& text);  // caption "儿童营养分析", stop icon
+[[noreturn]] void FailWith(const QString& text);
+
+inline void ShowInfoFmt(const QString& f, std::initializer_list<QVariant> a) { ShowInfo(FormatText(f, a)); }
+inline bool AskYesNoFmt(const QString& f, std::initializer_list<QVariant> a) { return AskYesNo(FormatText(f, a)); }
+[[noreturn]] inline void FailWithFmt(const QString& f, std::initializer_list<QVariant> a) { FailWith(FormatText(f, a)); }
+
+// Text of an exception for the error box.
+QString ExceptionText(const std::exception& e);
+
+// Runs the body of a slot that a user's click, key or menu runs. SilentAbort ends it
+// quietly; any other exception goes to the application's error box. Returns true when
+// the body ran to its end.
+template <class F>
+bool runUserAction(F&& body) {
+  try {
+    std::forward<F>(body)();
+    return true;
+  } catch (const SilentAbort&) {
+  } catch (const std::exception& e) {
+    ShowErrorBox(ExceptionText(e));
+  } catch (...) {
+    ShowErrorBox(QStringLiteral("未知错误"));
+  }
+  return false;
+}

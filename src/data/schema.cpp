@@ -1,0 +1,83 @@
+#include "data/schema.h"
+
+#include "data/database.h"
+
+namespace {
+
+struct TableDef {
+  const char* name;
+  const char* columns;
+};
+
+// Text widths of the original tables are kept as documentation in the types;
+// SQLite does not enforce them.
+const TableDef kTables[] = {
+    {"Operator",
+     "OperatorName VARCHAR(12), Login VARCHAR(6), PWD TEXT, Status INTEGER DEFAULT 1, type INTEGER DEFAULT 0"},
+    {"StudentInfo",
+     "iuk INTEGER PRIMARY KEY AUTOINCREMENT, 编号 VARCHAR(4), 幼儿姓名 VARCHAR(16), 班级类别 VARCHAR(10), "
+     "性别 VARCHAR(2), 出生年月 DATETIME, 入园日期 DATETIME, 离园日期 DATETIME, 父亲姓名 VARCHAR(10), "
+     "母亲姓名 VARCHAR(10), 父亲工作单位 VARCHAR(50), 母亲工作单位 VARCHAR(50), 家庭住址 VARCHAR(50), "
+     "籍贯 VARCHAR(40), 联系电话 VARCHAR(30), 状态 SMALLINT, 备注 TEXT, photo BLOB"},
+    {"WHONLSGN2", "NL VARCHAR(4), B10 REAL, B97 REAL, XS REAL, XSF1 REAL"},
+    {"WHONLSGV2", "NL VARCHAR(4), B10 REAL, B97 REAL, XS REAL, XSF1 REAL"},
+    {"WHONLTZN2", "NL VARCHAR(4), B10 REAL, B97 REAL, XS REAL, XSF1 REAL"},
+    {"WHOSGTZN1", "sg REAL, B10 REAL, B97 REAL"},
+    {"WHOSGTZN2", "sg REAL, B10 REAL, B97 REAL"},
+    {"WHOSGTZV1", "sg REAL, B10 REAL, B97 REAL"},
+    {"WHOSGTZV2", "sg REAL, B10 REAL, B97 REAL"},
+    {"TGFY",
+     "id INTEGER PRIMARY KEY AUTOINCREMENT, 编号 VARCHAR(50), TJRQ DATETIME, TZ REAL, SG REAL, ZG REAL, "
+     "XW REAL, TW REAL, QZ REAL, XSS SMALLINT, YS INTEGER, QC INTEGER, ZYSL REAL, YYSL REAL, "
+     "MS VARCHAR(12), PF VARCHAR(12), MF VARCHAR(12), YY VARCHAR(12), SY VARCHAR(12), SM VARCHAR(12), "
+     "TL VARCHAR(12), QX VARCHAR(12), EYE VARCHAR(12), ER VARCHAR(12), BI VARCHAR(12), YAN VARCHAR(12), "
+     "XIN VARCHAR(12), FEI VARCHAR(12), GAN VARCHAR(12), PI VARCHAR(12), LBJ VARCHAR(12), WSZQ VARCHAR(12), "
+     "GLB VARCHAR(12), JKXJ VARCHAR(12), SGPJ VARCHAR(50), TZPJ VARCHAR(50), NLSG VARCHAR(50), "
+     "NLTZ VARCHAR(50), SGTZ VARCHAR(50), XSZPJ VARCHAR(50), age VARCHAR(50), bz TEXT, tjdw TEXT"},
+    {"zpj", "a1 INTEGER, a2 INTEGER, a3 INTEGER, a4 INTEGER, a5 INTEGER, a6 INTEGER, a7 INTEGER"},
+    {"FoodNutrition",
+     "foodid VARCHAR(8), foodname VARCHAR(60), foodish REAL, water REAL, energy REAL, Energy_kJ REAL, "
+     "protein REAL, fat REAL, carbohydra REAL, fiber REAL, Cholesterol REAL, Ash REAL, vita REAL, "
+     "carotene REAL, Retinol REAL, Thiamin REAL, Riboflavin REAL, Niacin REAL, VitC REAL, vite REAL, "
+     "a_Vit_E REAL, ca REAL, p REAL, k REAL, na REAL, mg REAL, fe REAL, zn REAL, se REAL, cu REAL, "
+     "mn REAL, Remark VARCHAR(255), Spell VARCHAR(30)"},
+    {"MenuTemplate", "foodid VARCHAR(8), foodName VARCHAR(60), Name VARCHAR(10), foodgross REAL"},
+    {"zaocan", "nl VARCHAR(50), riqi VARCHAR(50), caiming VARCHAR(50), pei VARCHAR(50), zhi REAL, id VARCHAR(50)"},
+    {"zaodian", "nl VARCHAR(50), riqi VARCHAR(50), caiming VARCHAR(50), pei VARCHAR(50), zhi REAL, id VARCHAR(50)"},
+    {"wucan", "nl VARCHAR(50), riqi VARCHAR(50), caiming VARCHAR(50), pei VARCHAR(50), zhi REAL, id VARCHAR(50)"},
+    {"wudian", "nl VARCHAR(50), riqi VARCHAR(50), caiming VARCHAR(50), pei VARCHAR(50), zhi REAL, id VARCHAR(50)"},
+    {"wancan", "nl VARCHAR(50), riqi VARCHAR(50), caiming VARCHAR(50), pei VARCHAR(50), zhi REAL, id VARCHAR(50)"},
+    {"wandian", "nl VARCHAR(50), riqi VARCHAR(50), caiming VARCHAR(50), pei VARCHAR(50), zhi REAL, id VARCHAR(50)"},
+    {"caipu", "nl VARCHAR(50), riqi VARCHAR(50), caiming VARCHAR(50), pei VARCHAR(50), zhi REAL, id VARCHAR(50)"},
+    {"renshu", "nl VARCHAR(50), nan INTEGER, nv INTEGER"},
+    {"YYbz",
+     "nl REAL, tzn REAL, tzv REAL, nlkn REAL, nlkv REAL, dbzn REAL, dbzv REAL, zfn REAL, zfv REAL, ca REAL, "
+     "fe REAL, zn REAL, si REAL, i REAL, shcdl REAL, vd REAL, ve REAL, vc REAL, tshhwn REAL, tshhwv REAL, "
+     "va INTEGER, vb1 REAL, vb2 REAL, vpp REAL, se INTEGER"},
+    {"food",
+     "foodid VARCHAR(8), foodname VARCHAR(60), price VARCHAR(50), sheru REAL, Zprice REAL, id VARCHAR(50)"},
+    {"foodre", "gu REAL, shu REAL, dou REAL, tizhi REAL, dongwu REAL, reneng REAL"},
+    {"fooddbz", "dbz REAL, zf REAL, tsh REAL"},
+    {"foodyou", "you REAL, fei REAL"},
+    {"cood", "b VARCHAR(50)"},
+};
+
+}  // namespace
+
+QStringList SchemaTables() {
+  QStringList names;
+  for (const TableDef& t : kTables) names << QString::fromUtf8(t.name);
+  return names;
+}
+
+void CreateSchema(Database& db) {
+  Transaction tx(db);
+  for (const TableDef& t : kTables) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
+                .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.columns)));
+  }
+  db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS FoodNutrition_foodid ON FoodNutrition(foodid)"));
+  db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS StudentInfo_no ON StudentInfo(编号)"));
+  db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TGFY_no ON TGFY(编号)"));
+  tx.commit();
+}

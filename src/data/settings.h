@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// Settings that the spec's program had built in. Each is read, in this order, from
+// its environment variable, from data1/settings.ini, else the built-in default.
+QString DatabasePassword();        // NUTRITION_DB_PASSWORD, [database] password
+QString MakerWebAddress();         // NUTRITION_WEB_ADDRESS, [maker] web
+QString SettingValue(const QString& envName, const QString& iniKey, const QString& fallback);
+
+// The built-in database password: one hanzi, three lower-case letters, four digits.
+inline const char* const kDefaultDatabasePassword = "禾qhy2010";

@@ -1,0 +1,30 @@
+#include "widgets/message_box_sink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+bool MessageBoxSink::show(MessageKind kind, const QString& caption, const QString& text) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(caption);
+  box.setText(text);
+  box.setWindowModality(Qt::ApplicationModal);
+  switch (kind) {
+    case MessageKind::Info:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MessageKind::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageKind::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MessageKind::Question:
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      return box.exec() == QMessageBox::Yes;
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return false;
+}

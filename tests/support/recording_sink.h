@@ -1,0 +1,38 @@
+#pragma once
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+#include "data/messages.h"
+
+// Records every message box and answers questions from a queue (default: Yes).
+class RecordingSink : public MessageSink {
+ public:
+  struct Box {
+    MessageKind kind;
+    QString caption;
+    QString text;
+  };
+  RecordingSink() { previous_ = SetMessageSink(this); }
+  ~RecordingSink() override { SetMessageSink(previous_); }
+
+  bool show(MessageKind kind, const QString& caption, const QString& text) override {
+    boxes.append({kind, caption, text});
+    if (kind != MessageKind::Question) return false;
+    return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+  }
+  QString last() const { return boxes.isEmpty() ? QString() : boxes.last().text; }
+  QStringList texts() const {
+    QStringList t;
+    for (const Box& b : boxes) t << b.text;
+    return t;
+  }
+  void clear() { boxes.clear(); }
+
+  QList<Box> boxes;
+  QQueue<bool> answers;
+  bool defaultAnswer = true;
+
+ private:
+  MessageSink* previous_ = nullptr;
+};
