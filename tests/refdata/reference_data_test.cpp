@@ -180,7 +180,7 @@ TEST_F(ReferenceData, SpellColumnIsTheSpellCodeOfEveryName) {
     ++checked;
   }
   EXPECT_GT(checked, 2000);
-  EXPECT_EQ(food("大白菜").text("Spell").left(3), "dbc");
+  EXPECT_EQ(food("大白菜（代表值）").text("Spell"), QStringLiteral("dbc（dbz）"));
 }
 
 TEST_F(ReferenceData, StandardsForAgesZeroToSixAreCompleteAndEnergyConsistent) {
@@ -190,7 +190,7 @@ TEST_F(ReferenceData, StandardsForAgesZeroToSixAreCompleteAndEnergyConsistent) {
     const Row& r = rows[static_cast<size_t>(age)];
     EXPECT_EQ(r.integer("nl"), age);
     for (const QString& col : r.columnNames()) {
-      if (col.compare("si", Qt::CaseInsensitive) == 0) continue;
+      if (col.compare("si", Qt::CaseInsensitive) == 0 || col.compare("nl", Qt::CaseInsensitive) == 0) continue;
       EXPECT_FALSE(r.isNull(col)) << age << " " << col.toStdString();
       EXPECT_GT(r.number(col), 0) << age << " " << col.toStdString();
     }
