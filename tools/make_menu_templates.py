@@ -134,6 +134,7 @@ def grams(target, share):
 
 
 def fmt(g):
+    g = round(g, 1)
     return ('%d' % g) if g == int(g) else ('%.1f' % g)
 
 
