@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +54,7 @@ QString SafeFileName(QString name) {
 struct TExcelObject::Formats {
   QHash<QString, lxw_format*> byKey;
   QHash<QString, Style> pending;
+  QHash<QPair<QString, int>, lxw_format*> numeric;
 };
 
 int ExcelColumnWidth(int pixels) { return static_cast<int>(std::lround(pixels * 3.0 / 26.0)); }
@@ -80,16 +82,41 @@ QString ExcelDateText(const QVariant& value) {
 }
 
 bool ExcelTakesAsNumber(const QString& text, double* number) {
-  static const QRegularExpression numeric(
-      QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-  const QString t = text.trimmed();
-  if (t.isEmpty() || !numeric.match(t).hasMatch()) return false;
-  const QString digits = QString(t).remove(QRegularExpression(QStringLiteral("[^0-9]")));
-  const int lead = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-  if (t.size() > lead + 1 && t[lead] == '0' && t[lead + 1].isDigit()) return false;
-  if (digits.size() > 15) return false;
+  // Plain decimal notation as typed: sign, digits, one point, an exponent.
+  int i = 0, n = text.size();
+  while (i < n && text[i].isSpace()) ++i;
+  while (n > i && text[n - 1].isSpace()) --n;
+  if (i >= n) return false;
+  const int start = i;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  int digits = 0, intDigits = 0;
+  bool point = false;
+  const int mantissa = i;
+  for (; i < n; ++i) {
+    const QChar ch = text[i];
+    if (ch >= '0' && ch <= '9') {
+      ++digits;
+      if (!point) ++intDigits;
+    } else if (ch == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    const int expStart = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == expStart) return false;
+  }
+  if (i != n) return false;
+  // Leading zeros ("0101") and more than 15 digits would be altered as numbers.
+  if (intDigits > 1 && text[mantissa] == '0') return false;
+  if (digits > 15) return false;
   bool ok = false;
-  const double d = t.toDouble(&ok);
+  const double d = QStringView(text).mid(start, n - start).toDouble(&ok);
   if (!ok || !std::isfinite(d)) return false;
   if (number) *number = d;
   return true;
@@ -157,27 +184,33 @@ QString Register(QHash<QString, Style>& pending, const Style& s) {
   if (!pending.contains(key)) pending.insert(key, s);
   return key;
 }
-QString DecimalsFormat(const QString& text) {
-  const int dot = text.indexOf('.');
-  if (dot < 0 || text.contains('e', Qt::CaseInsensitive)) return QString();
-  return QStringLiteral("0.") + QString(text.size() - dot - 1, QChar('0'));
+// Decimals typed after the point (0 when none, or with an exponent).
+int DecimalsOf(const QString& text) {
+  const QString t = text.trimmed();
+  const int dot = t.indexOf('.');
+  if (dot < 0 || t.contains('e', Qt::CaseInsensitive)) return 0;
+  return static_cast<int>(t.size()) - dot - 1;
 }
 }  // namespace
 
 // Writes a cell as typed text would be taken: numbers as numbers, anything else
 // (also text starting with "=") as text. A refused cell stays empty.
-void TExcelObject::writeCell(int row, int col, const QString& text, const QString& styleKey) {
-  lxw_format* f = format(styleKey);
+void TExcelObject::writeCell(int row, int col, const QString& text, const QString& styleKey,
+                             lxw_format* f) {
   double number = 0;
   if (text.isEmpty()) {
     worksheet_write_blank(sheet_, row, static_cast<lxw_col_t>(col), f);
   } else if (ExcelTakesAsNumber(text, &number)) {
-    const QString decimals = DecimalsFormat(text.trimmed());
+    const int decimals = DecimalsOf(text);
     lxw_format* nf = f;
-    if (!decimals.isEmpty()) {
-      Style s = formats_->pending.value(styleKey);
-      s.numFormat = decimals;
-      nf = format(Register(formats_->pending, s));
+    if (decimals > 0) {
+      lxw_format*& cached = formats_->numeric[{styleKey, decimals}];
+      if (!cached) {
+        Style s = formats_->pending.value(styleKey);
+        s.numFormat = QStringLiteral("0.") + QString(decimals, QChar('0'));
+        cached = format(Register(formats_->pending, s));
+      }
+      nf = cached;
     }
     worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), number, nf);
   } else {
@@ -227,6 +260,8 @@ QString TExcelObject::ExportGrid(ExcelGridSource& grid, bool visible, const QStr
                          ExcelColumnWidth(columns[c].widthPx), nullptr);
   }
 
+  lxw_format* dataFormat = format(dataKey);
+  lxw_format* dateFormat = format(dateKey);
   grid.setRepaint(false);
   const int remembered = grid.currentRow();
   for (int r = 0; r < records; ++r) {
@@ -235,11 +270,11 @@ QString TExcelObject::ExportGrid(ExcelGridSource& grid, bool visible, const QStr
       if (columns[c].isDate) {
         const QString text = ExcelDateText(grid.value(r, c));
         if (text.isEmpty())
-          worksheet_write_blank(sheet_, sheetRow, static_cast<lxw_col_t>(c), format(dataKey));
+          worksheet_write_blank(sheet_, sheetRow, static_cast<lxw_col_t>(c), dataFormat);
         else
-          worksheet_write_string(sheet_, sheetRow, static_cast<lxw_col_t>(c), text.toUtf8().constData(), format(dateKey));
+          worksheet_write_string(sheet_, sheetRow, static_cast<lxw_col_t>(c), text.toUtf8().constData(), dateFormat);
       } else {
-        writeCell(sheetRow, c, grid.displayText(r, c), dataKey);
+        writeCell(sheetRow, c, grid.displayText(r, c), dataKey, dataFormat);
       }
     }
   }
@@ -264,11 +299,12 @@ QString TExcelObject::ExportDataset(const Rows& rows, const QList<DatasetField>&
     worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c), fields[c].label.toUtf8().constData(), format(headKey));
     worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), fields[c].displayWidth, nullptr);
   }
+  lxw_format* dataFormat = format(dataKey);
   for (size_t r = 0; r < rows.size(); ++r) {
     const Row& row = rows[r];
     for (int c = 0; c < fields.size(); ++c) {
       const QVariant v = row.has(fields[c].field) ? row.value(fields[c].field) : QVariant();
-      writeCell(static_cast<int>(r) + 1, c, FormatDisplayValue(v, fields[c].format), dataKey);
+      writeCell(static_cast<int>(r) + 1, c, FormatDisplayValue(v, fields[c].format), dataKey, dataFormat);
     }
   }
   return finish(visible, title);

@@ -66,7 +66,7 @@ class TExcelObject {
   void requireStarted() const;
   QString finish(bool visible, const QString& title);
   lxw_format* format(const QString& key);
-  void writeCell(int row, int col, const QString& text, const QString& styleKey);
+  void writeCell(int row, int col, const QString& text, const QString& styleKey, lxw_format* f);
 
   bool started_ = false;
   bool visible_ = false;
