@@ -46,6 +46,10 @@ Rows PickerSearchFoods(Database& db, const QString& namePattern, const QString& 
 
 Rows ListAllFoods(Database& db) { return db.query(kSelect + kOrder); }
 
+std::optional<Row> FoodByRowKey(Database& db, qint64 rowKey) {
+  return db.queryOne(kSelect + QStringLiteral("WHERE rowid = ?"), {rowKey});
+}
+
 Rows QueryFoodsByNutrient(Database& db, const QString& column, const QString& op, double value) {
   bool listed = false;
   for (const QueryNutrient& n : QueryNutrients()) listed = listed || n.column.compare(column, Qt::CaseInsensitive) == 0;

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "data/database.h"
 
@@ -18,6 +19,8 @@ Rows SearchFoods(Database& db, const QString& numberPattern, const QString& name
 Rows PickerSearchFoods(Database& db, const QString& namePattern, const QString& categoryPattern);
 // All foods.
 Rows ListAllFoods(Database& db);
+// The food with this row key, if it still exists.
+std::optional<Row> FoodByRowKey(Database& db, qint64 rowKey);
 
 // Foods whose nutrient column compares with the value. Column and operator must be
 // those of the nutrient query's lists; anything else throws DbError before any SQL.
