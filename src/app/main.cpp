@@ -12,6 +12,7 @@
 #include "operators/login_form.h"
 #include "widgets/message_box_sink.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QWidget>
 #include <cstdio>
@@ -51,8 +52,12 @@ int main(int argc, char* argv[]) {
 
   TfrmDM dm;
   frmDM = &dm;
+  QElapsedTimer opening;
+  opening.start();
   try {
     dm.DataModuleCreate();
+    if (qEnvironmentVariableIsSet("NUTRITION_TRACE_WINDOWS"))
+      std::fprintf(stderr, "database opened in %lld ms\n", static_cast<long long>(opening.elapsed()));
   } catch (const std::exception& e) {
     ShowErrorBox(ExceptionText(e));
   }
