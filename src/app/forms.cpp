@@ -1,5 +1,8 @@
 #include "app/app_rules.h"
 #include "app/form_registry.h"
+#include "food/food_maintenance_form.h"
+#include "food/food_picker_form.h"
+#include "food/nutrient_query_form.h"
 
 // Each subsystem's windows, by navigation code. A code without an entry leaves its
 // menu entry and tree leaf disabled.
@@ -7,4 +10,9 @@ void RegisterAllForms() {
   static bool done = false;
   if (done) return;
   done = true;
+
+  RegisterFormOpener(TreeCode::FoodMaintenance,
+                     [](QWidget* main, int) { SharedForm<TmainenanceFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<TchaxunFrm>(main)->exec(); });
+  InstallFoodPickerWindow();
 }
