@@ -225,7 +225,7 @@ void TMainxifrm::buildStatusBar() {
   statusBar()->setSizeGripEnabled(false);
   const int widths[] = {135, 42, 90, 40, 160, 80};
   const QString texts[] = {QStringLiteral("青禾幼儿园营养分析系统"), QStringLiteral("操作员"), QString(),
-                           QStringLiteral("时间"), QString(), QStringLiteral("服务热线 0000")};
+                           QStringLiteral("时间"), QString(), QStringLiteral("电话 0000")};
   for (int i = 0; i < 6; ++i) {
     auto* label = new QLabel(texts[i], this);
     label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
