@@ -2,21 +2,27 @@
 
 #include "data/data_helpers.h"
 
-std::vector<IntakeRow> ReadIntakeRows(Database& db) {
+Rows ReadIntakeList(Database& db) {
   // rowid keeps the order in which the rows were added.
-  const Rows rows = db.query(QStringLiteral("select * from food order by rowid"));
+  return db.query(QStringLiteral("select * from food order by rowid"));
+}
+
+IntakeRow IntakeRowFrom(const Row& r) {
+  IntakeRow i;
+  i.foodid = r.text(QStringLiteral("foodid"));
+  i.foodname = r.text(QStringLiteral("foodname"));
+  i.price = r.text(QStringLiteral("price"));
+  i.sheru = r.number(QStringLiteral("sheru"));
+  i.zprice = r.number(QStringLiteral("Zprice"));
+  i.id = r.text(QStringLiteral("id"));
+  return i;
+}
+
+std::vector<IntakeRow> ReadIntakeRows(Database& db) {
+  const Rows rows = ReadIntakeList(db);
   std::vector<IntakeRow> out;
   out.reserve(rows.size());
-  for (const Row& r : rows) {
-    IntakeRow i;
-    i.foodid = r.text(QStringLiteral("foodid"));
-    i.foodname = r.text(QStringLiteral("foodname"));
-    i.price = r.text(QStringLiteral("price"));
-    i.sheru = r.number(QStringLiteral("sheru"));
-    i.zprice = r.number(QStringLiteral("Zprice"));
-    i.id = r.text(QStringLiteral("id"));
-    out.push_back(i);
-  }
+  for (const Row& r : rows) out.push_back(IntakeRowFrom(r));
   return out;
 }
 

@@ -17,3 +17,7 @@ void InsertIntakeRow(Database& db, const IntakeRow& row);
 void UpdateIntakeRow(Database& db, const QString& id, const IntakeRow& row);  // keeps id
 void DeleteIntakeRow(Database& db, const QString& id);
 long double TotalCost(Database& db);  // sum of Zprice, 0 for an empty list
+
+// The list as the grid shows it (raw rows, in list order), and one row's values.
+Rows ReadIntakeList(Database& db);
+IntakeRow IntakeRowFrom(const Row& r);
