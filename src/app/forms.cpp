@@ -1,3 +1,4 @@
+#include "analysis/group_analysis_form.h"
 #include "app/app_rules.h"
 #include "app/form_registry.h"
 #include "food/food_maintenance_form.h"
@@ -15,4 +16,5 @@ void RegisterAllForms() {
                      [](QWidget* main, int) { SharedForm<TmainenanceFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<TchaxunFrm>(main)->exec(); });
   InstallFoodPickerWindow();
+  RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
 }

@@ -1,0 +1,227 @@
+#include "analysis/fenbu_form.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLegendMarker>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "analysis/energy_source_store.h"
+#include "analysis/intake_store.h"
+#include "analysis/nutrient_store.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+
+namespace {
+QString& printFile() {
+  static QString path;
+  return path;
+}
+
+QChartView* makeChart(QWidget* parent, const QString& title) {
+  auto* chart = new QChart;
+  chart->setTitle(title);
+  QFont titleFont(QStringLiteral("宋体"));
+  titleFont.setPixelSize(16);
+  chart->setTitleFont(titleFont);
+  chart->legend()->setAlignment(Qt::AlignRight);
+  QFont legendFont(QStringLiteral("宋体"));
+  legendFont.setPixelSize(14);
+  chart->legend()->setFont(legendFont);
+  chart->setBackgroundRoundness(0);
+  auto* view = new QChartView(chart, parent);
+  view->setRenderHint(QPainter::Antialiasing);
+  view->setInteractive(false);
+  return view;
+}
+}  // namespace
+
+void Tfenbuform::SetPrintFileForTests(const QString& pdfPath) { printFile() = pdfPath; }
+
+Tfenbuform::Tfenbuform(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("营养分析"));
+  resize(780, 520);
+  auto* outer = new QVBoxLayout(this);
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* buttons = new QHBoxLayout(Panel1);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  BitBtn1 = new QPushButton(QStringLiteral("热能的食物来源分布"), Panel1);
+  BitBtn2 = new QPushButton(QStringLiteral("热能的营养素来源分布"), Panel1);
+  BitBtn3 = new QPushButton(QStringLiteral("蛋白质的食物来源分布"), Panel1);
+  BitBtn5 = new QPushButton(QStringLiteral("打印"), Panel1);
+  BitBtn4 = new QPushButton(QStringLiteral("返回"), Panel1);
+  for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn5, BitBtn4}) buttons->addWidget(b);
+  buttons->addStretch();
+  outer->addWidget(Panel1);
+
+  auto* body = new QHBoxLayout;
+  RichEdit1 = new QTextEdit(this);
+  RichEdit1->setReadOnly(true);
+  RichEdit1->setFixedWidth(209);
+  RichEdit1->setTextColor(Qt::red);
+  RichEdit1->setStyleSheet(QStringLiteral("color: red;"));
+  body->addWidget(RichEdit1);
+  DBChart1 = makeChart(this, QStringLiteral("热能的食物来源分布"));
+  DBChart2 = makeChart(this, QStringLiteral("热能的营养来源分布"));
+  DBChart3 = makeChart(this, QStringLiteral("蛋白质食物来源分布"));
+  for (QChartView* v : {DBChart1, DBChart2, DBChart3}) body->addWidget(v, 1);
+  outer->addLayout(body, 1);
+
+  connect(BitBtn1, &QPushButton::clicked, this, &Tfenbuform::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &Tfenbuform::BitBtn2Click);
+  connect(BitBtn3, &QPushButton::clicked, this, &Tfenbuform::BitBtn3Click);
+  connect(BitBtn5, &QPushButton::clicked, this, &Tfenbuform::BitBtn5Click);
+  connect(BitBtn4, &QPushButton::clicked, this, &Tfenbuform::BitBtn4Click);
+}
+
+void Tfenbuform::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  FormShow();
+}
+
+void Tfenbuform::FormShow() {
+  runUserAction([&] {
+    Database& db = Db();
+    try {
+      ClearSourceTables(db);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
+    }
+    std::vector<IntakeRow> rows;
+    try {
+      rows = ReadIntakeRows(db);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("数据库连接出错,请检查网络"));
+    }
+    std::vector<FoodComposition> foods;
+    try {
+      foods = ReadCompositions(db, rows);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("打开食物库出错"));
+    }
+    try {
+      WriteSourceTables(db, ComputeSources(rows, foods));
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("插入热能比失败！"));
+    }
+  });
+  BitBtn1Click();
+}
+
+void Tfenbuform::showChart(int which, const QList<QPair<QString, double>>& slices, const QStringList& verdict) {
+  RichEdit1->clear();
+  for (const QString& line : verdict) RichEdit1->append(line);
+  QChartView* views[] = {DBChart1, DBChart2, DBChart3};
+  for (int i = 0; i < 3; ++i) views[i]->setVisible(i + 1 == which);
+  QChart* chart = views[which - 1]->chart();
+  chart->removeAllSeries();
+  double sum = 0;
+  for (const auto& s : slices) sum += s.second;
+  auto* series = new QPieSeries;
+  for (const auto& s : slices) {
+    QPieSlice* slice = series->append(s.first, s.second);
+    const QString pct = sum > 0 ? QString::number(s.second * 100 / sum, 'f', 0) + QLatin1Char('%') : QString();
+    slice->setLabel(pct);
+    slice->setLabelVisible(s.second > 0);
+  }
+  chart->addSeries(series);
+  // The legend: the slice name, its value and its percentage at the right.
+  const auto markers = chart->legend()->markers(series);
+  for (int i = 0; i < markers.size() && i < slices.size(); ++i) {
+    const double v = slices[i].second;
+    const QString pct = sum > 0 ? QString::number(v * 100 / sum, 'f', 0) + QLatin1Char('%') : QStringLiteral("—");
+    markers[i]->setLabel(QStringLiteral("%1  %2  %3").arg(slices[i].first, QString::number(v, 'f', 2), pct));
+  }
+}
+
+void Tfenbuform::BitBtn1Click() {
+  runUserAction([&] {
+    EnergyByFood e;
+    try {
+      e = ReadEnergyByFood(Db());
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("数据库连接出错,请检查网络"));
+    }
+    showChart(1,
+              {{QStringLiteral("谷类"), e.gu},
+               {QStringLiteral("薯类"), e.shu},
+               {QStringLiteral("豆类"), e.dou},
+               {QStringLiteral("其他植物类"), e.tizhi},
+               {QStringLiteral("动物性食物"), e.dongwu},
+               {QStringLiteral("纯热能食物"), e.reneng}},
+              EnergyByFoodVerdict(e));
+  });
+}
+
+void Tfenbuform::BitBtn2Click() {
+  runUserAction([&] {
+    EnergyByNutrient e;
+    try {
+      e = ReadEnergyByNutrient(Db());
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("数据库连接出错,请检查网络"));
+    }
+    showChart(2, {{QStringLiteral("蛋白质"), e.dbz}, {QStringLiteral("脂肪"), e.zf}, {QStringLiteral("碳水化合物"), e.tsh}},
+              EnergyByNutrientVerdict(e));
+  });
+}
+
+void Tfenbuform::BitBtn3Click() {
+  runUserAction([&] {
+    ProteinSources p;
+    try {
+      p = ReadProteinSources(Db());
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("数据库连接出错,请检查网络"));
+    }
+    showChart(3, {{QStringLiteral("优质蛋白"), p.you}, {QStringLiteral("其他蛋白"), p.fei}}, ProteinSourceVerdict(p));
+  });
+}
+
+void Tfenbuform::printForm(QPrinter& printer) {
+  Panel1->hide();
+  const QPixmap shot = grab();
+  Panel1->show();
+  QPainter painter(&printer);
+  const QRect page = painter.viewport();
+  QSize size = shot.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  painter.setViewport(page.x(), page.y(), size.width(), size.height());
+  painter.setWindow(shot.rect());
+  painter.drawPixmap(0, 0, shot);
+}
+
+void Tfenbuform::BitBtn5Click() {
+  runUserAction([&] {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!printFile().isEmpty()) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printFile());
+    } else {
+      QPrintDialog dialog(&printer, this);
+      if (dialog.exec() != QDialog::Accepted) return;
+    }
+    printForm(printer);
+  });
+}
+
+void Tfenbuform::BitBtn4Click() { close(); }
+
+QStringList Tfenbuform::verdictLines() const {
+  return RichEdit1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int Tfenbuform::visibleChart() const {
+  if (!DBChart1->isHidden()) return 1;
+  if (!DBChart2->isHidden()) return 2;
+  return 3;
+}

@@ -1,0 +1,193 @@
+#include "analysis/group_setup_rules.h"
+
+#include <vector>
+
+QString GridColumnTitle(int column) {
+  static const char* const titles[kGridColumns] = {
+      "年       龄", "日       期", "早       餐", "早       点", "午       餐",
+      "午       点", "晚       餐", "晚       点", "折       合"};
+  return column >= 0 && column < kGridColumns ? QString::fromUtf8(titles[column]) : QString();
+}
+
+QString AgeLabel(int age) { return QStringLiteral("  %1岁").arg(age); }
+QString TotalLabel() { return QStringLiteral("  合  计"); }
+
+GroupSetup DefaultGroupSetup(const QDate& today) {
+  GroupSetup s;
+  s.start = today.addDays(-5);
+  s.meals = DefaultGroupMealShares();
+  s.remainderText = QString::number(MealRemainder(s.meals));
+  WriteGridLabels(s.cells, s.start);
+  return s;
+}
+
+void ClearGrid(HeadCountCells& cells) {
+  for (auto& row : cells)
+    for (QString& c : row) c.clear();
+}
+
+void WriteGridLabels(HeadCountCells& cells, const QDate& start) {
+  for (int age = 0; age < kAges; ++age) {
+    const int first = 6 * age;
+    cells[first][kAgeColumn] = AgeLabel(age);
+    for (int d = 0; d < kPeriodDays; ++d)
+      cells[first + d][kDateColumn] = start.addDays(d).toString(QStringLiteral("yyyy-MM-dd"));
+    cells[TotalRowOf(age)][kAgeColumn] = AgeLabel(age);
+    cells[TotalRowOf(age)][kDateColumn] = TotalLabel();
+  }
+}
+
+void ApplyAgeRange(int& youngest, int& oldest, AgeBound changed) {
+  if (youngest <= oldest) return;
+  if (changed == AgeBound::Youngest)
+    oldest = youngest;
+  else
+    youngest = oldest;
+}
+
+bool GridRowVisible(int row, int youngest, int oldest, bool perDay) {
+  const int age = AgeOfRow(row);
+  if (age < youngest || age > oldest) return false;
+  return perDay || IsTotalRow(row);
+}
+
+bool GridColumnVisible(int column, const MealShares& meals, bool perMeal) {
+  if (column < kFirstMealColumn || column >= kFirstMealColumn + kMealCount) return true;
+  return perMeal && meals.ticked[column - kFirstMealColumn];
+}
+
+void EmptyZeroCells(HeadCountCells& cells) {
+  for (auto& row : cells)
+    for (QString& c : row)
+      if (c == QLatin1String("0")) c.clear();
+}
+
+std::optional<long long> ParseHeadCount(const QString& text) {
+  bool ok = false;
+  const long long v = text.trimmed().toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+std::optional<long double> ParseEquivalent(const QString& text) {
+  bool ok = false;
+  const double v = text.trimmed().toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return static_cast<long double>(v);
+}
+
+namespace {
+bool empty(const QString& s) { return s.trimmed().isEmpty(); }
+
+// Equivalent head count of one row from its meal cells; false on a bad cell.
+bool rowEquivalent(const HeadCountCells& cells, int row, const MealShares& meals, long double& out, int& badColumn) {
+  long double sum = 0;
+  for (int m = 0; m < kMealCount; ++m) {
+    const QString& cell = cells[row][kFirstMealColumn + m];
+    if (empty(cell)) continue;
+    const auto count = ParseHeadCount(cell);
+    if (!count) {
+      badColumn = kFirstMealColumn + m;
+      return false;
+    }
+    if (meals.ticked[m]) sum += static_cast<long double>(*count) * meals.percent[m] / 100;
+  }
+  out = sum;
+  return true;
+}
+}  // namespace
+
+GridRecomputeResult RecomputeGrid(HeadCountCells& cells, const MealShares& meals, bool perDay, bool perMeal) {
+  GridRecomputeResult result;
+  auto fail = [&](int row, int column) {
+    result.ok = false;
+    result.badRow = row;
+    result.badColumn = column;
+    return result;
+  };
+
+  if (perDay && perMeal) {
+    for (int age = 0; age < kAges; ++age)
+      for (int c = kFirstMealColumn; c <= kEquivalentColumn; ++c) cells[TotalRowOf(age)][c] = QStringLiteral("0");
+    for (int row = 0; row < kGridRows; ++row) {
+      if (IsTotalRow(row)) continue;
+      long double eq = 0;
+      int badColumn = -1;
+      if (!rowEquivalent(cells, row, meals, eq, badColumn)) return fail(row, badColumn);
+      cells[row][kEquivalentColumn] = FormatGeneral(eq);
+    }
+    for (int age = 0; age < kAges; ++age) {
+      const int total = TotalRowOf(age);
+      for (int c = kFirstMealColumn; c < kEquivalentColumn; ++c) {
+        long long sum = 0;
+        for (int row = 6 * age; row < total; ++row) {
+          if (empty(cells[row][c])) continue;
+          const auto v = ParseHeadCount(cells[row][c]);
+          if (!v) return fail(row, c);
+          sum += *v;
+        }
+        cells[total][c] = QString::number(sum);
+      }
+      long double eq = 0;
+      for (int row = 6 * age; row < total; ++row) {
+        if (empty(cells[row][kEquivalentColumn])) continue;
+        const auto v = ParseEquivalent(cells[row][kEquivalentColumn]);
+        if (!v) return fail(row, kEquivalentColumn);
+        eq += *v;
+      }
+      cells[total][kEquivalentColumn] = FormatGeneral(eq);
+    }
+  } else if (perDay) {
+    for (int age = 0; age < kAges; ++age) {
+      const int total = TotalRowOf(age);
+      long double eq = 0;
+      for (int row = 6 * age; row < total; ++row) {
+        if (empty(cells[row][kEquivalentColumn])) continue;
+        const auto v = ParseEquivalent(cells[row][kEquivalentColumn]);
+        if (!v) return fail(row, kEquivalentColumn);
+        eq += *v;
+      }
+      cells[total][kEquivalentColumn] = FormatGeneral(eq);
+    }
+  } else if (perMeal) {
+    for (int age = 0; age < kAges; ++age) {
+      const int total = TotalRowOf(age);
+      long double eq = 0;
+      int badColumn = -1;
+      if (!rowEquivalent(cells, total, meals, eq, badColumn)) return fail(total, badColumn);
+      cells[total][kEquivalentColumn] = FormatGeneral(eq);
+    }
+  }
+  return result;
+}
+
+long double AgeWeights::total() const {
+  long double w = 0;
+  for (const auto& v : weight)
+    if (v) w += *v;
+  return w;
+}
+
+AgeWeights WeightsOfAges(const HeadCountCells& cells, int youngest, int oldest, bool perDay) {
+  AgeWeights w;
+  for (int age = 0; age < kAges; ++age) {
+    const int row = TotalRowOf(age);
+    const QString& cell = cells[row][kEquivalentColumn];
+    if (empty(cell) || !GridRowVisible(row, youngest, oldest, perDay)) continue;
+    const auto v = ParseEquivalent(cell);
+    if (!v) {
+      w.ok = false;
+      w.badAge = age;
+      return w;
+    }
+    w.weight[age] = *v;
+  }
+  return w;
+}
+
+NutrientStandard GroupStandard(const AgeWeights& weights, const std::array<NutrientStandard, kAges>& ageStandards) {
+  std::vector<std::pair<long double, NutrientStandard>> parts;
+  for (int age = 0; age < kAges; ++age)
+    if (weights.weight[age]) parts.emplace_back(*weights.weight[age], ageStandards[age]);
+  return MixByWeights(parts).value_or(NutrientStandard{});
+}

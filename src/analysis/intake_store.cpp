@@ -1,0 +1,56 @@
+#include "analysis/intake_store.h"
+
+#include "data/data_helpers.h"
+
+Rows ReadIntakeList(Database& db) {
+  // rowid keeps the order in which the rows were added.
+  return db.query(QStringLiteral("select * from food order by rowid"));
+}
+
+IntakeRow IntakeRowFrom(const Row& r) {
+  IntakeRow i;
+  i.foodid = r.text(QStringLiteral("foodid"));
+  i.foodname = r.text(QStringLiteral("foodname"));
+  i.price = r.text(QStringLiteral("price"));
+  i.sheru = r.number(QStringLiteral("sheru"));
+  i.zprice = r.number(QStringLiteral("Zprice"));
+  i.id = r.text(QStringLiteral("id"));
+  return i;
+}
+
+std::vector<IntakeRow> ReadIntakeRows(Database& db) {
+  const Rows rows = ReadIntakeList(db);
+  std::vector<IntakeRow> out;
+  out.reserve(rows.size());
+  for (const Row& r : rows) out.push_back(IntakeRowFrom(r));
+  return out;
+}
+
+void ClearIntakeRows(Database& db) { db.exec(QStringLiteral("Delete from  food ")); }
+
+void InsertIntakeRow(Database& db, const IntakeRow& row) {
+  db.exec(QStringLiteral("insert into food(foodid,foodname,price,sheru,Zprice,id) values(?,?,?,?,?,?)"),
+          {row.foodid, row.foodname, row.price, static_cast<double>(row.sheru), static_cast<double>(row.zprice),
+           row.id});
+}
+
+QString AppendIntakeRow(Database& db, const IntakeRow& row) {
+  IntakeRow r = row;
+  r.id = NextNumber(db, QStringLiteral("id"), QStringLiteral("food"), 4);
+  InsertIntakeRow(db, r);
+  return r.id;
+}
+
+void UpdateIntakeRow(Database& db, const QString& id, const IntakeRow& row) {
+  db.exec(QStringLiteral("update food set foodid=?,foodname=?,price=?,sheru=?,Zprice=? where id=?"),
+          {row.foodid, row.foodname, row.price, static_cast<double>(row.sheru), static_cast<double>(row.zprice), id});
+}
+
+void DeleteIntakeRow(Database& db, const QString& id) {
+  db.exec(QStringLiteral("delete from food where id=?"), {id});
+}
+
+long double TotalCost(Database& db) {
+  const auto r = db.queryOne(QStringLiteral("select sum(zprice)as zpr  from food"));
+  return r ? r->number(QStringLiteral("zpr")) : 0.0L;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+// Runs an analysis window modally. Tests replace the runner so that nothing blocks.
+using AnalysisDialogRunner = std::function<int(QDialog*)>;
+void SetAnalysisDialogRunnerForTests(AnalysisDialogRunner runner);  // empty restores exec()
+int RunAnalysisDialog(QDialog* dialog);
+
+// What the evaluation dialog shows for one nutrient.
+struct NutrientEvaluationValues {
+  long double intake = 0;      // per person and day
+  long double standard = 0;
+  long double ratio = 0;       // uncapped
+  long double shownRatio = 0;  // capped and rounded: picks the advice
+  bool defined = true;         // false: no standard, the ratio shows "—"
+};
+
+// The nutrient evaluation dialog "营养素评价": name, intake, standard, ratio and
+// one advice sentence.
+class TjieguoForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TjieguoForm(QWidget* parent = nullptr);
+
+  void fill(int nutrient, const NutrientEvaluationValues& v);
+
+  QLabel* StaticText1 = nullptr;
+  QLabel* Label2 = nullptr;  // name
+  QLabel* Label4 = nullptr;  // intake
+  QLabel* Label6 = nullptr;  // standard
+  QLabel* Label8 = nullptr;  // ratio
+  QTextEdit* RichEdit1 = nullptr;
+  QPushButton* BitBtn1 = nullptr;  // "关闭"
+};
+
+// Fills the shared dialog and shows it modally: intake = ratio × standard.
+void ShowNutrientEvaluation(QWidget* parent, int nutrient, long double ratio, long double standard,
+                            long double shownRatio);
+void ShowNutrientEvaluation(QWidget* parent, int nutrient, const NutrientEvaluationValues& v);

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "analysis/fenbu_form.h"
+#include "analysis/group_analysis_form.h"
+#include "analysis/intake_store.h"
+#include "analysis/jieguo_dialog.h"
+#include "data/clock.h"
+#include "food/food_picker.h"
+#include "support/recording_sink.h"
+#include "support/temp_home.h"
+#include "widgets/data_grid.h"
+#include "widgets/meal_share_panel.h"
+#include "widgets/nutrient_bars.h"
+
+namespace {
+
+class GroupAnalysisFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClockForTests([] { return QDateTime(QDate(2024, 3, 10), QTime(9, 0)); });
+    SetAnalysisDialogRunnerForTests([this](QDialog* d) {
+      shown.append(d);
+      d->show();  // runs its show handler without blocking
+      return 0;
+    });
+    form = new TselectForm;
+    form->show();
+  }
+  void TearDown() override {
+    delete form;
+    SetAnalysisDialogRunnerForTests({});
+    SetFoodPicker({});
+    SetClockForTests({});
+  }
+
+  // Equivalent head count typed straight into an age's total row (no per-day or per-meal entry).
+  void groupOf(int age, const QString& equivalent) {
+    form->setPerDayEntry(false);
+    form->setPerMealEntry(false);
+    form->setYoungestAge(age);
+    form->setOldestAge(age);
+    form->setPerDayEntry(false);  // the age range rule switched it on again
+    form->StringGrid1->item(TotalRowOf(age), 8)->setText(equivalent);
+  }
+  void add(const QString& name, const QString& amount, const QString& unit, const QString& price) {
+    form->setEntry(name, amount, unit, price);
+    form->ToolButton4->click();
+  }
+  int rowsInFood() { return home.db().scalar("select count(*) from food").toInt(); }
+
+  TempHome home;
+  RecordingSink sink;
+  TselectForm* form = nullptr;
+  QList<QDialog*> shown;
+};
+
+TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
+  home.db().exec("insert into food(foodid,foodname,sheru,id) values('011101','稻米',100,'0001')");
+  form->hide();
+  form->show();
+  EXPECT_EQ(rowsInFood(), 0);  // every analysis starts with an empty list
+  EXPECT_EQ(form->sDate->date(), QDate(2024, 3, 5));
+  EXPECT_EQ(form->Edate->date(), QDate(2024, 3, 9));
+  EXPECT_EQ(form->remainderText(), "10");
+  EXPECT_EQ(form->cell(12, 1), "2024-03-05");
+  EXPECT_FALSE(form->gridRowShown(0));
+  EXPECT_FALSE(form->gridRowShown(TotalRowOf(1)));
+  EXPECT_TRUE(form->gridRowShown(12));
+  EXPECT_FALSE(form->gridColumnShown(3));  // 早点 unticked
+  EXPECT_FALSE(form->gridColumnShown(7));
+  EXPECT_TRUE(form->gridColumnShown(2));
+  EXPECT_FALSE(form->onIntakePage());
+
+  form->sDate->setDate(QDate(2024, 1, 1));
+  EXPECT_EQ(form->Edate->date(), QDate(2024, 1, 5));
+  EXPECT_EQ(form->cell(40, 1), "2024-01-05");
+}
+
+TEST_F(GroupAnalysisFormTest, MealSharesAndTheirColumns) {
+  MealSharePanel* meals = form->mealPanel();
+  meals->SpinEdit[kLunch]->setValue(40);
+  EXPECT_EQ(form->remainderText(), "0");
+  meals->SpinEdit[kLunch]->stepUp();
+  EXPECT_EQ(meals->SpinEdit[kLunch]->value(), 40);
+  EXPECT_EQ(form->remainderText(), "0");
+
+  meals->CheckBox[kDinner]->click();
+  EXPECT_EQ(meals->SpinEdit[kDinner]->value(), 0);
+  EXPECT_FALSE(meals->SpinEdit[kDinner]->isEnabled());
+  EXPECT_FALSE(form->gridColumnShown(6));
+  EXPECT_EQ(form->remainderText(), "30");
+
+  // Per-meal entry off hides every meal column; a meal tick switches it on again.
+  form->CheckBox8->click();
+  EXPECT_FALSE(form->gridColumnShown(2));
+  meals->CheckBox[kMorningSnack]->click();
+  EXPECT_TRUE(form->perMealEntry());
+  EXPECT_TRUE(form->gridColumnShown(2));
+  EXPECT_TRUE(form->gridColumnShown(3));
+}
+
+TEST_F(GroupAnalysisFormTest, HeadCountGridComputesEquivalents) {
+  for (int d = 0; d < 5; ++d) {
+    form->StringGrid1->item(18 + d, 2)->setText("20");
+    form->StringGrid1->item(18 + d, 4)->setText("20");
+    form->StringGrid1->item(18 + d, 5)->setText("18");
+  }
+  EXPECT_EQ(form->cell(18, 8), "11.8");
+  const QStringList expected{"100", "0", "100", "90", "0", "0", "59"};
+  for (int c = 2; c <= 8; ++c) EXPECT_EQ(form->cell(23, c), expected[c - 2]) << c;
+  EXPECT_TRUE(sink.boxes.isEmpty());
+
+  form->StringGrid1->item(19, 4)->setText("2.5");
+  EXPECT_EQ(sink.last(), "输入错误");
+  EXPECT_EQ(form->cell(19, 4), "2.5");
+
+  // Per-day entry off: only the total rows stay, cells holding "0" are emptied.
+  form->StringGrid1->item(19, 4)->setText("20");
+  form->CheckBox7->click();
+  EXPECT_FALSE(form->gridRowShown(18));
+  EXPECT_TRUE(form->gridRowShown(23));
+  EXPECT_TRUE(form->cell(23, 3).isEmpty());
+  EXPECT_EQ(form->cell(23, 8), "59");
+}
+
+TEST_F(GroupAnalysisFormTest, AgeRangeRule) {
+  form->SpinEdit8->setValue(4);
+  form->SpinEdit7->setValue(5);
+  EXPECT_EQ(form->oldestAge(), 5);
+  for (int age = 0; age < kAges; ++age) EXPECT_EQ(form->gridRowShown(TotalRowOf(age)), age == 5) << age;
+  form->CheckBox7->click();
+  EXPECT_FALSE(form->perDayEntry());
+  form->SpinEdit8->setValue(3);  // lowering the oldest lowers the youngest
+  EXPECT_EQ(form->youngestAge(), 3);
+  EXPECT_TRUE(form->perDayEntry());
+}
+
+TEST_F(GroupAnalysisFormTest, NextStepWithoutHeadCounts) {
+  form->Button_ok->click();
+  EXPECT_EQ(sink.last(), "没有加入人数");
+  EXPECT_TRUE(form->onIntakePage());
+  EXPECT_EQ(form->W(), 0);
+  add("稻米", "2", "公斤", "3");
+  EXPECT_EQ(sink.last(), "折合人数不能为0");
+  EXPECT_EQ(rowsInFood(), 0);
+}
+
+TEST_F(GroupAnalysisFormTest, HiddenOrEmptyTotalRowsTakeNoPart) {
+  form->SpinEdit7->setValue(1);
+  form->CheckBox7->click();
+  form->CheckBox8->click();
+  form->StringGrid1->item(TotalRowOf(1), 8)->setText("40");
+  form->StringGrid1->item(TotalRowOf(4), 8)->setText("30");
+  form->SpinEdit7->setValue(2);  // age 1 leaves the range
+  form->Button_ok->click();
+  EXPECT_EQ(form->W(), 30);
+  EXPECT_EQ(form->headingText(), "折合人数:30");
+  EXPECT_EQ(form->Label5->text(), "折合人数:30");
+  // Only four-year-olds: exactly that row's boy values.
+  EXPECT_EQ(form->groupStandard()[kEnergy], 1300);
+  EXPECT_EQ(form->groupStandard()[kProtein], 30);
+  EXPECT_FALSE(form->ageWeights().weight[3].has_value());
+}
+
+TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
+  groupOf(1, "50");  // age 1 of the test seed: protein 40 g
+  form->Button_ok->click();
+  ASSERT_EQ(form->W(), 50);
+  ASSERT_EQ(form->groupStandard()[kProtein], 40);
+  EXPECT_EQ(form->ComboBox3->currentText(), "公斤");
+  EXPECT_EQ(form->Label4->text(), "元/公斤");
+
+  add("蛋白测试", "2", "公斤", "3.5");
+  ASSERT_EQ(rowsInFood(), 1);
+  EXPECT_NEAR((double)form->evaluation().ratio[kProtein], 0.20, 1e-12);
+  EXPECT_EQ(form->Panel4->barCaption(kProtein), "0.20");
+  EXPECT_EQ(form->Panel4->barWidth(kProtein), 20);
+  EXPECT_TRUE(form->ComboBox2->text().isEmpty());
+  EXPECT_TRUE(form->Edit3->text().isEmpty());
+  auto row = home.db().queryOne("select * from food");
+  EXPECT_EQ(row->text("id"), "0001");
+  EXPECT_EQ(row->text("foodid"), "121901");
+  EXPECT_EQ(row->text("price"), "3.5元/公斤");
+  EXPECT_EQ(row->number("sheru"), 2000);
+  EXPECT_EQ(row->number("Zprice"), 7);
+  EXPECT_NEAR((double)form->totalCost(), 7, 1e-12);
+  // No carbohydrate standard in the test seed: "—", empty bar.
+  EXPECT_EQ(form->evaluation().ratioText(kCarbohydrate), "—");
+  EXPECT_EQ(form->Panel4->barWidth(kCarbohydrate), 0);
+
+  // A bar click shows intake, standard, ratio and the advice.
+  form->Panel4->clickBar(kProtein);
+  ASSERT_FALSE(shown.isEmpty());
+  auto* dialog = qobject_cast<TjieguoForm*>(shown.last());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Label2->text(), "蛋白质");
+  EXPECT_EQ(dialog->Label4->text(), "8.00");
+  EXPECT_EQ(dialog->Label6->text(), "40.00");
+  EXPECT_EQ(dialog->Label8->text(), "0.20");
+  EXPECT_TRUE(dialog->RichEdit1->toPlainText().startsWith("摄入低下"));
+  dialog->close();
+
+  // Double-click loads the row back; "修改" keeps its key.
+  form->DBGridEh1->setCurrentRow(0);
+  form->DBGridEh1DblClick();
+  EXPECT_EQ(form->ComboBox2->text(), "蛋白测试");
+  EXPECT_EQ(form->Edit3->text(), "2");
+  EXPECT_EQ(form->Edit4->text(), "3.5");
+  EXPECT_TRUE(form->ToolButton4->isHidden());
+  EXPECT_FALSE(form->ToolButton5->isHidden());
+  form->Edit3->setText("40");
+  form->ComboBox3->setCurrentIndex(2);  // 两: 40 两 = 2000 g
+  form->Edit3->setText("474");          // 474 两 = 23.7 kg: ratio 2.37
+  form->ToolButton5->click();
+  row = home.db().queryOne("select * from food where id='0001'");
+  EXPECT_EQ(row->number("sheru"), 23700);
+  EXPECT_EQ(row->text("price"), "3.5元/两");
+  EXPECT_FALSE(form->ToolButton4->isHidden());
+  EXPECT_EQ(form->Panel4->barCaption(kProtein), "2.00");
+  EXPECT_EQ(form->Panel4->barWidth(kProtein), 200);
+  form->Panel4->clickBar(kProtein);
+  dialog = qobject_cast<TjieguoForm*>(shown.last());
+  EXPECT_EQ(dialog->Label8->text(), "2.37");
+  EXPECT_EQ(dialog->RichEdit1->toPlainText(), "蛋白质摄入充裕。");
+  dialog->close();
+
+  // An empty unit price is stored as "0" with the unit label.
+  add("稻米", "4", "斤", "");
+  ASSERT_EQ(rowsInFood(), 2);
+  EXPECT_EQ(home.db().scalar("select price from food where id='0002'").toString(), "0元/斤");
+  EXPECT_EQ(home.db().scalar("select Zprice from food where id='0002'").toDouble(), 0);
+
+  // "取消" leaves the row as it was.
+  form->DBGridEh1->setCurrentRow(1);
+  form->DBGridEh1DblClick();
+  form->ToolButton11->click();
+  EXPECT_TRUE(form->ComboBox2->text().isEmpty());
+  EXPECT_FALSE(form->ToolButton6->isHidden());
+
+  // "删除": "no" deletes nothing; yes with two selected rows deletes both; bars empty.
+  add("大白菜", "1", "公斤", "1");
+  ASSERT_EQ(rowsInFood(), 3);
+  sink.answers.enqueue(false);
+  form->ToolButton6->click();
+  EXPECT_EQ(sink.last(), "确认要注销所选中的项吗");
+  EXPECT_EQ(rowsInFood(), 3);
+  form->DBGridEh1->selectRows({0, 2});
+  form->ToolButton6->click();
+  EXPECT_EQ(rowsInFood(), 1);
+  EXPECT_EQ(home.db().scalar("select id from food").toString(), "0002");
+  form->DBGridEh1->setCurrentRow(0);
+  form->ToolButton6->click();
+  EXPECT_EQ(rowsInFood(), 0);
+  for (int n = 0; n < kNutrientCount; ++n) EXPECT_EQ(form->Panel4->barWidth(n), 0) << n;
+  EXPECT_EQ(form->totalCost(), 0);
+}
+
+TEST_F(GroupAnalysisFormTest, EntryChecks) {
+  groupOf(3, "40");
+  form->Button_ok->click();
+  sink.clear();
+  struct Case {
+    QString name, amount, price, message;
+  };
+  const QList<Case> cases{{"", "2", "1", "食物名称不能为空"},
+                          {"稻米", "", "1", "摄入量不能为空"},
+                          {"稻米", "100000.01", "1", "摄入量太大"},
+                          {"稻米", "2", "100000.01", "输入单价太大"},
+                          {"稻米", ".", "1", "摄入量必须是数字"},
+                          {"没有的食物", "2", "1", "食物库中无此名称"}};
+  for (const Case& c : cases) {
+    sink.clear();
+    add(c.name, c.amount, "公斤", c.price);
+    EXPECT_EQ(sink.last(), c.message) << c.message.toStdString();
+  }
+  EXPECT_EQ(rowsInFood(), 0);
+
+  // While typing: a third decimal is taken off, too large a value is named.
+  sink.clear();
+  form->Edit3->setText("12.34");
+  form->Edit3->setText("12.345");
+  EXPECT_EQ(form->Edit3->text(), "12.34");
+  EXPECT_EQ(sink.last(), "小数点最多保留两位");
+  form->Edit3->setText("100000.01");
+  EXPECT_EQ(sink.last(), "输入摄入量太大");
+  form->Edit4->setText("200000");
+  EXPECT_EQ(sink.last(), "输入单价太大");
+
+  // The food name comes from the picker; leaving it without a choice empties the box.
+  SetFoodPicker([](QWidget*) { return PickedFood{"011101", "稻米"}; });
+  form->ComboBox2DblClick();
+  EXPECT_EQ(form->ComboBox2->text(), "稻米");
+  SetFoodPicker([](QWidget*) { return PickedFood{}; });
+  form->ComboBox2DblClick();
+  EXPECT_TRUE(form->ComboBox2->text().isEmpty());
+
+  // Deleting from an empty list asks nothing.
+  sink.clear();
+  form->ToolButton6->click();
+  EXPECT_TRUE(sink.boxes.isEmpty());
+}
+
+TEST_F(GroupAnalysisFormTest, PreviousStepKeepsTheListAndNextStepReevaluates) {
+  groupOf(3, "40");
+  form->Button_ok->click();
+  add("稻米", "10", "公斤", "2");
+  const long double before = form->evaluation().ratio[kEnergy];
+  form->ToolButton8->click();
+  EXPECT_FALSE(form->onIntakePage());
+  form->StringGrid1->item(TotalRowOf(3), 8)->setText("80");
+  form->Button_ok->click();
+  EXPECT_EQ(rowsInFood(), 1);
+  EXPECT_NEAR((double)form->evaluation().ratio[kEnergy], (double)before / 2, 1e-12);
+  // "退出" empties the list.
+  form->ToolButton10->click();
+  EXPECT_EQ(rowsInFood(), 0);
+}
+
+TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {
+  groupOf(3, "40");
+  form->Button_ok->click();
+  form->BitBtn3->click();
+  EXPECT_EQ(sink.last(), "您未加入食物!");
+  EXPECT_TRUE(shown.isEmpty());
+
+  add("稻米", "1", "公斤", "");
+  form->BitBtn3->click();
+  ASSERT_EQ(shown.size(), 1);
+  auto* pies = qobject_cast<Tfenbuform*>(shown.last());
+  ASSERT_NE(pies, nullptr);
+  EXPECT_TRUE(form->PanelAAA->isHidden());
+  EXPECT_EQ(home.db().scalar("select gu from foodre").toDouble(), 1.0);
+  EXPECT_EQ(pies->visibleChart(), 1);
+  EXPECT_EQ(pies->verdictLines().first(), "不合理。");
+  EXPECT_EQ(pies->verdictLines().size(), 3);
+  pies->BitBtn3->click();
+  EXPECT_EQ(pies->visibleChart(), 3);
+  EXPECT_EQ(home.db().scalar("select fei from foodyou").toDouble(), 1.0);
+  pies->close();
+}
+
+TEST_F(GroupAnalysisFormTest, FoodsWithoutEnergyOrProteinShowADash) {
+  groupOf(3, "40");
+  form->Button_ok->click();
+  add("无能量测试", "1", "公斤", "");
+  form->BitBtn3->click();
+  auto* pies = qobject_cast<Tfenbuform*>(shown.last());
+  ASSERT_NE(pies, nullptr);
+  EXPECT_EQ(pies->verdictLines(), QStringList({"—"}));
+  pies->BitBtn2->click();
+  EXPECT_EQ(pies->verdictLines(), QStringList({"—"}));
+  EXPECT_EQ(home.db().scalar("select count(*) from fooddbz").toInt(), 1);
+  pies->close();
+}
+
+}  // namespace
