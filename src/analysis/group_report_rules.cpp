@@ -1,6 +1,7 @@
 #include "analysis/group_report_rules.h"
 
 #include <cmath>
+#include <limits>
 
 #include "analysis/group_file_rules.h"
 
@@ -21,7 +22,7 @@ enum : int {
   kRiboflavin = 10,
 };
 
-constexpr double kKjPerKcal = 4.184;
+constexpr long double kKjPerKcal = 4.184L;
 
 bool Code(const QString& id, const char* prefix) { return id.startsWith(QLatin1String(prefix)); }
 
@@ -33,13 +34,13 @@ bool AnyCode(const QString& id, std::initializer_list<const char*> prefixes) {
 
 bool NameHas(const QString& name, const QString& part) { return name.contains(part); }
 
-double Div(double a, double b) {
-  if (b == 0) return std::nan("");
+long double Div(long double a, long double b) {
+  if (b == 0 || !std::isfinite(a) || !std::isfinite(b)) return std::numeric_limits<long double>::quiet_NaN();
   return a / b;
 }
 
 // The value as "0.00" shows it, so that later figures use what is printed.
-double Rounded2(double v) { return std::isfinite(v) ? std::round(v * 100.0) / 100.0 : v; }
+long double Rounded2(long double v) { return std::isfinite(v) ? std::round(v * 100.0L) / 100.0L : v; }
 
 }  // namespace
 
@@ -54,7 +55,7 @@ int NutrientSourceOf(const QString& rawId) {
   return -1;
 }
 
-std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& rawId, const QString& name, double carotene) {
+std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& rawId, const QString& name, long double carotene) {
   const QString id = rawId.trimmed();
   std::array<bool, kReportFoodGroups> g{};
   const bool bran = NameHas(name, QStringLiteral("麸皮"));
@@ -91,10 +92,10 @@ void GroupReportTallies::add(const ReportFoodRow& row, const ReportComposition& 
   for (int i = 0; i < kReportFoodGroups; ++i)
     if (groups[i]) groupGrams[i] += row.sheru;
 
-  const double edible = (row.sheru / 100.0) * (food.foodish / 100.0);
+  const long double edible = (row.sheru / 100.0L) * (food.foodish / 100.0L);
   const int source = NutrientSourceOf(row.foodid);
   if (source >= 0) {
-    const double contents[kSourceNutrientCount] = {food.protein, food.ca, food.fe, food.zn, food.fat, food.vita};
+    const long double contents[kSourceNutrientCount] = {food.protein, food.ca, food.fe, food.zn, food.fat, food.vita};
     for (int n = 0; n < kSourceNutrientCount; ++n) sources[n][source] += contents[n] * edible;
   }
   energyFromProtein += food.protein * edible * 4;
@@ -108,14 +109,14 @@ GroupReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, R
   return t;
 }
 
-QString ReportNumber(double value) {
+QString ReportNumber(long double value) {
   if (!std::isfinite(value)) return QStringLiteral("—");
-  QString s = QString::number(value, 'f', 2);
+  QString s = QString::number(static_cast<double>(value), 'f', 2);
   if (s == QLatin1String("-0.00")) s = QStringLiteral("0.00");
   return s;
 }
 
-QString GroupHeadingText(double W) { return QStringLiteral("折合人数:") + ShortestNumberText(W); }
+QString GroupHeadingText(long double W) { return QStringLiteral("折合人数:") + ShortestNumberText(static_cast<double>(W)); }
 
 const std::array<QString, kReportNutrientCount>& ReportRowLetters() {
   static const std::array<QString, kReportNutrientCount> letters = {"A", "B", "c", "D", "E", "F", "G",
@@ -127,23 +128,25 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   std::vector<ReportObjectText> out;
   out.reserve(260);
   auto set = [&](const QString& name, const QString& text) { out.push_back({name, text}); };
-  auto num = [&](const QString& name, double v) { set(name, ReportNumber(v)); };
-
-  std::array<double, kReportNutrientCount> intake{};
-  for (int n = 0; n < kReportNutrientCount; ++n) intake[n] = in.ratio[n] * in.standard[n];
+  auto num = [&](const QString& name, long double v) { set(name, ReportNumber(v)); };
+  const auto& intake = in.intake;
+  // A ratio without a standard has no meaning.
+  auto ratio = [&](int n) {
+    return in.defined[n] ? in.ratio[n] : std::numeric_limits<long double>::quiet_NaN();
+  };
 
   set(QStringLiteral("STime"), in.heading);
   set(QStringLiteral("Memo38"), ReportNumber(Div(in.totalCost, in.W)) + QStringLiteral("/元"));
   for (int i = 0; i < kReportFoodGroups; ++i)
     num(QStringLiteral("jsl%1").arg(i + 1), Div(in.tallies.groupGrams[i], in.W));
 
-  auto srl = [&](int k, int n, double scale, bool withStandard) {
+  auto srl = [&](int k, int n, long double scale, bool withStandard) {
     num(QStringLiteral("srl%1").arg(k), intake[n] * scale);
     if (withStandard)
       num(QStringLiteral("srdrls%1").arg(k), in.standard[n] * scale);
     else
       set(QStringLiteral("srdrls%1").arg(k), QString());
-    num(QStringLiteral("srbj%1").arg(k), in.ratio[n] * 100);
+    num(QStringLiteral("srbj%1").arg(k), ratio(n) * 100);
   };
   srl(1, kEnergy, 1, true);
   srl(2, kEnergy, kKjPerKcal, true);
@@ -163,7 +166,7 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   for (int n = 0; n < kReportNutrientCount; ++n) {
     num(letters[n] + "1", in.standard[n]);
     num(letters[n] + "2", intake[n]);
-    num(letters[n] + "3", in.ratio[n] * 100);
+    num(letters[n] + "3", ratio(n) * 100);
     num(letters[n] + "4", intake[n] - in.standard[n]);
   }
 
@@ -171,18 +174,18 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   for (int s = 0; s < kSourceNutrientCount; ++s) {
     const QString L = QLatin1String(kSourceLetters[s]);
     const auto& totals = in.tallies.sources[s];
-    double sum = 0;
-    for (double v : totals) sum += v;
+    long double sum = 0;
+    for (long double v : totals) sum += v;
     for (int k = 0; k < kReportSources; ++k) num(L + QString::number(k + 1), totals[k]);
     for (int k = 0; k < kReportSources; ++k) {
       // The first protein share is spelled with a lower-case letter in the template.
       const QString name = (s == 0 && k == 0) ? QStringLiteral("o1%") : L + QString::number(k + 1) + "%";
-      num(name, sum == 0 ? 0.0 : totals[k] * 100 / sum);
+      num(name, sum == 0 ? 0.0L : totals[k] * 100 / sum);
     }
   }
 
-  const double proteinPrinted = Rounded2(intake[kProtein]);
-  const double fatPrinted = Rounded2(intake[kFat]);
+  const long double proteinPrinted = Rounded2(intake[kProtein]);
+  const long double fatPrinted = Rounded2(intake[kFat]);
   num(QStringLiteral("rl2"), fatPrinted * 9);
   num(QStringLiteral("rl4"), proteinPrinted * 4);
   num(QStringLiteral("rl6"), fatPrinted * 9 * kKjPerKcal);
@@ -190,16 +193,16 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   num(QStringLiteral("rl9"), Div(intake[kFat] * 9 * 100, intake[kEnergy]));
   num(QStringLiteral("rl10"), Div(intake[kProtein] * 4 * 100, intake[kEnergy]));
 
-  const double animalProtein = in.tallies.sources[0][0];
-  const double legumeProtein = in.tallies.sources[0][1];
+  const long double animalProtein = in.tallies.sources[0][0];
+  const long double legumeProtein = in.tallies.sources[0][1];
   num(QStringLiteral("dbzly2"), Div(animalProtein, in.W));
   num(QStringLiteral("dbzly3"), Div(legumeProtein, in.W));
   num(QStringLiteral("dbzly4"), Div(Div(animalProtein * 100, in.W), intake[kProtein]));
   num(QStringLiteral("dbzly5"), Div(Div(legumeProtein * 100, in.W), intake[kProtein]));
 
-  const double energy[3] = {in.tallies.energyFromProtein, in.tallies.energyFromFat,
+  const long double energy[3] = {in.tallies.energyFromProtein, in.tallies.energyFromFat,
                             in.tallies.energyFromCarbohydrate};
-  const double energySum = energy[0] + energy[1] + energy[2];
+  const long double energySum = energy[0] + energy[1] + energy[2];
   for (int k = 0; k < 3; ++k) num(QStringLiteral("AA%1").arg(k + 1), energy[k]);
   for (int k = 0; k < 3; ++k) num(QStringLiteral("BB%1").arg(k + 1), Div(energy[k] * 100, energySum));
 
@@ -209,7 +212,7 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
     const QString M = QStringLiteral("M") + letters[n];
     num(M + "1", in.standard[n]);
     num(M + "2", intake[n]);
-    num(M + "3", in.ratio[n]);
+    num(M + "3", ratio(n));
     // Without a bar there is no advice: the template keeps its own text.
     if (in.shownRatio[n] != 0) set(M + "4", in.advice[n]);
   }

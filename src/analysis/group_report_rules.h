@@ -19,23 +19,23 @@ inline constexpr int kSourceNutrientCount = 6;
 // Composition of a food per 100 g of edible portion (FoodNutrition), as far as the
 // tallies read it. foodish is the edible share in percent.
 struct ReportComposition {
-  double foodish = 0;
-  double protein = 0;
-  double fat = 0;
-  double carbohydra = 0;
-  double fiber = 0;
-  double ca = 0;
-  double fe = 0;
-  double zn = 0;
-  double vita = 0;
-  double carotene = 0;
+  long double foodish = 0;
+  long double protein = 0;
+  long double fat = 0;
+  long double carbohydra = 0;
+  long double fiber = 0;
+  long double ca = 0;
+  long double fe = 0;
+  long double zn = 0;
+  long double vita = 0;
+  long double carotene = 0;
 };
 
 // One row of the food list: sheru is the raw amount in grams for the whole group.
 struct ReportFoodRow {
   QString foodid;
   QString foodname;
-  double sheru = 0;
+  long double sheru = 0;
 };
 
 // Source of a food by its code: 0 animal (08 … 12), 1 legume (03), 2 plant
@@ -43,16 +43,16 @@ struct ReportFoodRow {
 int NutrientSourceOf(const QString& foodid);
 
 // Which of the fifteen food groups (index 0 = jsl1) a row counts in.
-std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& foodid, const QString& foodname, double carotene);
+std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& foodid, const QString& foodname, long double carotene);
 
 struct GroupReportTallies {
   // Raw grams per food group over the period, for the whole group (not divided by W).
-  std::array<double, kReportFoodGroups> groupGrams{};
+  std::array<long double, kReportFoodGroups> groupGrams{};
   // sources[nutrient][source]: content × edible summed over the period.
-  std::array<std::array<double, kReportSources>, kSourceNutrientCount> sources{};
-  double energyFromProtein = 0;       // kcal
-  double energyFromFat = 0;           // kcal
-  double energyFromCarbohydrate = 0;  // kcal
+  std::array<std::array<long double, kReportSources>, kSourceNutrientCount> sources{};
+  long double energyFromProtein = 0;       // kcal
+  long double energyFromFat = 0;           // kcal
+  long double energyFromCarbohydrate = 0;  // kcal
 
   void clear() { *this = GroupReportTallies(); }
   // Adds one food row; edible = sheru / 100 × foodish / 100.
@@ -63,15 +63,20 @@ GroupReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, R
 
 // What the report needs beyond the tallies: the evaluation's state.
 struct GroupReportInput {
-  QString heading;     // the intake page's heading, "折合人数:" and W
-  double W = 0;        // total equivalent head count
-  double totalCost = 0;  // zpr, yuan over the period
-  std::array<double, kReportNutrientCount> ratio{};       // uncapped
-  std::array<double, kReportNutrientCount> shownRatio{};  // capped at 2, rounded to 0.01
-  std::array<double, kReportNutrientCount> standard{};    // group standard
-  std::array<QString, kReportNutrientCount> advice;       // advice sentence for shownRatio
-  double retinolIntake = 0;   // per person and day
-  double caroteneIntake = 0;  // per person and day
+  QString heading;            // the intake page's heading, "折合人数:" and W
+  long double W = 0;          // total equivalent head count
+  long double totalCost = 0;  // zpr, yuan over the period
+  // Per nutrient: the uncapped ratio, whether it has one (a standard of 0 or a head
+  // count of 0 leaves it undefined, printed "—"), the bar value, the group standard,
+  // the intake per person and day and the advice sentence for the bar value.
+  std::array<long double, kReportNutrientCount> ratio{};
+  std::array<bool, kReportNutrientCount> defined{};
+  std::array<long double, kReportNutrientCount> shownRatio{};
+  std::array<long double, kReportNutrientCount> standard{};
+  std::array<long double, kReportNutrientCount> intake{};
+  std::array<QString, kReportNutrientCount> advice;
+  long double retinolIntake = 0;   // per person and day
+  long double caroteneIntake = 0;  // per person and day
   GroupReportTallies tallies;
   QString operatorName;
 };
@@ -83,9 +88,9 @@ struct ReportObjectText {
 };
 
 // "0.00"; "—" for a value that has no meaning (a division by zero).
-QString ReportNumber(double value);
+QString ReportNumber(long double value);
 // "折合人数:" followed by W in the shortest number format.
-QString GroupHeadingText(double W);
+QString GroupHeadingText(long double W);
 // Row letters of the lettered objects, in nutrient order ("A" protein … "c" carbohydrate … "N" selenium).
 const std::array<QString, kReportNutrientCount>& ReportRowLetters();
 

@@ -151,6 +151,10 @@ GroupReportInput WorkedInput() {
   in.standard[1] = 40;  // fat
   in.ratio[1] = 1.0;
   in.shownRatio[13] = 0;  // selenium: no bar
+  for (int n = 0; n < kReportNutrientCount; ++n) {
+    in.defined[n] = true;
+    in.intake[n] = in.ratio[n] * in.standard[n];
+  }
   in.retinolIntake = 123.456;
   in.caroteneIntake = 900;
   in.tallies.sources[0] = {300, 100, 100, 0};  // protein by source
@@ -209,6 +213,18 @@ TEST(GroupReportRules, WorkedFigures) {
   EXPECT_EQ(v["MM1"], "130.00");  // vitamin E's advice row
   EXPECT_FALSE(v.contains("MN4")) << "no bar, the template keeps its text";
   EXPECT_EQ(v["MN3"], "0.50");
+
+  // Without a standard the intake is still printed, the ratio is not.
+  GroupReportInput noStandard = WorkedInput();
+  noStandard.defined[4] = false;
+  noStandard.standard[4] = 0;
+  noStandard.intake[4] = 612.5;
+  const auto w = ByName(GroupReportObjects(noStandard));
+  EXPECT_EQ(w["E1"], "0.00");
+  EXPECT_EQ(w["E2"], "612.50");
+  EXPECT_EQ(w["E3"], QStringLiteral("—"));
+  EXPECT_EQ(w["srbj11"], QStringLiteral("—"));
+  EXPECT_EQ(w["ME3"], QStringLiteral("—"));
 }
 
 TEST(GroupReportRules, ObjectsComeInTheTableOrder) {
@@ -233,7 +249,7 @@ TEST(GroupReportRules, ObjectsComeInTheTableOrder) {
 TEST(GroupReportRules, ZeroDivisorsShowADash) {
   GroupReportInput in;  // no foods, no standards, W 0
   in.heading = GroupHeadingText(0);
-  in.ratio.fill(std::numeric_limits<double>::quiet_NaN());  // what x / 0 standard gives
+  in.defined.fill(false);  // standards of 0: no ratio
   const auto v = ByName(GroupReportObjects(in));
   for (const char* n : {"Memo38", "jsl1", "rl9", "rl10", "dbzly2", "dbzly4", "BB1", "BB2", "BB3", "A3", "MA3"})
     EXPECT_TRUE(v[n].startsWith(QStringLiteral("—"))) << n << " " << v[n].toStdString();
