@@ -12,11 +12,35 @@
 #include "operators/login_form.h"
 #include "widgets/message_box_sink.h"
 
+#include <QEvent>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+// Writes the caption of every top-level window as it appears (start-up checks).
+class WindowTrace : public QObject {
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && w->isWindow()) {
+        std::fprintf(stderr, "window shown: %s\n", w->windowTitle().toUtf8().constData());
+        std::fflush(stderr);
+      }
+    }
+    return false;
+  }
+};
+}  // namespace
+
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   SetUpApplication(app);
+  // Scripted and headless runs read the messages on standard error instead of boxes.
   MessageBoxSink boxes;
-  SetMessageSink(&boxes);
+  if (!qEnvironmentVariableIsSet("NUTRITION_MESSAGES_TO_STDERR")) SetMessageSink(&boxes);
+  WindowTrace trace;
+  if (qEnvironmentVariableIsSet("NUTRITION_TRACE_WINDOWS")) app.installEventFilter(&trace);
 
   if (!RunStartupModules()) return 1;
 

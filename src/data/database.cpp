@@ -297,7 +297,8 @@ bool CompactDatabaseFile(const QString& path, const QString& password) {
   bool ok = false;
   try {
     {
-      Database src(path, password);
+      // Attached files are opened with the main file's flags: allow creating the copy.
+      Database src(path, password, Database::Mode::CreateIfMissing);
       // Refuse when another process holds a lock: the copy would miss its writes.
       src.exec(QStringLiteral("BEGIN EXCLUSIVE"));
       src.exec(QStringLiteral("COMMIT"));

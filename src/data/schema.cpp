@@ -22,6 +22,8 @@ const TableDef kTables[] = {
     {"WHONLSGN2", "NL VARCHAR(4), B10 REAL, B97 REAL, XS REAL, XSF1 REAL"},
     {"WHONLSGV2", "NL VARCHAR(4), B10 REAL, B97 REAL, XS REAL, XSF1 REAL"},
     {"WHONLTZN2", "NL VARCHAR(4), B10 REAL, B97 REAL, XS REAL, XSF1 REAL"},
+    // Girls' weight for age: rating girls against the boys' table would be wrong.
+    {"WHONLTZV2", "NL VARCHAR(4), B10 REAL, B97 REAL, XS REAL, XSF1 REAL"},
     {"WHOSGTZN1", "sg REAL, B10 REAL, B97 REAL"},
     {"WHOSGTZN2", "sg REAL, B10 REAL, B97 REAL"},
     {"WHOSGTZV1", "sg REAL, B10 REAL, B97 REAL"},

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QThread>
+#include <QDeadlineTimer>
+
+#include "app/app_rules.h"
+#include "app/main_window.h"
+#include "app/single_instance.h"
+#include "data/clock.h"
+#include "data/desktop.h"
+#include "data/settings.h"
+#include "operators/operator_store.h"
+#include "support/recording_sink.h"
+#include "support/temp_home.h"
+
+namespace {
+
+TEST(Clock, HourHasNoLeadingZeroMonthAndDayHaveOne) {
+  const struct {
+    QDateTime at;
+    const char* text;
+  } cases[] = {
+      {QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)), "2024年03月05日 9:07:03"},
+      {QDateTime(QDate(2024, 12, 25), QTime(23, 59, 59)), "2024年12月25日 23:59:59"},
+      {QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0)), "2025年01月01日 0:00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClockText(c.at), QString(c.text));
+}
+
+TEST(TreeRule, ActsOnlyForTheLeftButtonOnALabelOfACodeThatIsNoMultipleOfTen) {
+  EXPECT_TRUE(TreeClickActs(true, true, 11));
+  EXPECT_FALSE(TreeClickActs(false, true, 11));
+  EXPECT_FALSE(TreeClickActs(true, false, 11));
+  EXPECT_FALSE(TreeClickActs(true, true, 0));
+  EXPECT_FALSE(TreeClickActs(true, true, 40));
+  EXPECT_TRUE(TreeClickActs(true, true, 29));
+}
+
+struct MainWindowFixture : ::testing::Test {
+  MainWindowFixture() {
+    SetClockForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); });
+    SetDesktopOpenerForTests([this](const QString& what) {
+      opened << what;
+      return true;
+    });
+    CurrentOperator = {"001", "", "管理员", 1, 1};
+    window = std::make_unique<TMainxifrm>();
+    window->setCompactOnClose(false);
+    window->show();
+  }
+  ~MainWindowFixture() override {
+    window.reset();
+    SetClockForTests({});
+    SetDesktopOpenerForTests({});
+  }
+  void clickNode(const QString& text, int xOffsetFromRowLeft = -1) {
+    QTreeWidgetItem* item = window->TreeView1->findNode(text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+    window->TreeView1->scrollToItem(item);
+    const QRect r = window->TreeView1->visualItemRect(item);
+    const QPoint at(xOffsetFromRowLeft < 0 ? r.left() + 20 : r.left() + xOffsetFromRowLeft, r.center().y());
+    QTest::mouseClick(window->TreeView1->viewport(), Qt::LeftButton, {}, at);
+  }
+  TempHome home;
+  RecordingSink sink;
+  QStringList opened;
+  std::unique_ptr<TMainxifrm> window;
+};
+
+TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
+  EXPECT_EQ(window->windowTitle(), QString("青禾幼儿园膳食营养分析系统 -- V10.4"));
+  QStringList tops;
+  for (QToolButton* b : window->toolBar()->findChildren<QToolButton*>())
+    if (b->menu()) tops << b->text();
+  EXPECT_EQ(tops, (QStringList{"系统", "儿童信息管理", "体检与发育", "食物信息", "营养分析", "帮助"}));
+  for (const char* caption :
+       {"数据备份&", "恢复备份&", "操作员信息维护&", "修改密码&", "基本信息维护&", "升班转园管理&", "体检与发育&",
+        "食物信息维护&", "食谱模板&", "推荐食谱&", "营养素查询&", "食谱设计&", "群体营养分析&", "个体营养分析&",
+        "帮助&", "关于软件(联系我们)&", "访问青禾软件官方网站&"})
+    EXPECT_NE(window->menuAction(caption), nullptr) << caption;
+  // Help and about are always there.
+  EXPECT_TRUE(window->menuAction("帮助&")->isEnabled());
+
+  const int widths[] = {135, 42, 90, 40, 160, 80};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(window->statusPanel(i)->width(), widths[i]) << i;
+  EXPECT_EQ(window->statusPanel(0)->text(), QString("青禾幼儿园营养分析系统"));
+  EXPECT_EQ(window->statusPanel(1)->text(), QString("操作员"));
+  EXPECT_EQ(window->statusPanel(2)->text(), QString("管理员"));
+  EXPECT_EQ(window->statusPanel(3)->text(), QString("时间"));
+  EXPECT_EQ(window->statusPanel(4)->text(), QString("2024年03月05日 9:07:03"));
+}
+
+TEST_F(MainWindowFixture, TreeHasTheNodesInOrderAllCollapsed) {
+  QStringList tops;
+  for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
+    tops << window->TreeView1->topLevelItem(i)->text(0);
+    EXPECT_FALSE(window->TreeView1->topLevelItem(i)->isExpanded());
+  }
+  EXPECT_EQ(tops, (QStringList{"儿童信息管理", "体检与发育", "食物信息", "营养分析", "系统", "帮助"}));
+  EXPECT_EQ(window->TreeView1->topLevelItem(4)->child(1)->child(0)->text(0), QString("恢复备份"));
+}
+
+TEST_F(MainWindowFixture, TreeClickOpensOnlyOnTheLabelOfAnActingNode) {
+  clickNode("访问我们的网站");
+  EXPECT_EQ(opened, QStringList{MakerWebAddress()});
+  opened.clear();
+  clickNode("访问我们的网站", window->TreeView1->viewport()->width() - 4);  // beside the label
+  clickNode("营养分析");                                                       // a folder
+  clickNode("数据恢复");                                                       // code 42, no action
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(sink.boxes.isEmpty());
+}
+
+TEST_F(MainWindowFixture, HelpOpensOurPagesAndAMissingHelpFileOnlyShowsAMessage) {
+  window->menuAction("帮助&")->trigger();
+  EXPECT_TRUE(sink.boxes.isEmpty());
+  QFile::remove(home.home() + "help/index.html");
+  clickNode("帮助");
+  ASSERT_EQ(sink.boxes.size(), 1);
+  EXPECT_TRUE(sink.last().startsWith("找不到帮助文件"));
+}
+
+TEST_F(MainWindowFixture, ClosingClosesTheConnection) {
+  window->close();
+  EXPECT_FALSE(home.dm().connected());
+}
+
+TEST(SingleInstance, ASecondCopyAsksTheFirstToComeForward) {
+  TempHome home;
+  SingleInstance first(home.home() + "data1");
+  ASSERT_TRUE(first.listen());
+  QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+  SingleInstance second(home.home() + "data1");
+  EXPECT_TRUE(second.askRunningCopy());
+  EXPECT_TRUE(raised.wait(2000));
+  SingleInstance elsewhere(home.home() + "other");
+  EXPECT_FALSE(elsewhere.askRunningCopy());
+}
+
+// The real program, headless.
+struct ProgramRun {
+  int exitCode = -1;
+  QString err;
+};
+
+ProgramRun runProgram(const QString& home, int waitMs, bool expectExit) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("NUTRITION_HOME", home);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("NUTRITION_SPLASH_MS", "0");
+  env.insert("NUTRITION_MESSAGES_TO_STDERR", "1");
+  env.insert("NUTRITION_TRACE_WINDOWS", "1");
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral(NUTRITION_BINARY_DIR "/nutrition"), {});
+  ProgramRun run;
+  if (!p.waitForStarted(5000)) return run;
+  if (expectExit) {
+    p.waitForFinished(waitMs);
+  } else {
+    QDeadlineTimer deadline(waitMs);
+    while (!deadline.hasExpired() && !QString::fromUtf8(p.peek(1 << 20)).contains("window shown")) p.waitForReadyRead(100);
+    QThread::msleep(100);
+  }
+  run.err = QString::fromUtf8(p.readAll());
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished(3000);
+  } else {
+    run.exitCode = p.exitCode();
+  }
+  return run;
+}
+
+TEST(Program, StartsHeadlessAndShowsTheLoginWindow) {
+  TempHome home;
+  home.dm().closeConnection();
+  const ProgramRun run = runProgram(home.home(), 15000, false);
+  EXPECT_TRUE(run.err.contains("window shown: 登录")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("青禾幼儿园膳食营养分析系统 -- V10.4"));
+}
+
+TEST(Program, MissingDatabaseShowsTheErrorAndEndsWithAFailureStatus) {
+  TempHome home;
+  home.dm().closeConnection();
+  QFile::remove(home.databasePath());
+  const ProgramRun run = runProgram(home.home(), 15000, true);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.err.contains("[儿童营养分析]")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("Nutrition.mdb"));
+  EXPECT_FALSE(run.err.contains("window shown: 登录"));
+  EXPECT_FALSE(QFile::exists(home.databasePath()));
+}
+
+}  // namespace

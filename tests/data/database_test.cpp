@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data/data_helpers.h"
+#include "data/data_module.h"
+#include "data/database.h"
+#include "data/messages.h"
+#include "data/schema.h"
+#include "data/seed.h"
+#include "data/settings.h"
+#include "support/recording_sink.h"
+#include "support/temp_home.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+// ---- NextNumber ----
+
+struct NextNumberCase {
+  const char* maximum;  // nullptr: empty table
+  int width;
+  const char* expected;
+};
+
+class NextNumberTest : public ::testing::TestWithParam<NextNumberCase> {};
+
+TEST_P(NextNumberTest, NumbersFollowTheTextMaximum) {
+  TempHome home;
+  home.db().exec("delete from Operator");
+  if (GetParam().maximum) home.db().exec("insert into Operator (Login) values (?)", {QString(GetParam().maximum)});
+  EXPECT_EQ(NextNumber("Login", "Operator", GetParam().width), QString(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NextNumberTest,
+                         ::testing::Values(NextNumberCase{nullptr, 3, "001"}, NextNumberCase{"007", 3, "008"},
+                                           NextNumberCase{"999", 3, "1000"}, NextNumberCase{"0041", 4, "0042"},
+                                           NextNumberCase{" 12 ", 4, "0013"}));
+
+TEST(NextNumber, NonNumericMaximumEndsTheActionInTheErrorBox) {
+  TempHome home;
+  RecordingSink sink;
+  home.db().exec("insert into Operator (Login) values ('abc')");
+  bool reached = false;
+  EXPECT_FALSE(runUserAction([&] {
+    NextNumber("Login", "Operator", 3);
+    reached = true;
+  }));
+  EXPECT_FALSE(reached);
+  ASSERT_EQ(sink.boxes.size(), 1);
+  EXPECT_EQ(sink.boxes[0].kind, MessageKind::Error);
+  EXPECT_EQ(sink.boxes[0].caption, QString("儿童营养分析"));
+  EXPECT_TRUE(sink.boxes[0].text.contains("abc"));
+}
+
+// ---- Shared lookups ----
+
+TEST(LookupFoodByName, FindsNamesWithQuotesAndKeepsTheLastIdWhenNothingIsFound) {
+  TempHome home;
+  FoundFoodId.clear();
+  EXPECT_TRUE(LookupFoodByName("O'Brien's 饼干"));
+  EXPECT_EQ(FoundFoodId, QString("141001"));
+  EXPECT_FALSE(LookupFoodByName("不存在的食物"));
+  EXPECT_EQ(FoundFoodId, QString("141001"));
+  // A pattern character is an ordinary character in an exact lookup.
+  EXPECT_FALSE(LookupFoodByName("白%"));
+  EXPECT_EQ(FoundFoodId, QString("141001"));
+  EXPECT_TRUE(LookupFoodByName("白菜"));
+  EXPECT_EQ(FoundFoodId, QString("045102"));
+}
+
+TEST(IsRichInCarotene, ComparesStrictlyAbove850) {
+  TempHome home;
+  EXPECT_FALSE(IsRichInCarotene("041202"));  // 850
+  EXPECT_TRUE(IsRichInCarotene("041203"));   // 850.1
+  EXPECT_TRUE(IsRichInCarotene("041201"));   // 胡萝卜
+  EXPECT_FALSE(IsRichInCarotene("011101"));  // empty carotene
+  EXPECT_FALSE(IsRichInCarotene("999999"));  // unknown food
+}
+
+TEST(FindChildren, MatchesBothPatternsAndKeepsTheRows) {
+  TempHome home;
+  home.db().exec("insert into StudentInfo (编号, 幼儿姓名, 班级类别) values ('0001','张三','小1'), ('0002','李四','中1')");
+  EXPECT_TRUE(FindChildren("%", "小%"));
+  ASSERT_EQ(frmDM->SearchResult.size(), 1u);
+  EXPECT_EQ(frmDM->SearchResult[0].text("幼儿姓名"), QString("张三"));
+  EXPECT_FALSE(FindChildren("0001' or '1'='1", "%"));
+}
+
+TEST(Database, RowsAreReadByNameIgnoringCaseAndValuesRoundTrip) {
+  TempHome home;
+  const QString tricky = "O'Neil \"双引号\" 100% _x_ ; drop table food; --";
+  home.db().exec("insert into food (foodid, foodname, sheru) values (?,?,?)", {"X1", tricky, 12.5});
+  const auto r = home.db().queryOne("select * from food where foodname = ?", {tricky});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text("FOODNAME"), tricky);
+  EXPECT_DOUBLE_EQ(r->number("SheRu"), 12.5);
+  EXPECT_EQ(r->text("price"), QString());
+  EXPECT_DOUBLE_EQ(r->number("zprice"), 0.0);
+  EXPECT_THROW(r->value("nosuchcolumn"), DbError);
+  EXPECT_TRUE(home.db().tableExists("food"));
+}
+
+TEST(Database, TransactionRollsBackWhenNotCommitted) {
+  TempHome home;
+  {
+    Transaction tx(home.db());
+    home.db().exec("insert into cood (b) values ('x')");
+  }
+  EXPECT_EQ(home.db().scalar("select count(*) from cood where b='x'").toInt(), 0);
+}
+
+// ---- Opening ----
+
+TEST(DataModule, MissingDatabaseReportsTheEngineTextAndCreatesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/data1/Nutrition.mdb";
+  TfrmDM dm;
+  try {
+    dm.DataModuleCreate(path, DatabasePassword());
+    FAIL() << "opened a missing file";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains("Nutrition.mdb"));
+  }
+  EXPECT_FALSE(dm.connected());
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(DataModule, WrongPasswordOrDamagedFileIsRefusedAndLeftUnchanged) {
+  TempHome home;
+  const QString path = home.databasePath();
+  home.dm().closeConnection();
+  const QByteArray before = readAll(path);
+  TfrmDM dm;
+  EXPECT_THROW(dm.DataModuleCreate(path, "wrong"), DbError);
+  EXPECT_FALSE(dm.connected());
+  EXPECT_EQ(readAll(path), before);
+
+  QFile junk(home.home() + "junk.mdb");
+  junk.open(QIODevice::WriteOnly);
+  junk.write(QByteArray(4096, 'x'));
+  junk.close();
+  EXPECT_THROW(dm.DataModuleCreate(junk.fileName(), DatabasePassword()), DbError);
+}
+
+// ---- Compaction ----
+
+TEST(CompactDatabaseFile, ShrinksTheFileAndKeepsTheData) {
+  TempHome home;
+  Database& db = home.db();
+  {
+    Transaction tx(db);
+    for (int i = 0; i < 3000; ++i)
+      db.exec("insert into food (foodid, foodname, sheru) values (?,?,?)", {QString::number(i), QString(200, 'x'), i});
+    tx.commit();
+  }
+  db.exec("delete from food where cast(foodid as integer) >= 10");
+  home.dm().closeConnection();
+  const qint64 before = QFileInfo(home.databasePath()).size();
+  ASSERT_TRUE(CompactDatabaseFile(home.databasePath(), DatabasePassword()));
+  EXPECT_LT(QFileInfo(home.databasePath()).size(), before);
+  Database again(home.databasePath(), DatabasePassword());
+  EXPECT_EQ(again.scalar("select count(*) from food").toInt(), 10);
+  EXPECT_EQ(again.scalar("select count(*) from Operator").toInt(), 1);
+  // Leaves no temporary copy behind.
+  EXPECT_EQ(QDir(home.home() + "data1").entryList({"~CP*"}, QDir::Files).size(), 0);
+}
+
+TEST(CompactDatabaseFile, FileHeldByAnotherProcessIsLeftAsItWas) {
+  TempHome home;
+  home.dm().closeConnection();
+  const QString path = home.databasePath();
+  const QByteArray before = readAll(path);
+
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other process: holds an exclusive lock until told to stop.
+    try {
+      Database other(path, DatabasePassword());
+      other.exec("BEGIN EXCLUSIVE");
+      other.exec("insert into cood (b) values ('locked')");
+      char c = 'r';
+      (void)!write(ready[1], &c, 1);
+      (void)!read(release[0], &c, 1);
+      other.exec("ROLLBACK");
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_FALSE(CompactDatabaseFile(path, DatabasePassword()));
+  (void)!write(release[1], &c, 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(readAll(path), before);
+  EXPECT_EQ(QDir(home.home() + "data1").entryList({"~CP*"}, QDir::Files).size(), 0);
+}
+
+TEST(CompactDatabaseFile, MissingFileOrWrongPasswordReturnsFalse) {
+  TempHome home;
+  home.dm().closeConnection();
+  EXPECT_FALSE(CompactDatabaseFile(home.home() + "none.mdb", DatabasePassword()));
+  const QByteArray before = readAll(home.databasePath());
+  EXPECT_FALSE(CompactDatabaseFile(home.databasePath(), "wrong"));
+  EXPECT_EQ(readAll(home.databasePath()), before);
+}
+
+// ---- Seed ----
+
+TEST(Seed, NewDatabaseHoldsEveryTableTheDefaultAccountAndTheSeedRows) {
+  TempHome home;
+  Database& db = home.db();
+  for (const QString& t : SchemaTables()) EXPECT_TRUE(db.tableExists(t)) << t.toStdString();
+  const auto op = db.queryOne("select * from Operator");
+  ASSERT_TRUE(op);
+  EXPECT_EQ(op->text("Login"), QString("001"));
+  EXPECT_EQ(op->text("OperatorName"), QString("管理员"));
+  EXPECT_EQ(op->integer("type"), 1);
+  EXPECT_EQ(op->integer("Status"), 1);
+  EXPECT_FALSE(op->text("PWD").isEmpty());  // a hash, never the clear text
+  EXPECT_EQ(db.scalar("select count(*) from renshu where nan=0 and nv=0 and nl between '2' and '6'").toInt(), 5);
+  EXPECT_EQ(db.scalar("select b from cood").toString(), QString("200"));
+  EXPECT_EQ(db.scalar("select foodid from FoodNutrition where foodname='稻米'").toString(), QString("011101"));
+  EXPECT_TRUE(db.queryOne("select * from FoodNutrition where foodname='稻米'")->isNull("vita"));
+}
+
+TEST(Seed, RefusesToOverwriteAndRejectsBadFilesWithoutLeavingAHalfDatabase) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/Nutrition.mdb";
+  BuildSeedDatabase(path, DatabasePassword(), TempHome::SmallSeedDir());
+  const QByteArray before = readAll(path);
+  EXPECT_THROW(BuildSeedDatabase(path, DatabasePassword(), TempHome::SmallSeedDir()), DbError);
+  EXPECT_EQ(readAll(path), before);
+
+  const QString bad = dir.path() + "/bad";
+  QDir().mkpath(bad);
+  QFile f(bad + "/food.csv");
+  f.open(QIODevice::WriteOnly);
+  f.write("foodid,nosuchcolumn\n1,2\n");
+  f.close();
+  const QString other = dir.path() + "/other.mdb";
+  EXPECT_THROW(BuildSeedDatabase(other, DatabasePassword(), bad), DbError);
+  EXPECT_FALSE(QFile::exists(other));
+  EXPECT_FALSE(QFile::exists(other + ".building"));
+}
+
+TEST(Seed, CsvFieldsFollowQuotingRules) {
+  EXPECT_EQ(SplitCsvLine("a,\"b,c\",\"say \"\"hi\"\"\",,"), (QStringList{"a", "b,c", "say \"hi\"", "", ""}));
+  EXPECT_EQ(SplitCsvLine(""), QStringList{""});
+}
+
+// ---- Messages ----
+
+TEST(Messages, FormatAndCaptions) {
+  EXPECT_EQ(FormatText("%s有%d个，%.2f元，100%%", {"小1", 3, 2.345}), QString("小1有3个，2.35元，100%"));
+  RecordingSink sink;
+  sink.answers.enqueue(false);
+  ShowInfo("a");
+  ShowWarning("b");
+  EXPECT_FALSE(AskYesNo("c"));
+  EXPECT_TRUE(AskYesNoFmt("%s?", {"d"}));
+  EXPECT_THROW(FailWith("e"), SilentAbort);
+  ASSERT_EQ(sink.boxes.size(), 5);
+  EXPECT_EQ(sink.boxes[0].caption, QString("提示"));
+  EXPECT_EQ(sink.boxes[1].caption, QString("警告"));
+  EXPECT_EQ(sink.boxes[2].caption, QString("提示"));
+  EXPECT_EQ(sink.boxes[3].text, QString("d?"));
+  EXPECT_EQ(sink.boxes[4].kind, MessageKind::Info);
+  EXPECT_EQ(sink.boxes[4].text, QString("e"));
+}
+
+TEST(Messages, UserActionSwallowsSilentAbortAndReportsOtherErrorsOnce) {
+  RecordingSink sink;
+  EXPECT_FALSE(runUserAction([] { FailWith("停止"); }));
+  EXPECT_EQ(sink.texts(), QStringList{"停止"});
+  EXPECT_FALSE(runUserAction([] { throw DbError(1, "no such table: xyz"); }));
+  EXPECT_EQ(sink.boxes.last().caption, QString("儿童营养分析"));
+  EXPECT_EQ(sink.boxes.last().text, QString("no such table: xyz"));
+  EXPECT_TRUE(runUserAction([] {}));
+  EXPECT_EQ(sink.boxes.size(), 2);
+}
+
+}  // namespace
