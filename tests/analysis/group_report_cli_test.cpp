@@ -18,7 +18,7 @@ struct CommandRun {
   QString errors;
 };
 
-CommandRun Run(const QStringList& args) {
+CommandRun RunCommand(const QStringList& args) {
   QTemporaryFile capture;
   capture.open();
   std::fflush(stderr);
@@ -83,7 +83,7 @@ class GroupReportCommand : public ::testing::Test {
 TEST_F(GroupReportCommand, WritesTheReportOfASavedFile) {
   const QString file = WriteFile(home.home() + "a.txt", SavedAnalysis());
   const QString pdf = home.home() + "out.pdf";
-  const CommandRun r = Run({"--group-report", file, "--pdf", pdf});
+  const CommandRun r = RunCommand({"--group-report", file, "--pdf", pdf});
   EXPECT_EQ(r.status, 0) << r.errors.toStdString();
   EXPECT_TRUE(r.errors.isEmpty()) << r.errors.toStdString();
   const QString text = PdfText(pdf);
@@ -97,7 +97,7 @@ TEST_F(GroupReportCommand, WritesTheReportOfASavedFile) {
   utf8.replace("\r\n", "\n");
   const QString file2 = WriteFile(home.home() + "b.txt", utf8.toUtf8());
   const QString pdf2 = home.home() + "out2.pdf";
-  EXPECT_EQ(Run({"--group-report", file2, "--pdf", pdf2, "--operator", "001"}).status, 0);
+  EXPECT_EQ(RunCommand({"--group-report", file2, "--pdf", pdf2, "--operator", "001"}).status, 0);
   EXPECT_TRUE(PdfText(pdf2).contains(QStringLiteral("折合人数:59")));
 }
 
@@ -105,12 +105,12 @@ TEST_F(GroupReportCommand, RefusalsAndBadFilesGoToStandardError) {
   const QString file = WriteFile(home.home() + "a.txt", SavedAnalysis());
   const QString pdf = home.home() + "out.pdf";
 
-  CommandRun r = Run({"--group-report", file, "--pdf", pdf, "--operator", "999"});
+  CommandRun r = RunCommand({"--group-report", file, "--pdf", pdf, "--operator", "999"});
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(r.errors.contains(QStringLiteral("此操作员不存在!"))) << r.errors.toStdString();
 
   qputenv("NUTRITION_OPERATOR_PASSWORD", "wrong");
-  r = Run({"--group-report", file, "--pdf", pdf});
+  r = RunCommand({"--group-report", file, "--pdf", pdf});
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(r.errors.contains(QStringLiteral("口令不正确,请重新输入!")));
   qunsetenv("NUTRITION_OPERATOR_PASSWORD");
@@ -118,18 +118,18 @@ TEST_F(GroupReportCommand, RefusalsAndBadFilesGoToStandardError) {
   QByteArray truncated = SavedAnalysis();
   truncated.truncate(truncated.size() / 2);
   for (const QByteArray& bad : {truncated, QByteArray(), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)}) {
-    r = Run({"--group-report", WriteFile(home.home() + "bad.txt", bad), "--pdf", pdf});
+    r = RunCommand({"--group-report", WriteFile(home.home() + "bad.txt", bad), "--pdf", pdf});
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.errors.trimmed(), QStringLiteral("选择的群体食谱有错"));
   }
   EXPECT_FALSE(QFile::exists(pdf)) << "no report after a refusal";
 
-  r = Run({"--group-report", file});
+  r = RunCommand({"--group-report", file});
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.errors.contains("--pdf"));
 
   // A folder that cannot be written.
-  r = Run({"--group-report", file, "--pdf", home.home() + "no/such/folder/out.pdf"});
+  r = RunCommand({"--group-report", file, "--pdf", home.home() + "no/such/folder/out.pdf"});
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(r.errors.contains(QStringLiteral("无法写入PDF文件")));
 }

@@ -13,7 +13,7 @@ QSet<QString> ObjectsOf(const QString& fileName) {
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fileName.toStdString();
   const QString html = QString::fromUtf8(f.readAll());
   QSet<QString> names;
-  static const QRegularExpression re(QStringLiteral("\\{\\{([^#/}|][^}|]*)(\\|[^}]*)?\\}\\}"));
+  static const QRegularExpression re(QStringLiteral("\\{\\{([^#/}|][^}|:]*)([|:][^}]*)?\\}\\}"));
   for (auto it = re.globalMatch(html); it.hasNext();) names.insert(it.next().captured(1));
   return names;
 }
