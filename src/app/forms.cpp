@@ -1,4 +1,5 @@
 #include "analysis/group_analysis_form.h"
+#include "analysis/group_report_preview.h"
 #include "app/app_rules.h"
 #include "app/form_registry.h"
 #include "food/food_maintenance_form.h"
@@ -16,5 +17,6 @@ void RegisterAllForms() {
                      [](QWidget* main, int) { SharedForm<TmainenanceFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<TchaxunFrm>(main)->exec(); });
   InstallFoodPickerWindow();
+  InstallGroupReportActions();
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
 }

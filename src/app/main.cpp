@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include "analysis/group_report_cli.h"
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
@@ -35,8 +36,12 @@ class WindowTrace : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // "--group-report FILE --pdf OUT.pdf": a report without any window.
+  const bool groupReport = IsGroupReportCommand(argc, argv);
+  if (groupReport && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   SetUpApplication(app);
+  if (groupReport) return RunGroupReportCommand(app.arguments());
   // Scripted and headless runs read the messages on standard error instead of boxes.
   MessageBoxSink boxes;
   if (!qEnvironmentVariableIsSet("NUTRITION_MESSAGES_TO_STDERR")) SetMessageSink(&boxes);

@@ -5,6 +5,7 @@
 #include "data/clock.h"
 #include "data/messages.h"
 #include "food/food_rules.h"
+#include "widgets/data_grid_print.h"
 
 QList<GridColumn> FoodGridColumns(const QStringList& columns) {
   QList<GridColumn> out;
@@ -34,13 +35,7 @@ DataGrid* MakeFoodGrid(const QStringList& columns, QWidget* parent) {
 }
 
 void PrintFoodGrid(DataGrid* grid, bool listLoaded, QWidget* parent) {
-  Q_UNUSED(parent);
   if (!listLoaded) FailWith(QStringLiteral("请先查询出要导出的数据"));
   if (grid->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
-  const QString title = QString::fromUtf8(kFoodPrintTitle);
-  const QStringList right = FoodPrintRightHeader(Now());
-  // The grid printer with its preview is not part of the program yet.
-  Q_UNUSED(title);
-  Q_UNUSED(right);
-  ShowInfo(QStringLiteral("打印功能尚未提供"));
+  PrintGrid(grid, QString::fromUtf8(kFoodPrintTitle), parent);
 }

@@ -6,11 +6,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "food/food_maintenance_form.h"
 #include "food/food_store.h"
 #include "food/spell_rules.h"
+#include "export/paged_document.h"
+#include "export/print_preview.h"
 #include "support/recording_sink.h"
 #include "support/temp_home.h"
 #include "widgets/data_grid.h"
@@ -46,7 +50,7 @@ class MaintenanceTest : public ::testing::Test {
     box->clear();
     box->insert(text);  // as typed: emits textEdited
   }
-  TempHome home;
+  TempHome home{TempHome::FixtureSeedDir("food_seed")};
   RecordingSink sink;
   TmainenanceFrm form;
 };
@@ -271,4 +275,30 @@ TEST_F(MaintenanceTest, PrintRefusesWithoutListOrRows) {
   searchFor("nothing", "", true);
   form.ToolButtonPrint->trigger();
   EXPECT_EQ(sink.last(), QStringLiteral("没有可导出的数据！"));
+}
+
+TEST_F(MaintenanceTest, PrintShowsTheListUnderTheFoodHeaders) {
+  std::shared_ptr<PagedDocument> printed;
+  QString caption;
+  SetPreviewHookForTests([&](std::shared_ptr<PagedDocument> doc, const QString& c) {
+    printed = doc;
+    caption = c;
+  });
+  searchFor("", "bc", true);
+  form.ToolButtonPrint->trigger();
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(caption, QString("打印预览 - 青禾软件工作室报表制作"));
+  QTemporaryDir dir;
+  const QString pdf = dir.path() + "/list.pdf";
+  ASSERT_TRUE(WritePdf(*printed, pdf));
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(10000));
+  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(out.contains("食物信息"));
+  EXPECT_TRUE(out.contains("大白菜"));
+  EXPECT_TRUE(out.contains("打印日期"));
+  EXPECT_FALSE(out.contains("041201"));  // 胡萝卜 was not listed
+  EXPECT_TRUE(out.contains("胡萝卜素(μg)"));  // columns continue on further pages
+  SetPreviewHookForTests({});
 }

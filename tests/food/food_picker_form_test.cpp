@@ -40,7 +40,7 @@ class PickerTest : public ::testing::Test {
     form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, name));
     form.BitBtn1Click();
   }
-  TempHome home;
+  TempHome home{TempHome::FixtureSeedDir("food_seed")};
   RecordingSink sink;
   TbangzhuFrm form;
 };
@@ -139,7 +139,7 @@ TEST_F(PickerTest, FailedSearchClosesTheList) {
 }
 
 TEST(PickFoodEntry, InstalledWindowReturnsTheChoice) {
-  TempHome home;
+  TempHome home{TempHome::FixtureSeedDir("food_seed")};
   RecordingSink sink;
   InstallFoodPickerWindow();
   const auto chooseIn = [](const QString& text) {

@@ -25,7 +25,7 @@ class FoodStoreTest : public ::testing::Test {
   Rows search(const QString& number, const QString& name, bool fuzzy, int category = kFoodCategoryCount) {
     return SearchFoods(home.db(), FoodNumberPattern(number), NamePattern(name, fuzzy), CategoryPattern(category));
   }
-  TempHome home;
+  TempHome home{TempHome::FixtureSeedDir("food_seed")};
 };
 
 }  // namespace

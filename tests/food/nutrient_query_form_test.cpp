@@ -23,7 +23,7 @@ class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override { form.show(); }
   void TearDown() override { form.hide(); }
-  TempHome home;
+  TempHome home{TempHome::FixtureSeedDir("food_seed")};
   RecordingSink sink;
   TchaxunFrm form;
 };

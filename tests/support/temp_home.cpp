@@ -31,11 +31,14 @@ void copyDir(const QString& from, const QString& to) {
 }  // namespace
 
 QString TempHome::SmallSeedDir() { return QStringLiteral(NUTRITION_TEST_FIXTURES "/seed"); }
+QString TempHome::FixtureSeedDir(const QString& name) { return QStringLiteral(NUTRITION_TEST_FIXTURES "/") + name; }
 QString TempHome::FullSeedDir() { return QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed"); }
 
 TempHome::TempHome(const QString& seedDir) {
   if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
   SetAppHomeForTests(dir_.path());
+  previousHome_ = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(dir_.path()));
   QDir().mkpath(home() + "data1");
   if (!QFile::copy(cachedSeed(seedDir), databasePath())) throw std::runtime_error("cannot copy the seeded database");
   // The templates, help pages and pictures the build put beside the program.
@@ -51,6 +54,7 @@ TempHome::~TempHome() {
   frmDM = previous_;
   dm_.closeConnection();
   SetAppHomeForTests(QString());
+  qputenv("HOME", previousHome_);
 }
 
 QString TempHome::databasePath() const { return home() + "data1/Nutrition.mdb"; }

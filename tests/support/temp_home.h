@@ -6,7 +6,7 @@
 #include "data/data_module.h"
 
 // A program folder of its own for one test: data1/Nutrition.mdb seeded from a seed
-// folder (the small test seed by default), frmDM open on it, paths pointing at it.
+// folder (the small test seed by default), frmDM open on it, paths and HOME pointing at it.
 class TempHome {
  public:
   explicit TempHome(const QString& seedDir = SmallSeedDir());
@@ -19,6 +19,8 @@ class TempHome {
 
   // The seed used by most tests: a few foods and standards, made for speed.
   static QString SmallSeedDir();
+  // A seed folder of its own under tests/fixtures (tests that count exact rows).
+  static QString FixtureSeedDir(const QString& name);
   // The real reference data delivered with the program.
   static QString FullSeedDir();
 
@@ -26,4 +28,5 @@ class TempHome {
   QTemporaryDir dir_;
   TfrmDM dm_;
   TfrmDM* previous_ = nullptr;
+  QByteArray previousHome_;
 };
