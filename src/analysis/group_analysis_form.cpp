@@ -332,6 +332,9 @@ void TselectForm::FormShow() {
   compositions_.clear();
   evaluation_ = GroupEvaluation{};
   zpr_ = 0;
+  DBGridEh1->setRows({});
+  setAddingMode(true);
+  clearEntry();
   {
     const QSignalBlocker block(sDate);
     sDate->setDate(Today().addDays(-5));
