@@ -1,6 +1,9 @@
+#include "analysis/group_analysis_form.h"
 #include "app/app_rules.h"
 #include "app/form_registry.h"
-#include "analysis/group_analysis_form.h"
+#include "food/food_maintenance_form.h"
+#include "food/food_picker_form.h"
+#include "food/nutrient_query_form.h"
 
 // Each subsystem's windows, by navigation code. A code without an entry leaves its
 // menu entry and tree leaf disabled.
@@ -8,5 +11,10 @@ void RegisterAllForms() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* w, int) { SharedForm<TselectForm>(w)->exec(); });
+
+  RegisterFormOpener(TreeCode::FoodMaintenance,
+                     [](QWidget* main, int) { SharedForm<TmainenanceFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<TchaxunFrm>(main)->exec(); });
+  InstallFoodPickerWindow();
+  RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
 }

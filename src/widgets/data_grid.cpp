@@ -14,70 +14,10 @@
 #include <cmath>
 #include <numeric>
 
-// ---------------------------------------------------------------- formatting
-
-bool IsDateFormat(const QString& format) { return format.startsWith(QLatin1String("yyyy")); }
-
 namespace {
-
-int DecimalsOf(const QString& format) {
-  // "0", "0.0", "0.00", "#0.00": decimals after the point; -1 when not a number format.
-  if (format.isEmpty()) return -1;
-  for (QChar c : format)
-    if (c != '0' && c != '.' && c != '#' && c != ',') return -1;
-  const int dot = format.indexOf('.');
-  return dot < 0 ? 0 : format.size() - dot - 1;
-}
-
-bool ToNumber(const QVariant& v, double* out) {
-  switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-      *out = v.toDouble();
-      return true;
-    default: {
-      bool ok = false;
-      const double d = v.toString().trimmed().toDouble(&ok);
-      if (ok) *out = d;
-      return ok;
-    }
-  }
-}
-
+int DecimalsOf(const QString& format) { return NumberFormatDecimals(format); }
+bool ToNumber(const QVariant& v, double* out) { return ValueToNumber(v, out); }
 }  // namespace
-
-QString FormatGridValue(const QVariant& value, const QString& format) {
-  if (!value.isValid() || value.isNull()) return QString();
-  const int decimals = DecimalsOf(format);
-  if (decimals >= 0) {
-    double d = 0;
-    if (!ToNumber(value, &d)) return value.toString();
-    if (!std::isfinite(d)) return QStringLiteral("—");
-    return QString::number(d, 'f', decimals);
-  }
-  if (value.typeId() == QMetaType::Double) {
-    const double d = value.toDouble();
-    if (!std::isfinite(d)) return QStringLiteral("—");
-  }
-  if (IsDateFormat(format)) {
-    if (value.typeId() == QMetaType::QDate) return value.toDate().toString(format);
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().toString(format);
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty()) return QString();
-    QDateTime dt = QDateTime::fromString(text.left(19), Qt::ISODate);
-    if (!dt.isValid()) {
-      const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-      if (!d.isValid()) return text;
-      dt = QDateTime(d, QTime(0, 0));
-    }
-    return dt.toString(format);
-  }
-  return value.toString();
-}
 
 // ---------------------------------------------------------------- model
 

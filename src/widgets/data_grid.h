@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "export/value_format.h"
 
 class QTableView;
 class QItemSelection;
@@ -26,10 +27,10 @@ struct GridColumn {
   bool visible = true;
 };
 
-// Text of a value under a column format; null gives "", a non-finite number "—".
-QString FormatGridValue(const QVariant& value, const QString& format);
-// True when the format shows dates ("yyyy-..."), so exports write the cell as text.
-bool IsDateFormat(const QString& format);
+// Text of a value under a column format (see FormatDisplayValue).
+inline QString FormatGridValue(const QVariant& value, const QString& format) {
+  return FormatDisplayValue(value, format);
+}
 
 // Table model over a list of rows; sorts them in memory and keeps each record's
 // identity so that the current record and the selection follow a sort.

@@ -1,0 +1,131 @@
+// One picker search per keystroke, from the text change to the grid holding the rows,
+// over the delivered food table and over a 10,000-row synthetic table.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/application.h"
+#include "data/data_module.h"
+#include "data/paths.h"
+#include "data/seed.h"
+#include "data/settings.h"
+#include "food/food_picker_form.h"
+#include "food/food_rules.h"
+#include "food/food_store.h"
+#include "widgets/data_grid.h"
+
+namespace {
+
+// What a user types and erases while looking for a few foods.
+const QStringList kKeystrokes = {"b", "bc", "b", "", "j", "jd", "j", "", "白", "白菜", "白", ""};
+
+struct Fixture {
+  QTemporaryDir dir;
+  TfrmDM dm;
+  std::unique_ptr<TbangzhuFrm> picker;
+  int foods = 0;
+
+  explicit Fixture(int syntheticRows) {
+    SetAppHomeForTests(dir.path());
+    QDir().mkpath(dir.path() + "/data1");
+    const QString path = dir.path() + "/data1/Nutrition.mdb";
+    // The delivered seed for the real table; an empty seed folder for the synthetic one.
+    const QString seed = syntheticRows > 0 ? dir.path() + "/noseed" : QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed");
+    QDir().mkpath(dir.path() + "/noseed");
+    BuildSeedDatabase(path, DatabasePassword(), seed);
+    dm.DataModuleCreate(path, DatabasePassword());
+    frmDM = &dm;
+    if (syntheticRows > 0) fill(syntheticRows);
+    foods = dm.db().scalar("SELECT count(*) FROM FoodNutrition").toInt();
+    picker = std::make_unique<TbangzhuFrm>();
+    picker->show();
+  }
+  ~Fixture() {
+    picker.reset();
+    frmDM = nullptr;
+    dm.closeConnection();
+  }
+
+  void fill(int rows) {
+    const QString hanzi = QStringLiteral("白菜鸡蛋牛奶米面豆腐猪肉鱼虾萝卜青椒土豆番茄苹果香蕉梨桃瓜葱姜蒜油盐糖");
+    const QString letters = QStringLiteral("abcdefghjklmnpqrstwxyz");
+    QRandomGenerator rng(42);
+    Transaction tx(dm.db());
+    for (int i = 0; i < rows; ++i) {
+      QString name, spell;
+      const int len = 2 + int(rng.bounded(4));
+      for (int k = 0; k < len; ++k) {
+        name += hanzi.at(int(rng.bounded(hanzi.size())));
+        spell += letters.at(int(rng.bounded(letters.size())));
+      }
+      const QString id = QStringLiteral("%1%2").arg(1 + int(rng.bounded(21)), 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+      QVariantList values{id, name, spell};
+      for (int n = 0; n < 28; ++n) values << rng.bounded(500.0);
+      dm.db().exec(
+          "INSERT INTO FoodNutrition (foodid, foodname, Spell, foodish, water, energy, Energy_kJ, protein, fat, "
+          "carbohydra, fiber, Cholesterol, Ash, vita, carotene, Retinol, Thiamin, Riboflavin, Niacin, VitC, vite, "
+          "a_Vit_E, ca, p, k, na, mg, fe, zn, se, cu) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+          values);
+    }
+    tx.commit();
+  }
+};
+
+void typeKeystrokes(benchmark::State& state, Fixture& f) {
+  qsizetype k = 0;
+  qint64 rows = 0;
+  for (auto _ : state) {
+    f.picker->Edit1->setText(kKeystrokes.at(k));
+    rows += f.picker->DBGrid1->rowCount();
+    k = (k + 1) % kKeystrokes.size();
+  }
+  state.counters["foods"] = f.foods;
+  state.counters["rows_per_search"] = double(rows) / double(state.iterations());
+}
+
+// Made in main while the application exists, torn down before it goes.
+std::unique_ptr<Fixture> fixture;
+int fixtureRows = -1;
+Fixture& fixtureWith(int syntheticRows) {
+  if (fixtureRows != syntheticRows) {
+    fixture.reset();
+    fixture = std::make_unique<Fixture>(syntheticRows);
+    fixtureRows = syntheticRows;
+  }
+  return *fixture;
+}
+
+void BM_PickerKeystroke_FullTable(benchmark::State& state) { typeKeystrokes(state, fixtureWith(0)); }
+void BM_PickerKeystroke_Synthetic10k(benchmark::State& state) { typeKeystrokes(state, fixtureWith(10000)); }
+
+// The statement alone, to tell the database's share from the grid's.
+void BM_PickerStatementOnly_FullTable(benchmark::State& state) {
+  Fixture& f = fixtureWith(0);
+  qsizetype k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PickerSearchFoods(f.dm.db(), NamePattern(kKeystrokes.at(k), true), "%"));
+    k = (k + 1) % kKeystrokes.size();
+  }
+}
+
+BENCHMARK(BM_PickerStatementOnly_FullTable)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(10);
+BENCHMARK(BM_PickerKeystroke_FullTable)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(10);
+BENCHMARK(BM_PickerKeystroke_Synthetic10k)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  SetUpApplication(app);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fixture.reset();
+  return 0;
+}

@@ -1,0 +1,284 @@
+#include "analysis/group_file_rules.h"
+
+#include <QRegularExpression>
+#include <QTime>
+#include <cerrno>
+#include <cmath>
+#include <iconv.h>
+
+namespace {
+
+const QString kLabelStart = QStringLiteral("起始时间");
+const QString kLabelYoungest = QStringLiteral("起始年龄");
+const QString kLabelOldest = QStringLiteral("截至年龄");
+const QString kLabelMeals = QStringLiteral("配餐系数(%)");
+const QString kLabelCounts = QStringLiteral("人数");
+const QString kLabelFoods = QStringLiteral("食谱信息");
+
+// Line numbers (1-based) of the format.
+constexpr int kLineDate = 3;
+constexpr int kLineYoungest = 5;
+constexpr int kLineOldest = 7;
+constexpr int kLineFirstMeal = 9;
+constexpr int kLineRemainder = 15;
+constexpr int kLineFirstCell = 17;
+constexpr int kLineFoodLabel = kLineFirstCell + kGroupSavedGridLines;  // 311
+constexpr int kLineFirstFood = kLineFoodLabel + 1;                       // 312
+constexpr int kLinesPerFood = 6;
+
+// A value must stay on its own line: a line break inside a typed text would shift
+// every later line of the file and make it unreadable.
+QString OneLine(const QString& value) {
+  QString v = value;
+  v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return v;
+}
+
+std::optional<QByteArray> Convert(const char* to, const char* from, const QByteArray& in) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  QByteArray out;
+  out.resize(in.size() * 4 + 16);
+  char* src = const_cast<char*>(in.constData());
+  size_t srcLeft = static_cast<size_t>(in.size());
+  char* dst = out.data();
+  size_t dstLeft = static_cast<size_t>(out.size());
+  bool ok = true;
+  while (srcLeft > 0) {
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) {
+        const qsizetype used = dst - out.data();
+        out.resize(out.size() * 2);
+        dst = out.data() + used;
+        dstLeft = static_cast<size_t>(out.size() - used);
+        continue;
+      }
+      ok = false;  // EILSEQ or EINVAL: a byte sequence the code page does not have
+      break;
+    }
+  }
+  if (ok && iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) ok = false;
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  out.resize(dst - out.data());
+  return out;
+}
+
+bool IsValidUtf8(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    int extra = 0;
+    unsigned int cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= n) return false;  // cut off at the end
+    for (int k = 1; k <= extra; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::optional<double> ReadNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> ReadInteger(const QString& text) {
+  const QString t = text.trimmed();
+  bool ok = false;
+  const int v = t.toInt(&ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+// Food rows from a 0-based line index until an empty foodid line or the end.
+bool ReadFoodRows(const QStringList& lines, qsizetype first, std::vector<GroupFileFoodRow>& rows, QString* detail) {
+  qsizetype i = first;
+  while (i < lines.size() && !lines[i].trimmed().isEmpty()) {
+    if (i + kLinesPerFood > lines.size()) {
+      if (detail) *detail = QStringLiteral("第%1行起的食物记录不完整").arg(i + 1);
+      return false;
+    }
+    GroupFileFoodRow r;
+    r.foodid = lines[i].trimmed();
+    r.foodname = lines[i + 1];
+    const std::optional<double> sheru = ReadNumber(lines[i + 2]);
+    r.price = lines[i + 3];
+    const std::optional<double> zprice = ReadNumber(lines[i + 4]);
+    r.id = lines[i + 5].trimmed();
+    if (!sheru) {
+      if (detail) *detail = QStringLiteral("第%1行的摄入量不是数字").arg(i + 3);
+      return false;
+    }
+    if (!zprice) {
+      if (detail) *detail = QStringLiteral("第%1行的总价不是数字").arg(i + 5);
+      return false;
+    }
+    r.sheru = *sheru;
+    r.Zprice = *zprice;
+    rows.push_back(std::move(r));
+    i += kLinesPerFood;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString ShortestNumberText(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("0");
+  if (value == 0) return QStringLiteral("0");  // also for -0
+  return QString::number(value, 'g', 15);
+}
+
+QString GroupFileDateText(const QDateTime& value) {
+  const QString day = value.date().toString(QStringLiteral("yyyy-MM-dd"));
+  const QTime t = value.time();
+  if (!t.isValid() || t == QTime(0, 0)) return day;
+  return day + QLatin1Char(' ') + t.toString(QStringLiteral("H:mm:ss"));
+}
+
+std::optional<QDateTime> ParseGroupFileDate(const QString& text) {
+  static const QRegularExpression re(QStringLiteral(
+      "^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
+  const QRegularExpressionMatch m = re.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  if (!d.isValid()) return std::nullopt;
+  QTime t(0, 0);
+  if (m.capturedLength(4) > 0) {
+    t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0);
+    if (!t.isValid()) return std::nullopt;
+  }
+  return QDateTime(d, t);
+}
+
+QStringList GroupFileLines(const GroupFileSetup& setup, const std::vector<GroupFileFoodRow>& foods) {
+  QStringList lines;
+  lines.reserve(kLineFirstFood + static_cast<int>(foods.size()) * kLinesPerFood);
+  lines << kGroupFileHeader << kLabelStart << GroupFileDateText(setup.startDate) << kLabelYoungest
+        << QString::number(setup.youngestAge) << kLabelOldest << QString::number(setup.oldestAge) << kLabelMeals;
+  for (int p : setup.mealPercent) lines << QString::number(p);
+  lines << OneLine(setup.remainder) << kLabelCounts;
+  for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
+    for (int r = 0; r < kGroupGridRows; ++r) lines << OneLine(setup.grid[c][r]);
+  lines << kLabelFoods;
+  for (const GroupFileFoodRow& f : foods) {
+    lines << OneLine(f.foodid) << OneLine(f.foodname) << ShortestNumberText(f.sheru) << OneLine(f.price)
+          << ShortestNumberText(f.Zprice) << OneLine(f.id);
+  }
+  return lines;
+}
+
+QByteArray GroupFileBytes(const GroupFileSetup& setup, const std::vector<GroupFileFoodRow>& foods) {
+  const QStringList lines = GroupFileLines(setup, foods);
+  QString text;
+  for (const QString& l : lines) {
+    text += l;
+    text += QLatin1String("\r\n");
+  }
+  return EncodeGb18030(text);
+}
+
+QByteArray EncodeGb18030(const QString& text) {
+  const std::optional<QByteArray> out = Convert("GB18030", "UTF-8", text.toUtf8());
+  // Every Unicode character has a GB18030 form; the fallback only guards a broken iconv.
+  return out ? *out : text.toUtf8();
+}
+
+std::optional<QString> DecodeSavedText(const QByteArray& bytes) {
+  if (bytes.contains('\0')) return std::nullopt;
+  if (IsValidUtf8(bytes)) {
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
+    return QString::fromUtf8(b);
+  }
+  const std::optional<QByteArray> utf8 = Convert("UTF-8", "GB18030", bytes);
+  if (!utf8) return std::nullopt;
+  return QString::fromUtf8(*utf8);
+}
+
+std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString* detail) {
+  auto fail = [&](const QString& why) -> std::optional<GroupFileContent> {
+    if (detail) *detail = why;
+    return std::nullopt;
+  };
+  if (bytes.isEmpty()) return fail(QStringLiteral("文件是空的"));
+  const std::optional<QString> text = DecodeSavedText(bytes);
+  if (!text) return fail(QStringLiteral("不是文本文件"));
+
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  QStringList lines = text->split(lineEnd);
+  // The terminator of the last line leaves one empty piece behind.
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  if (lines.isEmpty()) return fail(QStringLiteral("文件是空的"));
+
+  GroupFileContent content;
+  if (lines[0].trimmed() != kGroupFileHeader) {
+    // Without the header the file is a bare food list from its third line on.
+    content.hasSetup = false;
+    if (!ReadFoodRows(lines, 2, content.foods, detail)) return std::nullopt;
+    // Neither a set-up nor a single food: not a saved analysis at all.
+    if (content.foods.empty()) return fail(QStringLiteral("没有标题行，也没有食物记录"));
+    return content;
+  }
+
+  if (lines.size() < kLineFoodLabel)
+    return fail(QStringLiteral("文件只有%1行，缺少设置或人数").arg(lines.size()));
+  auto line = [&](int n) -> const QString& { return lines[n - 1]; };
+
+  GroupFileSetup& s = content.setup;
+  const std::optional<QDateTime> start = ParseGroupFileDate(line(kLineDate));
+  if (!start) return fail(QStringLiteral("第%1行不是日期").arg(kLineDate));
+  s.startDate = *start;
+  const std::optional<int> young = ReadInteger(line(kLineYoungest));
+  const std::optional<int> old = ReadInteger(line(kLineOldest));
+  if (!young) return fail(QStringLiteral("第%1行不是整数").arg(kLineYoungest));
+  if (!old) return fail(QStringLiteral("第%1行不是整数").arg(kLineOldest));
+  s.youngestAge = *young;
+  s.oldestAge = *old;
+  for (int m = 0; m < kGroupMealCount; ++m) {
+    const std::optional<int> p = ReadInteger(line(kLineFirstMeal + m));
+    if (!p) return fail(QStringLiteral("第%1行不是整数").arg(kLineFirstMeal + m));
+    s.mealPercent[m] = *p;
+  }
+  s.remainder = line(kLineRemainder);
+  int n = kLineFirstCell;
+  for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
+    for (int r = 0; r < kGroupGridRows; ++r) s.grid[c][r] = line(n++);
+
+  if (!ReadFoodRows(lines, kLineFirstFood - 1, content.foods, detail)) return std::nullopt;
+  return content;
+}
+
+QString ProposedGroupFileName(const QDate& today) {
+  return today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("的食谱资料") + QStringLiteral(".txt");
+}

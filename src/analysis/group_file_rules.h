@@ -1,0 +1,81 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+// The saved group analysis: a plain text file, one value per line, CR LF after every
+// line, written as GB18030. It carries the set-up page (period, ages, meal shares, the
+// head-count grid) and the food list.
+
+inline constexpr int kGroupGridColumns = 9;
+inline constexpr int kGroupGridRows = 42;
+inline constexpr int kGroupMealCount = 6;
+// Grid columns 2 to 8 are saved (columns 0 and 1 follow from the start date).
+inline constexpr int kGroupFirstSavedColumn = 2;
+inline constexpr int kGroupSavedGridLines = (kGroupGridColumns - kGroupFirstSavedColumn) * kGroupGridRows;  // 294
+
+inline const QString kGroupFileHeader = QStringLiteral("[GROUPFOODMAP]");
+inline const QString kGroupFileBroken = QStringLiteral("选择的群体食谱有错");
+inline const QString kGroupFileOpenFilter = QStringLiteral("以前保存的食谱资料 (*.txt);;所有文件 (*)");
+inline const QString kGroupFileSaveFilter = QStringLiteral("纯文本文件 (*.txt)");
+
+struct GroupFileSetup {
+  QDateTime startDate;         // first day of the period; time of day kept when not midnight
+  int youngestAge = 2;
+  int oldestAge = 6;
+  std::array<int, kGroupMealCount> mealPercent{};  // 早餐 … 晚点; 0 = meal not ticked
+  QString remainder;           // the remainder field's text, as shown
+  // grid[column][row], as the cells hold them; columns 0 and 1 are not saved.
+  std::array<std::array<QString, kGroupGridRows>, kGroupGridColumns> grid;
+};
+
+struct GroupFileFoodRow {
+  QString foodid;
+  QString foodname;
+  double sheru = 0;
+  QString price;
+  double Zprice = 0;
+  QString id;
+};
+
+struct GroupFileContent {
+  // False for a file without the header line: only food rows, read from its third line.
+  bool hasSetup = true;
+  GroupFileSetup setup;
+  std::vector<GroupFileFoodRow> foods;
+};
+
+// Shortest general number text: up to 15 significant digits, no trailing zeros
+// (25.5, 36, 0.125).
+QString ShortestNumberText(double value);
+
+// Start date as the file writes it: "2024-03-05", with " 8:30:00" when not midnight.
+QString GroupFileDateText(const QDateTime& value);
+// Accepts the forms a Chinese system writes: "2024-3-5", "2024/3/5", "2024-03-05",
+// each optionally followed by a time "8:30" or "08:30:00".
+std::optional<QDateTime> ParseGroupFileDate(const QString& text);
+
+// All lines of the file, without line ends.
+QStringList GroupFileLines(const GroupFileSetup& setup, const std::vector<GroupFileFoodRow>& foods);
+// The whole file: GB18030 with CR LF after every line.
+QByteArray GroupFileBytes(const GroupFileSetup& setup, const std::vector<GroupFileFoodRow>& foods);
+
+// Saved text files are read as UTF-8 when they are valid UTF-8 (a byte-order mark is
+// dropped), else as GB18030 (which also reads GB2312 and GBK). Empty when the bytes
+// are neither, or hold a NUL byte (not a text file).
+std::optional<QString> DecodeSavedText(const QByteArray& bytes);
+QByteArray EncodeGb18030(const QString& text);
+
+// Reads a saved file as a whole. Nothing is returned unless every part is sound:
+// an empty file, a truncated set-up, a row cut short, a date or number that does not
+// read all give nothing, with the reason in *detail (for diagnostics; the user sees
+// kGroupFileBroken).
+std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString* detail = nullptr);
+
+// "2024-03-05的食谱资料.txt"
+QString ProposedGroupFileName(const QDate& today);

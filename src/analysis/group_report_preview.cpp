@@ -1,0 +1,107 @@
+#include "analysis/group_report_preview.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include "analysis/group_analysis_form.h"
+#include "analysis/group_report.h"
+#include "data/clock.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "export/print_preview.h"
+#include "operators/operator_store.h"
+
+namespace {
+
+std::function<QString(bool, const QString&, const QString&)>& DialogHook() {
+  static std::function<QString(bool, const QString&, const QString&)> hook;
+  return hook;
+}
+
+QString AskFileName(TselectForm& form, bool save, const QString& folder) {
+  const QString proposed = save ? ProposedGroupFileName(Today()) : QString();
+  if (DialogHook()) return DialogHook()(save, folder, proposed);
+  if (save)
+    return QFileDialog::getSaveFileName(&form, QStringLiteral("保存"), folder + proposed, kGroupFileSaveFilter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+  return QFileDialog::getOpenFileName(&form, QStringLiteral("打开"), folder, kGroupFileOpenFilter);
+}
+
+GroupAnalysisResult ResultOf(const TselectForm& form) {
+  GroupAnalysisResult r;
+  r.W = form.W();
+  r.heading = form.headingText();
+  r.rows = form.intakeRows();
+  r.compositions = form.compositions();
+  r.evaluation = form.evaluation();
+  r.totalCost = form.totalCost();
+  return r;
+}
+
+}  // namespace
+
+void SetGroupFileDialogForTests(std::function<QString(bool, const QString&, const QString&)> dialog) {
+  DialogHook() = std::move(dialog);
+}
+
+void InstallGroupReportActions() {
+  GroupAnalysisActions& hooks = GroupAnalysisHooks();
+  hooks.report = ShowGroupAnalysisReport;
+  hooks.statistics = ShowGroupStatisticsReport;
+  hooks.saveFile = SaveGroupAnalysis;
+  hooks.openFile = OpenGroupAnalysis;
+}
+
+void ShowGroupAnalysisReport(TselectForm& form) {
+  CheckReportList(form.onIntakePage(), form.intakeRows().size());
+  auto report = std::make_shared<ReportTemplate>();
+  const GroupAnalysisResult result = ResultOf(form);
+  FillGroupReport(*report, GroupReportInputOf(result, CurrentOperator.OperatorName),
+                  GroupReportBand(result.rows, result.W));
+  PreviewOptions options;
+  options.caption = QStringLiteral("分析报告打印");
+  ShowPrintPreview(report, options, &form);
+}
+
+void ShowGroupStatisticsReport(TselectForm& form) {
+  CheckReportList(form.onIntakePage(), form.intakeRows().size());
+  auto report = std::make_shared<ReportTemplate>();
+  FillStatisticsReport(*report, form.headingText(), CurrentOperator.OperatorName,
+                       GroupReportBand(form.intakeRows(), form.W()));
+  PreviewOptions options;
+  options.caption = QStringLiteral("统计");
+  ShowPrintPreview(report, options, &form);
+}
+
+void SaveGroupAnalysis(TselectForm& form) {
+  if (form.intakeRows().empty()) FailWith(QStringLiteral("食谱不能为空"));
+  const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Save);
+  const QString path = AskFileName(form, true, folder);
+  if (path.isEmpty()) return;
+  if (QFile::exists(path) && !AskYesNo(QStringLiteral("有相同的文件名要覆盖吗"))) return;
+  WriteGroupFile(path, form.currentSetup(), form.intakeRows());
+}
+
+void OpenGroupAnalysis(TselectForm& form) {
+  const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Open);
+  const QString path = AskFileName(form, false, folder);
+  if (path.isEmpty()) return;
+  // The whole file is read and checked before anything changes.
+  const GroupFileContent content = ReadGroupFile(path);
+  try {
+    ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods));
+  } catch (const DbError&) {
+    FailWith(kGroupFileBroken);
+  }
+  if (content.hasSetup) {
+    const GroupFileSetup& s = content.setup;
+    form.setStartDate(s.startDate.date());
+    form.setYoungestAge(s.youngestAge);
+    form.setOldestAge(s.oldestAge);
+    for (int m = 0; m < kGroupMealCount; ++m) form.setMeal(m, s.mealPercent[m]);
+    form.setRemainderText(s.remainder);
+    for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
+      for (int r = 0; r < kGroupGridRows; ++r) form.setCell(r, c, s.grid[c][r]);
+  }
+  form.NextStep();  // standards and W from the set-up, intake page, evaluation
+}

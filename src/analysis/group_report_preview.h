@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class TselectForm;
+
+// The group analysis window's printed report, hidden statistics report and saved
+// files. InstallGroupReportActions() puts them behind the window's buttons
+// ("分析报告打印", "统计", "保存", "打开").
+void InstallGroupReportActions();
+
+void ShowGroupAnalysisReport(TselectForm& form);    // "分析报告打印": fills 食谱11, preview
+void ShowGroupStatisticsReport(TselectForm& form);  // "统计": fills 统计, preview
+void SaveGroupAnalysis(TselectForm& form);          // "保存"
+void OpenGroupAnalysis(TselectForm& form);          // "打开"
+
+// Tests answer the file dialogs: (saving?, folder, proposed file name) -> the chosen
+// path, empty for "cancel". An empty function restores the real dialogs.
+void SetGroupFileDialogForTests(std::function<QString(bool save, const QString& folder, const QString& proposed)> dialog);

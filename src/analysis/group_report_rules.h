@@ -1,0 +1,100 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <utility>
+#include <vector>
+
+// The figures that only the group analysis report prints: amounts per food group,
+// the sources of protein, minerals, fat and vitamin A, and the sources of energy.
+// They are gathered from the same food rows as the evaluation, row by row.
+
+inline constexpr int kReportFoodGroups = 15;  // jsl1 … jsl15
+inline constexpr int kReportSources = 4;      // animal, legume, plant, other
+inline constexpr int kReportNutrientCount = 14;
+
+// Nutrients whose sources the report shows, in the order of its objects O, P, Q, R, S, T.
+enum class SourceNutrient { Protein = 0, Calcium, Iron, Zinc, Fat, VitaminA };
+inline constexpr int kSourceNutrientCount = 6;
+
+// Composition of a food per 100 g of edible portion (FoodNutrition), as far as the
+// tallies read it. foodish is the edible share in percent.
+struct ReportComposition {
+  long double foodish = 0;
+  long double protein = 0;
+  long double fat = 0;
+  long double carbohydra = 0;
+  long double fiber = 0;
+  long double ca = 0;
+  long double fe = 0;
+  long double zn = 0;
+  long double vita = 0;
+  long double carotene = 0;
+};
+
+// One row of the food list: sheru is the raw amount in grams for the whole group.
+struct ReportFoodRow {
+  QString foodid;
+  QString foodname;
+  long double sheru = 0;
+};
+
+// Source of a food by its code: 0 animal (08 … 12), 1 legume (03), 2 plant
+// (01, 02, 04 … 07), 3 other (codes after "12"); -1 for codes that fall in none.
+int NutrientSourceOf(const QString& foodid);
+
+// Which of the fifteen food groups (index 0 = jsl1) a row counts in.
+std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& foodid, const QString& foodname, long double carotene);
+
+struct GroupReportTallies {
+  // Raw grams per food group over the period, for the whole group (not divided by W).
+  std::array<long double, kReportFoodGroups> groupGrams{};
+  // sources[nutrient][source]: content × edible summed over the period.
+  std::array<std::array<long double, kReportSources>, kSourceNutrientCount> sources{};
+  long double energyFromProtein = 0;       // kcal
+  long double energyFromFat = 0;           // kcal
+  long double energyFromCarbohydrate = 0;  // kcal
+
+  void clear() { *this = GroupReportTallies(); }
+  // Adds one food row; edible = sheru / 100 × foodish / 100.
+  void add(const ReportFoodRow& row, const ReportComposition& food);
+};
+
+GroupReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, ReportComposition>>& rows);
+
+// What the report needs beyond the tallies: the evaluation's state.
+struct GroupReportInput {
+  QString heading;            // the intake page's heading, "折合人数:" and W
+  long double W = 0;          // total equivalent head count
+  long double totalCost = 0;  // zpr, yuan over the period
+  // Per nutrient: the uncapped ratio, whether it has one (a standard of 0 or a head
+  // count of 0 leaves it undefined, printed "—"), the bar value, the group standard,
+  // the intake per person and day and the advice sentence for the bar value.
+  std::array<long double, kReportNutrientCount> ratio{};
+  std::array<bool, kReportNutrientCount> defined{};
+  std::array<long double, kReportNutrientCount> shownRatio{};
+  std::array<long double, kReportNutrientCount> standard{};
+  std::array<long double, kReportNutrientCount> intake{};
+  std::array<QString, kReportNutrientCount> advice;
+  long double retinolIntake = 0;   // per person and day
+  long double caroteneIntake = 0;  // per person and day
+  GroupReportTallies tallies;
+  QString operatorName;
+};
+
+// A named text object of a report template and the text it receives.
+struct ReportObjectText {
+  QString name;
+  QString text;
+};
+
+// "0.00"; "—" for a value that has no meaning (a division by zero).
+QString ReportNumber(long double value);
+// "折合人数:" followed by W in the shortest number format.
+QString GroupHeadingText(long double W);
+// Row letters of the lettered objects, in nutrient order ("A" protein … "c" carbohydrate … "N" selenium).
+const std::array<QString, kReportNutrientCount>& ReportRowLetters();
+
+// Every object of the "分析报告打印" report, in the order they are set.
+std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in);
+// The hidden "统计" report: memo2 (heading) and Memo6 (operator).
+std::vector<ReportObjectText> StatisticsReportObjects(const QString& heading, const QString& operatorName);

@@ -1,0 +1,395 @@
+#include "food/food_maintenance_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "food/food_grid_widget.h"
+#include "food/food_rules.h"
+#include "food/food_store.h"
+#include "food/spell_rules.h"
+#include "widgets/data_grid.h"
+#include "widgets/navigator_bar.h"
+
+namespace {
+constexpr int kSpellLimit = 30;  // width of Spell
+}
+
+TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("食物基本信息维护"));
+  setModal(true);
+  resize(1000, 620);
+  PageControl1 = new QTabWidget(this);
+  TabSheet1 = buildListPage();
+  TabSheet2 = buildEditPage();
+  PageControl1->addTab(TabSheet1, QStringLiteral("查询"));
+  PageControl1->addTab(TabSheet2, QStringLiteral("明细与编辑"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl1);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == 1) runUserAction([&] { showEditPage(); });
+  });
+  setState(EditState::Browse);
+  setFieldsEnabled(false);
+}
+
+QWidget* TmainenanceFrm::buildListPage() {
+  auto* page = new QWidget(this);
+  Edit1 = new QLineEdit(page);
+  Edit1->setMaxLength(8);
+  ComboBox1 = new QComboBox(page);
+  ComboBox1->addItems(FoodCategoryList());
+  ComboBox1->setCurrentIndex(kFoodCategoryCount);
+  Edit2 = new QLineEdit(page);
+  Edit2->setMaxLength(60);
+  CheckBox1 = new QCheckBox(QStringLiteral("模糊查询"), page);
+  CheckBox1->setChecked(true);
+  BitBtn1 = new QPushButton(QStringLiteral("查询(&Q)"), page);
+  BitBtn2 = new QPushButton(QStringLiteral("返回(&B)"), page);
+
+  DBGrid1 = MakeFoodGrid(MaintenanceGridColumns(), page);
+  DBGrid1->setMultiSelect(true);
+  navigator = new NavigatorBar(DBGrid1, page);
+  ToolButtonPrint = navigator->addButton(QStringLiteral("打印"));
+
+  PopupMenu1 = new QMenu(this);
+  N1 = PopupMenu1->addAction(QStringLiteral("修改"));
+  N2 = PopupMenu1->addAction(QStringLiteral("删除"));
+
+  auto* filter = new QGridLayout;
+  filter->addWidget(new QLabel(QStringLiteral("食物编号："), page), 0, 0);
+  filter->addWidget(Edit1, 0, 1);
+  filter->addWidget(new QLabel(QStringLiteral("食物类别："), page), 0, 2);
+  filter->addWidget(ComboBox1, 0, 3);
+  filter->addWidget(BitBtn1, 0, 5);
+  filter->addWidget(new QLabel(QStringLiteral("食物简拼或名称"), page), 1, 0);
+  filter->addWidget(Edit2, 1, 1);
+  filter->addWidget(CheckBox1, 1, 2);
+  filter->addWidget(new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), page), 1, 3);
+  filter->addWidget(BitBtn2, 1, 5);
+  filter->setColumnStretch(4, 1);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(filter);
+  layout->addWidget(DBGrid1, 1);
+  layout->addWidget(navigator);
+
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TmainenanceFrm::ComboBox1Change);
+  connect(DBGrid1, &DataGrid::rowDoubleClicked, this, [this] { runUserAction([&] { DBGrid1DblClick(); }); });
+  connect(ToolButtonPrint, &QAction::triggered, this, [this] { runUserAction([&] { ToolButtonPrintClick(); }); });
+  connect(DBGrid1, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
+    runUserAction([&] { PopupMenu1Popup(); });
+    PopupMenu1->popup(pos);
+  });
+  connect(N1, &QAction::triggered, this, [this] { runUserAction([&] { N1Click(); }); });
+  connect(N2, &QAction::triggered, this, [this] { runUserAction([&] { N2Click(); }); });
+  return page;
+}
+
+QWidget* TmainenanceFrm::buildEditPage() {
+  auto* page = new QWidget(this);
+  auto* grid = new QGridLayout;
+  const QStringList columns = FoodEditColumns();
+  constexpr int kPairsPerRow = 3;
+  int i = 0;
+  for (const QString& column : columns) {
+    const FoodColumnInfo* info = FindFoodColumn(column);
+    auto* box = new QLineEdit(page);
+    box->setObjectName(column);
+    if (info->isText) box->setMaxLength(info->maxLength);
+    auto* label = new QLabel(info->label, page);
+    label->setBuddy(box);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fields_.insert(column.toLower(), box);
+    grid->addWidget(label, i / kPairsPerRow, (i % kPairsPerRow) * 2);
+    grid->addWidget(box, i / kPairsPerRow, (i % kPairsPerRow) * 2 + 1);
+    ++i;
+  }
+  for (int c = 0; c < kPairsPerRow; ++c) grid->setColumnStretch(c * 2 + 1, 1);
+  connect(field("foodname"), &QLineEdit::textEdited, this, &TmainenanceFrm::nameEdited);
+
+  AddButton = new QPushButton(QStringLiteral("增加"), page);
+  ModifyButton = new QPushButton(QStringLiteral("修改"), page);
+  SaveButton = new QPushButton(QStringLiteral(" 保存"), page);
+  DeleteButton = new QPushButton(QStringLiteral("删除"), page);
+  CancelButton = new QPushButton(QStringLiteral("取消"), page);
+  BackButton = new QPushButton(QStringLiteral("返回"), page);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {AddButton, ModifyButton, SaveButton, DeleteButton, CancelButton, BackButton}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  buttons->addStretch();
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(grid);
+  layout->addStretch();
+  layout->addLayout(buttons);
+
+  connect(AddButton, &QPushButton::clicked, this, [this] { runUserAction([&] { AddButtonClick(); }); });
+  connect(ModifyButton, &QPushButton::clicked, this, [this] { runUserAction([&] { ModifyButtonClick(); }); });
+  connect(SaveButton, &QPushButton::clicked, this, [this] { runUserAction([&] { SaveButtonClick(); }); });
+  connect(DeleteButton, &QPushButton::clicked, this, [this] { runUserAction([&] { DeleteButtonClick(); }); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { runUserAction([&] { CancelButtonClick(); }); });
+  connect(BackButton, &QPushButton::clicked, this, &QDialog::reject);
+  return page;
+}
+
+QLineEdit* TmainenanceFrm::field(const QString& column) const { return fields_.value(column.toLower()); }
+
+void TmainenanceFrm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  runUserAction([&] { FormShow(); });
+}
+
+void TmainenanceFrm::FormShow() {
+  pending_ = false;
+  pendingInsert_ = false;
+  PageControl1->setCurrentIndex(0);
+  Edit1->clear();
+  Edit2->clear();
+  const QSignalBlocker block(ComboBox1);
+  ComboBox1->setCurrentIndex(kFoodCategoryCount);
+  categoryPattern_ = QStringLiteral("%");
+  BitBtn1Click();
+}
+
+void TmainenanceFrm::ComboBox1Change(int index) { categoryPattern_ = CategoryPattern(index); }
+
+void TmainenanceFrm::BitBtn1Click() {
+  const QString number = FoodNumberPattern(Edit1->text());
+  const QString name = NamePattern(Edit2->text(), CheckBox1->isChecked());
+  try {
+    DBGrid1->setRows(SearchFoods(Db(), number, name, categoryPattern_));
+    listLoaded_ = true;
+  } catch (const DbError&) {
+    DBGrid1->setRows({});
+    listLoaded_ = false;
+    FailWith(QStringLiteral("查询食物信息时出错!"));
+  }
+}
+
+void TmainenanceFrm::reloadAllFoods() {
+  try {
+    DBGrid1->setRows(ListAllFoods(Db()));
+    listLoaded_ = true;
+  } catch (const DbError&) {
+    DBGrid1->setRows({});
+    listLoaded_ = false;
+    FailWith(QStringLiteral("食物显示出错！"));
+  }
+}
+
+void TmainenanceFrm::DBGrid1DblClick() { showEditPage(); }
+
+void TmainenanceFrm::showEditPage() {
+  if (PageControl1->currentIndex() != 1) {
+    PageControl1->setCurrentIndex(1);  // comes back here through currentChanged
+    return;
+  }
+  // An unsaved row stays as the user left it.
+  if (pending_) return;
+  setState(EditState::Browse);
+  setFieldsEnabled(false);
+  loadFields();
+}
+
+void TmainenanceFrm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }
+
+void TmainenanceFrm::setState(EditState state) {
+  state_ = state;
+  const bool browse = state == EditState::Browse;
+  SaveButton->setEnabled(!browse);
+  AddButton->setEnabled(browse);
+  ModifyButton->setEnabled(browse);
+  DeleteButton->setEnabled(browse);
+  CancelButton->setEnabled(true);
+  BackButton->setEnabled(true);
+}
+
+void TmainenanceFrm::setFieldsEnabled(bool on) {
+  for (QLineEdit* box : std::as_const(fields_)) box->setEnabled(on);
+}
+
+void TmainenanceFrm::loadFields() {
+  const std::optional<Row> row = DBGrid1->current();
+  for (const FoodColumnInfo& c : FoodColumns()) {
+    QLineEdit* box = field(c.column);
+    if (!box) continue;
+    QString text;
+    if (row && row->has(c.column)) text = c.isText ? row->text(c.column) : FoodNumberText(row->value(c.column));
+    box->setText(text);
+    box->setCursorPosition(0);
+  }
+  editedRowKey_ = row ? row->integer(kFoodRowKey) : -1;
+  shownName_ = field("foodname")->text();
+}
+
+void TmainenanceFrm::nameEdited(const QString& name) {
+  // Fill the spell code while it is empty or still the code of the previous name;
+  // a code the user typed himself stays.
+  QLineEdit* spell = field("Spell");
+  const QString previous = MakeSpellCode(shownName_.trimmed(), kSpellLimit);
+  if (spell->text().isEmpty() || spell->text() == previous) spell->setText(MakeSpellCode(name.trimmed(), kSpellLimit));
+  shownName_ = name;
+}
+
+void TmainenanceFrm::AddButtonClick() {
+  for (QLineEdit* box : std::as_const(fields_)) box->clear();
+  shownName_.clear();
+  pending_ = true;
+  pendingInsert_ = true;
+  editedRowKey_ = -1;
+  setState(EditState::Adding);
+  setFieldsEnabled(true);
+  field("foodid")->setFocus();
+}
+
+void TmainenanceFrm::ModifyButtonClick() {
+  if (!pending_) {
+    if (!DBGrid1->current()) return;  // nothing to change
+    loadFields();
+    pendingInsert_ = false;
+  }
+  pending_ = true;
+  setState(EditState::Changing);
+  setFieldsEnabled(true);
+  field("foodid")->setFocus();
+}
+
+void TmainenanceFrm::SaveButtonClick() {
+  setState(EditState::Browse);
+  SaveButton->setEnabled(false);
+  if (field("foodid")->text().trimmed().isEmpty()) {
+    field("foodid")->setFocus();
+    FailWith(QStringLiteral("食物编号不能为空!"));
+  }
+  if (field("foodname")->text().trimmed().isEmpty()) {
+    field("foodname")->setFocus();
+    FailWith(QStringLiteral("食物名称不能为空"));
+  }
+  FoodValues values;
+  for (const QString& column : FoodEditColumns()) {
+    const FoodColumnInfo* info = FindFoodColumn(column);
+    QLineEdit* box = field(column);
+    if (info->isText) {
+      values.insert(column, box->text().trimmed());
+      continue;
+    }
+    QVariant number;
+    if (!ParseFoodNumber(box->text(), &number)) {
+      box->setFocus();
+      FailWithFmt(QStringLiteral("%s必须是数字"), {QString(info->label).remove(QStringLiteral("："))});
+    }
+    values.insert(column, number);
+  }
+  qint64 key = editedRowKey_;
+  try {
+    if (pendingInsert_)
+      key = InsertFood(Db(), values);
+    else
+      UpdateFood(Db(), key, values);
+  } catch (const DbError& e) {
+    // The database's own refusal; the row stays open for correction.
+    FailWith(e.message());
+  }
+  pending_ = false;
+  pendingInsert_ = false;
+  setFieldsEnabled(false);
+  showSavedRow(key);
+}
+
+void TmainenanceFrm::showSavedRow(qint64 rowKey) {
+  // The saved row takes its place in the list (a new one goes to the end).
+  std::optional<Row> saved;
+  try {
+    saved = FoodByRowKey(Db(), rowKey);
+  } catch (const DbError&) {
+  }
+  if (!saved) return;
+  Rows rows = DBGrid1->rows();
+  int at = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].integer(kFoodRowKey) == rowKey) at = static_cast<int>(i);
+  if (at < 0) {
+    rows.push_back(*saved);
+    at = static_cast<int>(rows.size()) - 1;
+  } else {
+    rows[static_cast<size_t>(at)] = *saved;
+  }
+  DBGrid1->setRows(std::move(rows));
+  listLoaded_ = true;
+  DBGrid1->setCurrentRow(at);
+  loadFields();
+}
+
+void TmainenanceFrm::CancelButtonClick() {
+  pending_ = false;
+  pendingInsert_ = false;
+  setState(EditState::Browse);
+  setFieldsEnabled(false);
+  loadFields();
+}
+
+void TmainenanceFrm::DeleteButtonClick() {
+  setState(EditState::Browse);
+  const std::optional<Row> row = DBGrid1->current();
+  if (!row) return;
+  const QString number = row->text("foodid");
+  if (!AskYesNoFmt(QStringLiteral("您确认要删除编号为'%s'的食物信息吗"), {number})) return;
+  try {
+    DeleteFoodsByNumber(Db(), number);
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("删除食物信息时数据库出错！"));
+  }
+  pending_ = false;
+  pendingInsert_ = false;
+  setFieldsEnabled(false);
+  reloadAllFoods();
+  loadFields();
+}
+
+void TmainenanceFrm::PopupMenu1Popup() {
+  const int rows = DBGrid1->rowCount();
+  const int selected = DBGrid1->selectedRows().size();
+  N1->setEnabled(rows > 0 && selected <= 1);
+  N2->setEnabled(rows > 0);
+}
+
+void TmainenanceFrm::N1Click() {
+  showEditPage();
+  ModifyButtonClick();
+}
+
+void TmainenanceFrm::N2Click() {
+  if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
+    QStringList numbers;
+    const QList<int> selected = DBGrid1->selectedRows();
+    if (selected.size() <= 1) {
+      if (const auto row = DBGrid1->current()) numbers << row->text("foodid");
+    } else {
+      for (int r : selected) numbers << DBGrid1->value(r, "foodid").toString();
+    }
+    try {
+      Transaction tx(Db());
+      for (const QString& n : numbers) DeleteFoodsByNumber(Db(), n);
+      tx.commit();
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
+    }
+  }
+  reloadAllFoods();
+}

@@ -1,0 +1,146 @@
+#include "food/food_picker_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/form_registry.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "food/food_grid_widget.h"
+#include "food/food_rules.h"
+#include "food/food_store.h"
+#include "widgets/data_grid.h"
+#include "widgets/navigator_bar.h"
+
+TbangzhuFrm::TbangzhuFrm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("选择食品(点击一个营养素名 使其右边小三角朝下 食物按此营养素含量大小排序)"));
+  setModal(true);
+  resize(900, 560);
+
+  Edit1 = new QLineEdit(this);
+  Edit1->setMaxLength(60);
+  CheckBox1 = new QCheckBox(QStringLiteral("模糊查询"), this);
+  CheckBox1->setChecked(true);
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->addItems(FoodCategoryList());
+  ComboBox1->setCurrentIndex(kFoodCategoryCount);
+  BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+  BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+  BitBtn1->setAutoDefault(false);
+  BitBtn2->setAutoDefault(false);
+
+  DBGrid1 = MakeFoodGrid(PickerGridColumns(), this);
+  navigator = new NavigatorBar(DBGrid1, this);
+
+  auto* filter = new QHBoxLayout;
+  filter->addWidget(new QLabel(QStringLiteral("食物简拼或名称"), this));
+  filter->addWidget(Edit1, 1);
+  filter->addWidget(new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), this));
+  filter->addWidget(CheckBox1);
+  filter->addSpacing(12);
+  filter->addWidget(new QLabel(QStringLiteral("食物类别"), this));
+  filter->addWidget(ComboBox1);
+  filter->addSpacing(12);
+  filter->addWidget(BitBtn1);
+  filter->addWidget(BitBtn2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(filter);
+  layout->addWidget(DBGrid1, 1);
+  layout->addWidget(navigator);
+
+  // The list follows every keystroke, tick and category change.
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { runUserAction([&] { search(); }); });
+  connect(CheckBox1, &QCheckBox::toggled, this, [this] { runUserAction([&] { search(); }); });
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    runUserAction([&] {
+      categoryPattern_ = CategoryPattern(index);
+      search();
+    });
+  });
+  connect(DBGrid1, &DataGrid::rowDoubleClicked, this, [this] { runUserAction([&] { DBGrid1DblClick(); }); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn2Click(); }); });
+}
+
+PickedFood TbangzhuFrm::pick() {
+  exec();
+  return result_;
+}
+
+void TbangzhuFrm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  runUserAction([&] { FormShow(); });
+}
+
+void TbangzhuFrm::FormShow() {
+  // Reset the filters without a search per change, then search once.
+  resetting_ = true;
+  ComboBox1->setCurrentIndex(kFoodCategoryCount);
+  Edit1->clear();
+  categoryPattern_ = QStringLiteral("%");
+  CheckBox1->setChecked(true);
+  resetting_ = false;
+  result_ = {};
+  PickedFoodId.clear();
+  PickedFoodName.clear();
+  Edit1->setFocus();
+  search();
+}
+
+void TbangzhuFrm::search() {
+  if (resetting_) return;
+  const QString pattern = NamePattern(Edit1->text(), CheckBox1->isChecked());
+  try {
+    DBGrid1->setRows(PickerSearchFoods(Db(), pattern, categoryPattern_));
+    listLoaded_ = true;
+  } catch (const DbError&) {
+    DBGrid1->setRows({});
+    listLoaded_ = false;
+    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
+  }
+}
+
+void TbangzhuFrm::choose(const Row& row) {
+  result_ = {row.text("foodid"), row.text("foodname")};
+  PickedFoodId = result_.id;
+  PickedFoodName = result_.name;
+  accept();
+}
+
+void TbangzhuFrm::DBGrid1DblClick() {
+  if (DBGrid1->rowCount() == 0) return;
+  if (const auto row = DBGrid1->current()) choose(*row);
+}
+
+void TbangzhuFrm::BitBtn1Click() {
+  const auto row = DBGrid1->current();
+  if (!row || row->text("foodid").isEmpty() || row->text("foodname").isEmpty())
+    FailWith(QStringLiteral("你未选择食品"));
+  choose(*row);
+}
+
+void TbangzhuFrm::BitBtn2Click() { reject(); }
+
+void TbangzhuFrm::done(int r) {
+  // Cancel, Escape and the title-bar button all leave no choice.
+  if (r != QDialog::Accepted) {
+    result_ = {};
+    PickedFoodId.clear();
+    PickedFoodName.clear();
+  }
+  QDialog::done(r);
+}
+
+void InstallFoodPickerWindow() {
+  SetFoodPicker([](QWidget* parent) {
+    QWidget* owner = parent ? parent->window() : nullptr;
+    return SharedForm<TbangzhuFrm>(owner)->pick();
+  });
+}

@@ -1,0 +1,118 @@
+#include "food/nutrient_query_form.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "food/food_grid_widget.h"
+#include "food/food_rules.h"
+#include "food/food_store.h"
+#include "widgets/data_grid.h"
+#include "widgets/navigator_bar.h"
+
+TchaxunFrm::TchaxunFrm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("营养素查询"));
+  setModal(true);
+  resize(1000, 600);
+
+  ComboBox1 = new QComboBox(this);
+  for (const QueryNutrient& n : QueryNutrients()) ComboBox1->addItem(n.name);
+  ComboBox1->setCurrentIndex(-1);
+  ComboBox2 = new QComboBox(this);
+  for (const QueryCondition& c : QueryConditions()) ComboBox2->addItem(c.name);
+  ComboBox2->setCurrentIndex(-1);
+  Edit1 = new QLineEdit(QStringLiteral("0"), this);
+  Edit1->installEventFilter(this);
+  Label4 = new QLabel(this);
+  Label4->setMinimumWidth(64);
+  BitBtn1 = new QPushButton(QStringLiteral("查询(&Q)"), this);
+  BitBtn2 = new QPushButton(QStringLiteral("返回(&B)"), this);
+  BitBtn1->setAutoDefault(false);
+  BitBtn2->setAutoDefault(false);
+  DBGrid1 = MakeFoodGrid(NutrientQueryGridColumns(), this);
+  navigator = new NavigatorBar(DBGrid1, this);
+  ToolButtonPrint = navigator->addButton(QStringLiteral("打印"));
+
+  auto* filter = new QHBoxLayout;
+  filter->addWidget(new QLabel(QStringLiteral("营养素名称："), this));
+  filter->addWidget(ComboBox1);
+  filter->addSpacing(12);
+  filter->addWidget(new QLabel(QStringLiteral("条件(每100克)："), this));
+  filter->addWidget(ComboBox2);
+  filter->addSpacing(12);
+  filter->addWidget(new QLabel(QStringLiteral("值："), this));
+  filter->addWidget(Edit1);
+  filter->addWidget(Label4);
+  filter->addStretch();
+  filter->addWidget(BitBtn1);
+  filter->addWidget(BitBtn2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(filter);
+  layout->addWidget(DBGrid1, 1);
+  layout->addWidget(navigator);
+
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TchaxunFrm::ComboBox1Change);
+  connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TchaxunFrm::ComboBox2Change);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ToolButtonPrint, &QAction::triggered, this, [this] { runUserAction([&] { ToolButtonPrintClick(); }); });
+}
+
+void TchaxunFrm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  runUserAction([&] { FormShow(); });
+}
+
+bool TchaxunFrm::eventFilter(QObject* watched, QEvent* event) {
+  // Only digits, "." and backspace can be typed; editing keys and shortcuts (paste)
+  // still work, and a pasted value is checked when the query runs.
+  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    const bool printable = text.size() == 1 && text.at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (printable && !IsNutrientValueChar(text.at(0))) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TchaxunFrm::FormShow() {
+  ComboBox1->setCurrentIndex(0);  // 蛋白质
+  ComboBox2->setCurrentIndex(0);  // 含量大于
+  ComboBox1Change(0);
+  ComboBox2Change(0);
+  BitBtn1Click();
+}
+
+void TchaxunFrm::ComboBox1Change(int index) {
+  const auto nutrient = FindQueryNutrient(ComboBox1->itemText(index));
+  column_ = nutrient ? nutrient->column : QString();
+  Label4->setText(nutrient ? nutrient->unit : QString());
+}
+
+void TchaxunFrm::ComboBox2Change(int index) { op_ = ConditionOperator(ComboBox2->itemText(index)); }
+
+void TchaxunFrm::BitBtn1Click() {
+  if (ComboBox1->currentText().isEmpty()) FailWith(QStringLiteral("营养素不能为空"));
+  if (ComboBox2->currentText().isEmpty() || Edit1->text().trimmed().isEmpty())
+    FailWith(QStringLiteral("条件不能为空"));
+  const std::optional<double> value = ParseNutrientValue(Edit1->text());
+  try {
+    if (!value) throw DbError(1, QStringLiteral("not a number"));
+    DBGrid1->setRows(QueryFoodsByNutrient(Db(), column_, op_, *value));
+    listLoaded_ = true;
+  } catch (const DbError&) {
+    DBGrid1->setRows({});
+    listLoaded_ = false;
+    FailWith(QStringLiteral("查询食物信息时出错!"));
+  }
+}
+
+void TchaxunFrm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
+
+#include "analysis/group_file_rules.h"
+#include "analysis/group_report_cli.h"
+#include "support/temp_home.h"
+
+namespace {
+
+// Runs the command with standard error captured.
+struct CommandRun {
+  int status = -1;
+  QString errors;
+};
+
+CommandRun RunCommand(const QStringList& args) {
+  QTemporaryFile capture;
+  capture.open();
+  std::fflush(stderr);
+  const int saved = dup(fileno(stderr));
+  dup2(capture.handle(), fileno(stderr));
+  CommandRun r;
+  r.status = RunGroupReportCommand(QStringList{"nutrition"} + args);
+  std::fflush(stderr);
+  dup2(saved, fileno(stderr));
+  close(saved);
+  QFile back(capture.fileName());
+  back.open(QIODevice::ReadOnly);
+  r.errors = QString::fromLocal8Bit(back.readAll());
+  return r;
+}
+
+QString PdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+// Twenty 3-year-olds eating breakfast, lunch and the afternoon snack for five days: W = 59.
+QByteArray SavedAnalysis() {
+  GroupFileSetup s;
+  s.startDate = QDateTime(QDate(2024, 3, 4), QTime(0, 0));
+  s.youngestAge = 3;
+  s.oldestAge = 3;
+  s.mealPercent = {20, 0, 30, 10, 30, 0};
+  s.remainder = "10";
+  for (int r = 18; r < 23; ++r) {
+    s.grid[2][r] = "20";
+    s.grid[4][r] = "20";
+    s.grid[5][r] = "18";
+    s.grid[8][r] = "11.8";
+  }
+  s.grid[2][23] = "100";
+  s.grid[4][23] = "100";
+  s.grid[5][23] = "90";
+  s.grid[8][23] = "59";
+  return GroupFileBytes(s, {{"011101", QStringLiteral("稻米"), 12000, QStringLiteral("4元/公斤"), 48, "0001"},
+                            {"111101", QStringLiteral("鸡蛋"), 3000, QStringLiteral("10元/公斤"), 30, "0002"}});
+}
+
+class GroupReportCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { qunsetenv("NUTRITION_OPERATOR_PASSWORD"); }
+  void TearDown() override { qunsetenv("NUTRITION_OPERATOR_PASSWORD"); }
+  TempHome home;
+};
+
+}  // namespace
+
+TEST_F(GroupReportCommand, WritesTheReportOfASavedFile) {
+  const QString file = WriteFile(home.home() + "a.txt", SavedAnalysis());
+  const QString pdf = home.home() + "out.pdf";
+  const CommandRun r = RunCommand({"--group-report", file, "--pdf", pdf});
+  EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.isEmpty()) << r.errors.toStdString();
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("折合人数:59")));
+  EXPECT_TRUE(text.contains(QStringLiteral("1.32/元")));  // 78 / 59
+  EXPECT_TRUE(text.contains(QStringLiteral("填报人:管理员")));
+  EXPECT_TRUE(text.contains(QStringLiteral("鸡蛋")));
+
+  // The same in UTF-8 with bare line feeds, and the operator named.
+  QString utf8 = *DecodeSavedText(SavedAnalysis());
+  utf8.replace("\r\n", "\n");
+  const QString file2 = WriteFile(home.home() + "b.txt", utf8.toUtf8());
+  const QString pdf2 = home.home() + "out2.pdf";
+  EXPECT_EQ(RunCommand({"--group-report", file2, "--pdf", pdf2, "--operator", "001"}).status, 0);
+  EXPECT_TRUE(PdfText(pdf2).contains(QStringLiteral("折合人数:59")));
+}
+
+TEST_F(GroupReportCommand, RefusalsAndBadFilesGoToStandardError) {
+  const QString file = WriteFile(home.home() + "a.txt", SavedAnalysis());
+  const QString pdf = home.home() + "out.pdf";
+
+  CommandRun r = RunCommand({"--group-report", file, "--pdf", pdf, "--operator", "999"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("此操作员不存在!"))) << r.errors.toStdString();
+
+  qputenv("NUTRITION_OPERATOR_PASSWORD", "wrong");
+  r = RunCommand({"--group-report", file, "--pdf", pdf});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("口令不正确,请重新输入!")));
+  qunsetenv("NUTRITION_OPERATOR_PASSWORD");
+
+  QByteArray truncated = SavedAnalysis();
+  truncated.truncate(truncated.size() / 2);
+  for (const QByteArray& bad : {truncated, QByteArray(), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)}) {
+    r = RunCommand({"--group-report", WriteFile(home.home() + "bad.txt", bad), "--pdf", pdf});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.errors.trimmed(), QStringLiteral("选择的群体食谱有错"));
+  }
+  EXPECT_FALSE(QFile::exists(pdf)) << "no report after a refusal";
+
+  r = RunCommand({"--group-report", file});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.errors.contains("--pdf"));
+
+  // A folder that cannot be written.
+  r = RunCommand({"--group-report", file, "--pdf", home.home() + "no/such/folder/out.pdf"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("无法写入PDF文件")));
+}

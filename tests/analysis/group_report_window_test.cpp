@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QPushButton>
+
+#include "analysis/group_analysis_form.h"
+#include "analysis/group_report.h"
+#include "analysis/group_report_preview.h"
+#include "analysis/intake_store.h"
+#include "data/clock.h"
+#include "export/print_preview.h"
+#include "operators/operator_store.h"
+#include "support/recording_sink.h"
+#include "support/temp_home.h"
+
+namespace {
+
+class GroupReportWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("HOME", user.path().toLocal8Bit());
+    SetClockForTests([] { return QDateTime(QDate(2024, 3, 10), QTime(9, 0)); });
+    SetPreviewHookForTests([this](std::shared_ptr<PagedDocument> d, const QString& caption) {
+      previews.append({caption, std::dynamic_pointer_cast<ReportTemplate>(d)});
+    });
+    SetGroupFileDialogForTests([this](bool save, const QString& folder, const QString& proposed) {
+      dialogs.append({save, folder, proposed});
+      return chosen;
+    });
+    InstallGroupReportActions();
+    CurrentOperator.OperatorName = QStringLiteral("管理员");
+    form = new TselectForm;
+    form->show();
+  }
+  void TearDown() override {
+    delete form;
+    SetGroupFileDialogForTests({});
+    SetPreviewHookForTests({});
+    SetClockForTests({});
+    qputenv("HOME", oldHome);
+  }
+
+  // Twenty 3-year-olds: 20 / 20 / 18 on each of five days, W = 59.
+  void fillSetup() {
+    form->setYoungestAge(3);
+    form->setOldestAge(3);
+    for (int r = 18; r < 23; ++r) {
+      form->setCell(r, 2, "20");
+      form->setCell(r, 4, "20");
+      form->setCell(r, 5, "18");
+    }
+    form->RecomputeGridCells();
+  }
+  void add(const QString& name, const QString& amount) {
+    form->setEntry(name, amount, QStringLiteral("公斤"), "4");
+    form->ToolButton4->click();
+  }
+
+  struct Dialog {
+    bool save;
+    QString folder;
+    QString proposed;
+  };
+  struct Preview {
+    QString caption;
+    std::shared_ptr<ReportTemplate> report;
+  };
+  QByteArray oldHome = qgetenv("HOME");
+  QTemporaryDir user;
+  TempHome home;
+  RecordingSink sink;
+  TselectForm* form = nullptr;
+  QList<Preview> previews;
+  QList<Dialog> dialogs;
+  QString chosen;
+};
+
+}  // namespace
+
+TEST_F(GroupReportWindowTest, ReportButtonsPreviewTheFilledReports) {
+  fillSetup();
+  form->Button_ok->click();
+  ASSERT_TRUE(form->onIntakePage());
+  form->ToolButton7->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("请先增加食谱！"));
+  EXPECT_TRUE(previews.isEmpty());
+
+  add(QStringLiteral("稻米"), "12");
+  add(QStringLiteral("鸡蛋"), "3");
+  sink.clear();
+  form->ToolButton7->click();
+  ASSERT_EQ(previews.size(), 1) << sink.last().toStdString();
+  const auto& report = previews[0].report;
+  EXPECT_EQ(report->text("STime"), QStringLiteral("折合人数:59"));
+  EXPECT_EQ(report->text("Memo38"), QStringLiteral("1.02/元"));  // (48 + 12) / 59
+  EXPECT_EQ(report->text("Memo41"), QStringLiteral("填报人:管理员"));
+  EXPECT_EQ(report->text("MA3"), form->evaluation().ratioText(0));
+  EXPECT_EQ(report->rows().size(), 2u);
+
+  form->ToolButton12Click();
+  ASSERT_EQ(previews.size(), 2);
+  EXPECT_EQ(previews[1].report->text("memo2"), QStringLiteral("折合人数:59"));
+  EXPECT_EQ(previews[1].report->text("Memo6"), QStringLiteral("填报人:管理员"));
+}
+
+TEST_F(GroupReportWindowTest, SaveCloseAndOpenRestoresTheAnalysis) {
+  form->setMeal(kMorningSnack, 5);
+  fillSetup();
+  form->setCell(18, 3, "19");
+  form->RecomputeGridCells();
+  form->Button_ok->click();
+  form->BitBtn2->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("食谱不能为空"));
+
+  add(QStringLiteral("稻米"), "12");
+  add(QStringLiteral("胡萝卜"), "2.5");
+  const GroupSetup before = form->currentSetup();
+  const auto ratios = form->evaluation().ratio;
+  const long double W = form->W();
+
+  chosen = user.path() + "/ysfx/food/" + QStringLiteral("2024-03-10的食谱资料.txt");
+  form->BitBtn2->click();
+  ASSERT_EQ(dialogs.size(), 1);
+  EXPECT_TRUE(dialogs[0].save);
+  EXPECT_EQ(dialogs[0].proposed, QStringLiteral("2024-03-10的食谱资料.txt"));
+  EXPECT_TRUE(QDir(user.path() + "/ysfx/food").exists());
+  ASSERT_TRUE(QFile::exists(chosen));
+
+  // Saving again over it asks first; "no" leaves the file alone.
+  sink.answers.enqueue(false);
+  QFile::resize(chosen, 10);
+  form->BitBtn2->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("有相同的文件名要覆盖吗"));
+  EXPECT_EQ(QFileInfo(chosen).size(), 10);
+  sink.answers.enqueue(true);
+  form->BitBtn2->click();
+  EXPECT_GT(QFileInfo(chosen).size(), 300);
+
+  // Close (退出 empties the list), show again, open the file.
+  form->ToolButton10->click();
+  form->show();
+  EXPECT_EQ(home.db().scalar("select count(*) from food").toInt(), 0);
+  sink.clear();
+  form->BitBtn1->click();
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.last().toStdString();
+  ASSERT_TRUE(form->onIntakePage());
+  const GroupSetup after = form->currentSetup();
+  EXPECT_EQ(after.start, before.start);
+  EXPECT_EQ(after.youngest, 3);
+  EXPECT_EQ(after.meals.ticked, before.meals.ticked);
+  EXPECT_EQ(after.meals.percent, before.meals.percent);
+  EXPECT_EQ(after.remainderText, before.remainderText);
+  for (int r = 0; r < kGridRows; ++r)
+    for (int c = 2; c < kGridColumns; ++c) EXPECT_EQ(after.cells[r][c], before.cells[r][c]) << r << "," << c;
+  EXPECT_EQ(form->W(), W);
+  ASSERT_EQ(form->intakeRows().size(), 2u);
+  EXPECT_EQ(form->intakeRows()[1].id, "0002");
+  for (int n = 0; n < kNutrientCount; ++n) EXPECT_EQ(form->evaluation().ratio[n], ratios[n]) << n;
+
+  // A malformed file changes nothing.
+  QFile bad(user.path() + "/bad.txt");
+  bad.open(QIODevice::WriteOnly);
+  bad.write("[GROUPFOODMAP]\r\n起始时间\r\n");
+  bad.close();
+  chosen = bad.fileName();
+  form->setYoungestAge(2);
+  form->BitBtn1->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("选择的群体食谱有错"));
+  EXPECT_EQ(form->youngestAge(), 2);
+  EXPECT_EQ(home.db().scalar("select count(*) from food").toInt(), 2);
+
+  // Cancelled dialogs do nothing.
+  chosen.clear();
+  sink.clear();
+  form->BitBtn1->click();
+  form->BitBtn2->click();
+  EXPECT_TRUE(sink.texts().isEmpty());
+}
+
+TEST_F(GroupReportWindowTest, FileWithoutHeaderKeepsTheSetUp) {
+  fillSetup();
+  chosen = user.path() + "/list.txt";
+  QFile f(chosen);
+  f.open(QIODevice::WriteOnly);
+  f.write(EncodeGb18030(QStringLiteral("食谱\r\n食谱信息\r\n011101\r\n稻米\r\n6000\r\n4元/公斤\r\n24\r\n0001\r\n")));
+  f.close();
+  form->BitBtn1->click();
+  ASSERT_TRUE(form->onIntakePage());
+  EXPECT_EQ(form->W(), 59);
+  EXPECT_EQ(form->youngestAge(), 3);
+  ASSERT_EQ(form->intakeRows().size(), 1u);
+  EXPECT_EQ(form->intakeRows()[0].foodname, QStringLiteral("稻米"));
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "data/paths.h"
+#include "export/print_preview.h"
+#include "export/report_template.h"
+#include "export_test_support.h"
+#include "support/recording_sink.h"
+#include <QComboBox>
+
+namespace {
+
+class ReportTemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAppHomeForTests(home_.path());
+    QDir().mkpath(TemplateDir());
+    QFile::copy(NUTRITION_TEST_FIXTURES "/export/样例报表.html", TemplateDir() + "样例报表.html");
+  }
+  void TearDown() override { SetPreviewHookForTests({}); }
+  QTemporaryDir home_;
+  RecordingSink sink_;
+};
+
+Rows Foods(int n) {
+  QList<QVariantList> values;
+  for (int i = 0; i < n; ++i)
+    values << QVariantList{QString("%1").arg(i + 1, 4, 10, QChar('0')), QString("食物%1").arg(i + 1), 10.0 + i / 3.0};
+  return MakeRows({"foodid", "foodname", "energy"}, values);
+}
+
+}  // namespace
+
+TEST_F(ReportTemplateTest, MissingTemplateOrObjectIsRefused) {
+  ReportTemplate r;
+  EXPECT_FALSE(r.load("没有这个模板"));
+  EXPECT_FALSE(r.loaded());
+  EXPECT_FALSE(r.hasObject("user"));
+  EXPECT_FALSE(r.setText("user", "x"));
+  EXPECT_THROW(LoadReportOrFail(r, "没有这个模板.frf", "user", "幼儿信息"), SilentAbort);
+  EXPECT_EQ(sink_.last(), "未加载打印模板");
+  sink_.clear();
+  EXPECT_THROW(LoadReportOrFail(r, "样例报表", "NoSuchObject", "x"), SilentAbort);
+  EXPECT_EQ(sink_.last(), "未加载打印模板");
+  // A name cannot reach outside the template folder.
+  QFile outside(home_.path() + "/秘密.html");
+  ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+  outside.write("{{user}}");
+  outside.close();
+  EXPECT_FALSE(r.load("../秘密"));
+}
+
+TEST_F(ReportTemplateTest, FillsObjectsAndBandWithEscapedValues) {
+  ReportTemplate r;
+  ASSERT_TRUE(r.load("样例报表.frf"));  // the historical ending maps to the HTML file
+  EXPECT_TRUE(r.hasObject("user"));
+  EXPECT_TRUE(r.hasObject("STime"));
+  EXPECT_TRUE(r.hasObject("Memo41"));
+  EXPECT_FALSE(r.hasObject("foodname"));  // a band field is no text object
+  EXPECT_TRUE(r.hasBand());
+  EXPECT_EQ(r.text("STime"), "（未设置）");
+
+  const QString nasty = "<b>A&B</b> \"引号\" {{user}}";
+  const QString longText = QString("很长的文字").repeated(200);
+  ASSERT_TRUE(r.setText("user", nasty));
+  ASSERT_TRUE(r.setText("Memo41", "填报人:" + longText));
+  r.setRows(MakeRows({"FOODID", "foodname", "energy"},
+                     {{"0101", "<script>", 1.005}, {"0102", "米&面", QVariant()}}));
+  const QString html = r.renderHtml();
+  EXPECT_TRUE(html.contains("&lt;b&gt;A&amp;B&lt;/b&gt; &quot;引号&quot; {{user}}"));
+  EXPECT_FALSE(html.contains("<script>"));
+  EXPECT_EQ(html.count("<tr>"), 3);  // header row + one per record
+
+  const QString text = r.plainText();
+  EXPECT_TRUE(text.contains(nasty));
+  EXPECT_TRUE(text.contains("（未设置）"));
+  EXPECT_TRUE(text.contains("<script>"));
+  EXPECT_TRUE(text.contains("米&面"));
+  EXPECT_TRUE(text.contains("1.00") || text.contains("1.01"));
+  EXPECT_TRUE(text.contains(longText));
+}
+
+TEST_F(ReportTemplateTest, BandOutsideATableRepeatsItsText) {
+  ReportTemplate r;
+  r.loadHtml("<p>{{title}}</p>{{#band}}[{{a}}|{{b:0.0}}|{{title}}]{{/band}}<p>end</p>");
+  r.setText("title", "T");
+  r.setRows(MakeRows({"a", "b"}, {{"x", 1}, {"y", 2.25}}));
+  EXPECT_EQ(r.renderHtml(), "<p>T</p>[x|1.0|T][y|2.3|T]<p>end</p>");
+  r.setRows({});
+  EXPECT_EQ(r.renderHtml(), "<p>T</p><p>end</p>");
+}
+
+TEST_F(ReportTemplateTest, WritesAPdfWithChineseTextAndSeveralPages) {
+  ReportTemplate r;
+  LoadReportOrFail(r, "样例报表", "user", "幼儿信息");
+  r.setText("STime", "2024-03-05 09:07:03");
+  r.setRows(Foods(120));
+  const QString pdf = home_.path() + "/报表.pdf";
+  QString error;
+  ASSERT_TRUE(r.writePdf(pdf, &error)) << error.toStdString();
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains("幼儿信息"));
+  EXPECT_TRUE(text.contains("2024-03-05 09:07:03"));
+  EXPECT_TRUE(text.contains("食物120"));
+  EXPECT_GE(text.count('\f'), 2);  // more than one page
+  // A folder that cannot be written: an error, and no file.
+  EXPECT_FALSE(r.writePdf(home_.path() + "/没有/报表.pdf", &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ReportTemplateTest, PreviewShowsPagesAndZoomChoices) {
+  auto r = std::make_shared<ReportTemplate>();
+  LoadReportOrFail(*r, "样例报表", "user", "幼儿信息");
+  r->setRows(Foods(200));
+  PrintPreviewWindow* w = ShowPrintPreview(r);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), "打印预览");
+  EXPECT_GE(w->pageCount(), 3);
+  EXPECT_EQ(w->zoomBox()->currentText(), "整个页面");
+  EXPECT_EQ(PrintPreviewWindow::ZoomChoices().size(), 10);
+  EXPECT_EQ(w->statusText(), QString("第 1 页 / 共 %1 页").arg(w->pageCount()));
+  w->nextPage();
+  EXPECT_EQ(w->currentPage(), 1);
+  w->setPage(99);
+  EXPECT_EQ(w->currentPage(), w->pageCount() - 1);
+  w->zoomBox()->setCurrentText("200%");
+  w->grab();
+  const QString pdf = home_.path() + "/预览.pdf";
+  EXPECT_TRUE(w->savePdf(pdf));
+  EXPECT_TRUE(PdfText(pdf).contains("食物200"));
+  w->close();
+
+  // Tests of other windows take the document instead of a window.
+  QString caption;
+  SetPreviewHookForTests([&](std::shared_ptr<PagedDocument>, const QString& c) { caption = c; });
+  EXPECT_EQ(ShowPrintPreview(r), nullptr);
+  EXPECT_EQ(caption, "打印预览");
+}

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "food/food_maintenance_form.h"
+#include "food/food_store.h"
+#include "food/spell_rules.h"
+#include "support/recording_sink.h"
+#include "support/temp_home.h"
+#include "widgets/data_grid.h"
+
+namespace {
+
+QStringList shownIds(const DataGrid* grid) {
+  QStringList out;
+  for (int r = 0; r < grid->rowCount(); ++r) out << grid->value(r, "foodid").toString();
+  return out;
+}
+
+int rowOf(const DataGrid* grid, const QString& id) { return shownIds(grid).indexOf(id); }
+
+class MaintenanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form.show(); }
+  void TearDown() override { form.hide(); }
+  int foodCount() { return static_cast<int>(ListAllFoods(home.db()).size()); }
+  void searchFor(const QString& number, const QString& name, bool fuzzy, int category = 21) {
+    form.Edit1->setText(number);
+    form.Edit2->setText(name);
+    form.CheckBox1->setChecked(fuzzy);
+    form.ComboBox1->setCurrentIndex(category);
+    form.BitBtn1->click();
+  }
+  void openRow(const QString& id) {
+    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, id));
+    form.DBGrid1DblClick();
+  }
+  void type(const QString& column, const QString& text) {
+    QLineEdit* box = form.field(column);
+    box->clear();
+    box->insert(text);  // as typed: emits textEdited
+  }
+  TempHome home;
+  RecordingSink sink;
+  TmainenanceFrm form;
+};
+
+}  // namespace
+
+TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
+  EXPECT_EQ(form.DBGrid1->rowCount(), 9);  // shown with every food
+  struct Case {
+    const char* number;
+    const char* name;
+    bool fuzzy;
+    int category;
+    QStringList expected;
+  } cases[] = {
+      {"", "bc", true, 21, {"045101", "045102"}},
+      {"", "bc", false, 21, {"045102"}},
+      {"01", "", true, 21, {}},
+      {"01%", "", true, 21, {"011101"}},
+      {"", "", true, 3, {"045101", "045102", "041201", "041202", "041203"}},
+      {"", "", false, 3, {"045101", "045102", "041201", "041202", "041203"}},
+      {"045%", "bc", false, 3, {"045102"}},
+      {"", "O'Brien", true, 21, {"141001"}},
+  };
+  for (const Case& c : cases) {
+    searchFor(c.number, QString::fromUtf8(c.name), c.fuzzy, c.category);
+    EXPECT_EQ(shownIds(form.DBGrid1), c.expected) << c.number << "/" << c.name << "/" << c.fuzzy;
+  }
+  // Choosing a category alone does not search.
+  form.ComboBox1->setCurrentIndex(9);
+  EXPECT_EQ(shownIds(form.DBGrid1), QStringList{"141001"});
+  EXPECT_TRUE(sink.boxes.isEmpty());
+
+  // Showing again resets the panel and lists everything.
+  form.hide();
+  form.show();
+  EXPECT_TRUE(form.Edit1->text().isEmpty());
+  EXPECT_TRUE(form.Edit2->text().isEmpty());
+  EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("全部"));
+  EXPECT_EQ(form.DBGrid1->rowCount(), 9);
+  EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+}
+
+TEST_F(MaintenanceTest, DeleteButtonAsksAndReloadsAllFoods) {
+  searchFor("", "bc", true);
+  openRow("045102");
+  sink.answers.enqueue(false);
+  form.DeleteButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("您确认要删除编号为'045102'的食物信息吗"));
+  EXPECT_EQ(foodCount(), 9);
+  EXPECT_EQ(form.DBGrid1->rowCount(), 2);  // No: nothing changes
+
+  InsertFood(home.db(), {{"foodid", "045102"}, {"foodname", QStringLiteral("白菜(二)")}});
+  form.DeleteButton->click();  // Yes: every row with the number goes
+  EXPECT_EQ(foodCount(), 8);
+  EXPECT_EQ(form.DBGrid1->rowCount(), 8);  // the filter is not applied again
+  EXPECT_EQ(rowOf(form.DBGrid1, "045102"), -1);
+}
+
+TEST_F(MaintenanceTest, ContextMenuDeletePaths) {
+  struct Case {
+    QStringList selected;  // food numbers, in selection order
+    bool yes;
+    QStringList gone;
+  } cases[] = {
+      {{"045101"}, false, {}},
+      {{"045101"}, true, {"045101"}},
+      {{"111101", "011101", "101101"}, true, {"111101", "011101", "101101"}},
+      {{"041201", "041202"}, false, {}},
+  };
+  for (const Case& c : cases) {
+    const int before = foodCount();
+    searchFor("", "", true, 3);  // a filter that the reload drops
+    if (c.selected.size() > 1) {
+      searchFor("", "", true, 21);
+      QList<int> rows;
+      for (const QString& id : c.selected) rows << rowOf(form.DBGrid1, id);
+      form.DBGrid1->selectRows(rows);
+    } else {
+      form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, c.selected.first()));
+    }
+    sink.answers.enqueue(c.yes);
+    form.N2Click();
+    EXPECT_EQ(sink.last(), QStringLiteral("确认要注销所选中的项吗"));
+    EXPECT_EQ(foodCount(), before - c.gone.size());
+    EXPECT_EQ(form.DBGrid1->rowCount(), foodCount()) << "all foods listed again";
+    for (const QString& id : c.gone) EXPECT_EQ(rowOf(form.DBGrid1, id), -1) << id.toStdString();
+  }
+}
+
+TEST_F(MaintenanceTest, ContextMenuEnabling) {
+  form.PopupMenu1Popup();
+  EXPECT_TRUE(form.N1->isEnabled());
+  EXPECT_TRUE(form.N2->isEnabled());
+  form.DBGrid1->selectRows({0, 2});
+  form.PopupMenu1Popup();
+  EXPECT_FALSE(form.N1->isEnabled());
+  EXPECT_TRUE(form.N2->isEnabled());
+  searchFor("nothing", "", true);
+  form.PopupMenu1Popup();
+  EXPECT_FALSE(form.N1->isEnabled());
+  EXPECT_FALSE(form.N2->isEnabled());
+}
+
+TEST_F(MaintenanceTest, AddChecksNumberThenNameAndKeepsTheRowOpen) {
+  form.PageControl1->setCurrentIndex(1);
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Browse);
+  EXPECT_FALSE(form.SaveButton->isEnabled());
+  EXPECT_FALSE(form.field("foodid")->isEnabled());
+  form.AddButton->click();
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Adding);
+  EXPECT_TRUE(form.SaveButton->isEnabled());
+  EXPECT_FALSE(form.AddButton->isEnabled());
+  EXPECT_FALSE(form.DeleteButton->isEnabled());
+  EXPECT_EQ(form.focusWidget(), form.field("foodid"));
+
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("食物编号不能为空!"));
+  EXPECT_EQ(form.focusWidget(), form.field("foodid"));
+  type("foodid", "  ");
+  form.ModifyButton->click();
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("食物编号不能为空!"));
+
+  type("foodid", "999001");
+  form.ModifyButton->click();
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("食物名称不能为空"));
+  EXPECT_EQ(form.focusWidget(), form.field("foodname"));
+  EXPECT_FALSE(form.SaveButton->isEnabled());       // off until 修改
+  EXPECT_TRUE(form.field("foodname")->isEnabled());  // the row stays open
+  EXPECT_EQ(foodCount(), 9);
+
+  type("foodname", QStringLiteral("苹果'汁"));
+  type("energy", "abc");
+  form.ModifyButton->click();
+  EXPECT_TRUE(form.SaveButton->isEnabled());
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("热量(千卡)必须是数字"));
+  EXPECT_EQ(foodCount(), 9);
+
+  type("energy", "52.5");
+  form.ModifyButton->click();
+  form.SaveButton->click();
+  EXPECT_EQ(foodCount(), 10);
+  const Rows saved = SearchFoods(home.db(), "999001", "%", "%");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].text("foodname"), QStringLiteral("苹果'汁"));
+  EXPECT_DOUBLE_EQ(saved[0].number("energy"), 52.5);
+  EXPECT_TRUE(saved[0].isNull("fat"));
+  EXPECT_EQ(saved[0].text("Spell"), MakeSpellCode(QStringLiteral("苹果'汁"), 30));
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Browse);
+  EXPECT_FALSE(form.field("foodid")->isEnabled());
+  EXPECT_EQ(form.DBGrid1->current()->text("foodid"), "999001");
+}
+
+TEST_F(MaintenanceTest, ChangeWritesOnlyThatRowAndCancelDiscards) {
+  InsertFood(home.db(), {{"foodid", "045102"}, {"foodname", QStringLiteral("白菜(二)")}, {"energy", 1.0}});
+  searchFor("045102", "", true);
+  openRow("045102");
+  EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("白菜"));
+  EXPECT_EQ(form.field("energy")->text(), "15");
+  form.ModifyButton->click();
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Changing);
+  type("energy", "16");
+  form.SaveButton->click();
+  const Rows rows = SearchFoods(home.db(), "045102", "%", "%");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_DOUBLE_EQ(rows[0].number("energy"), 16);
+  EXPECT_DOUBLE_EQ(rows[1].number("energy"), 1);
+  EXPECT_EQ(rows[0].text("Spell"), "bc");
+
+  form.ModifyButton->click();
+  type("energy", "99");
+  form.CancelButton->click();
+  EXPECT_EQ(form.field("energy")->text(), "16");
+  EXPECT_FALSE(form.field("energy")->isEnabled());
+  EXPECT_DOUBLE_EQ(SearchFoods(home.db(), "045102", "%", "%")[0].number("energy"), 16);
+}
+
+TEST_F(MaintenanceTest, DatabaseRefusalIsShownAndTheRowStaysOpen) {
+  home.db().exec("CREATE UNIQUE INDEX food_unique_test ON FoodNutrition(foodid)");
+  form.PageControl1->setCurrentIndex(1);
+  form.AddButton->click();
+  type("foodid", "045102");
+  type("foodname", QStringLiteral("重复"));
+  form.SaveButton->click();
+  EXPECT_TRUE(sink.last().contains("UNIQUE", Qt::CaseInsensitive)) << sink.last().toStdString();
+  EXPECT_TRUE(form.field("foodid")->isEnabled());
+  EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("重复"));
+  EXPECT_EQ(foodCount(), 9);
+  type("foodid", "045199");
+  form.ModifyButton->click();
+  form.SaveButton->click();  // still an insert after 修改
+  EXPECT_EQ(foodCount(), 10);
+}
+
+TEST_F(MaintenanceTest, SpellFollowsTheNameUntilTheUserTypesHisOwn) {
+  const QString bc = MakeSpellCode(QStringLiteral("白菜"), 30);
+  searchFor("045102", "", true);
+  openRow("045102");
+  form.ModifyButton->click();
+  EXPECT_EQ(form.field("Spell")->text(), bc);  // the stored code is the name's code
+  type("foodname", QStringLiteral("小白菜"));
+  EXPECT_EQ(form.field("Spell")->text(), MakeSpellCode(QStringLiteral("小白菜"), 30));
+  type("Spell", "xbcai");
+  type("foodname", QStringLiteral("青菜"));
+  EXPECT_EQ(form.field("Spell")->text(), "xbcai");
+  form.field("Spell")->clear();
+  type("foodname", QStringLiteral("青菜"));
+  EXPECT_EQ(form.field("Spell")->text(), MakeSpellCode(QStringLiteral("青菜"), 30));
+}
+
+TEST_F(MaintenanceTest, PrintRefusesWithoutListOrRows) {
+  home.db().exec("ALTER TABLE FoodNutrition RENAME TO FoodGone");
+  form.BitBtn1->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("查询食物信息时出错!"));
+  form.ToolButtonPrint->trigger();
+  EXPECT_EQ(sink.last(), QStringLiteral("请先查询出要导出的数据"));
+  home.db().exec("ALTER TABLE FoodGone RENAME TO FoodNutrition");
+  searchFor("nothing", "", true);
+  form.ToolButtonPrint->trigger();
+  EXPECT_EQ(sink.last(), QStringLiteral("没有可导出的数据！"));
+}

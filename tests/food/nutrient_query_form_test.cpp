@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "food/nutrient_query_form.h"
+#include "food/food_store.h"
+#include "support/recording_sink.h"
+#include "support/temp_home.h"
+#include "widgets/data_grid.h"
+
+namespace {
+QStringList shownNames(const DataGrid* grid) {
+  QStringList out;
+  for (int r = 0; r < grid->rowCount(); ++r) out << grid->value(r, "foodname").toString();
+  return out;
+}
+
+class QueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form.show(); }
+  void TearDown() override { form.hide(); }
+  TempHome home;
+  RecordingSink sink;
+  TchaxunFrm form;
+};
+}  // namespace
+
+TEST_F(QueryTest, ShowingSelectsProteinGreaterThanAndRuns) {
+  EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("蛋白质"));
+  EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("含量大于"));
+  EXPECT_EQ(form.Label4->text(), "g");
+  EXPECT_EQ(form.column(), "protein");
+  EXPECT_EQ(form.op(), ">");
+  EXPECT_EQ(form.Edit1->text(), "0");
+  EXPECT_EQ(form.DBGrid1->rowCount(), 7);  // foods with any protein
+  // The value text is kept between showings, the lists are reset.
+  form.ComboBox1->setCurrentText("VA");
+  form.Edit1->setText("10");
+  form.hide();
+  form.show();
+  EXPECT_EQ(form.Edit1->text(), "10");
+  EXPECT_EQ(form.column(), "protein");
+  EXPECT_EQ(shownNames(form.DBGrid1), QStringList{QStringLiteral("鸡蛋")});  // protein > 10
+}
+
+TEST_F(QueryTest, UnitLabelsAndQueries) {
+  struct Case {
+    const char* nutrient;
+    const char* condition;
+    const char* value;
+    const char* unit;
+    QStringList expected;
+  } cases[] = {
+      {"VA", "含量大于", "0", "微克当量", {"大白菜", "白菜", "胡萝卜", "鸡蛋", "纯牛奶"}},
+      {"VA", "含量不等于", "0", "微克当量", {"大白菜", "白菜", "胡萝卜", "鸡蛋", "纯牛奶"}},
+      {"硒", "含量大于等于", "12.47", "微克当量", {"鸡蛋", "O'Brien's 饼干"}},
+      {"VC", "含量等于", "28", "mg", {"白菜"}},
+      {"热量", "含量小于", "20", "kcal", {"大白菜", "白菜"}},
+  };
+  for (const Case& c : cases) {
+    form.ComboBox1->setCurrentText(QString::fromUtf8(c.nutrient));
+    form.ComboBox2->setCurrentText(QString::fromUtf8(c.condition));
+    EXPECT_EQ(form.Label4->text(), QString::fromUtf8(c.unit)) << c.nutrient;
+    form.Edit1->setText(c.value);
+    form.BitBtn1->click();
+    EXPECT_EQ(shownNames(form.DBGrid1), c.expected) << c.nutrient << c.condition << c.value;
+  }
+  EXPECT_TRUE(sink.boxes.isEmpty());
+  form.ComboBox1->setCurrentIndex(-1);
+  EXPECT_EQ(form.Label4->text(), "");
+}
+
+TEST_F(QueryTest, RefusalsAndValuesThatAreNotNumbers) {
+  struct Case {
+    int nutrient;
+    int condition;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {-1, 0, "0", "营养素不能为空"},
+      {0, -1, "0", "条件不能为空"},
+      {0, 0, "  ", "条件不能为空"},
+      {0, 0, "abc", "查询食物信息时出错!"},
+      {0, 0, "0 or 1=1", "查询食物信息时出错!"},
+      {0, 0, "1.2.3", "查询食物信息时出错!"},
+  };
+  for (const Case& c : cases) {
+    form.show();
+    form.ComboBox1->setCurrentIndex(c.nutrient);
+    form.ComboBox2->setCurrentIndex(c.condition);
+    form.Edit1->setText(c.value);
+    sink.clear();
+    form.BitBtn1->click();
+    EXPECT_EQ(sink.last(), QString::fromUtf8(c.message)) << c.value;
+  }
+  EXPECT_FALSE(form.listLoaded());
+  EXPECT_EQ(form.DBGrid1->rowCount(), 0);
+  EXPECT_EQ(ListAllFoods(home.db()).size(), 9u);
+  form.ToolButtonPrint->trigger();
+  EXPECT_EQ(sink.last(), QStringLiteral("请先查询出要导出的数据"));
+  form.ComboBox1->setCurrentIndex(0);
+  form.Edit1->setText("1000");
+  form.BitBtn1->click();
+  form.ToolButtonPrint->trigger();
+  EXPECT_EQ(sink.last(), QStringLiteral("没有可导出的数据！"));
+}
+
+TEST_F(QueryTest, ValueBoxTakesOnlyDigitsPointAndBackspace) {
+  form.Edit1->clear();
+  QTest::keyClicks(form.Edit1, "1a2.-5 x");
+  EXPECT_EQ(form.Edit1->text(), "12.5");
+  QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+  EXPECT_EQ(form.Edit1->text(), "12.");
+}
