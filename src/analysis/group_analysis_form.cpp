@@ -451,7 +451,6 @@ void TselectForm::NextStep() {
     BusyGuard busy(PanelBBB);
     Edit3->clear();
     Edit4->clear();
-    ComboBox2->clear();
     try {
       rows_.clear();
       const Rows list = ReadIntakeList(Db());
