@@ -99,11 +99,11 @@ QWidget* TselectForm::buildSetupPage() {
 
   auto* top = new QWidget(page);
   top->setObjectName(QStringLiteral("Panel2"));
-  auto* topLayout = new QHBoxLayout(top);
+  auto* topLayout = new QVBoxLayout(top);
   topLayout->setContentsMargins(0, 0, 0, 0);
+  topLayout->setSpacing(2);
 
-  auto* left = new QVBoxLayout;
-  auto* dates = new QHBoxLayout;
+  auto* firstRow = new QHBoxLayout;
   sDate = new QDateEdit(top);
   sDate->setObjectName(QStringLiteral("sDate"));
   sDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -112,12 +112,13 @@ QWidget* TselectForm::buildSetupPage() {
   Edate->setObjectName(QStringLiteral("Edate"));
   Edate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   Edate->setEnabled(false);
-  dates->addWidget(new QLabel(QStringLiteral("时间从"), top));
-  dates->addWidget(sDate);
-  dates->addWidget(new QLabel(QStringLiteral("到"), top));
-  dates->addWidget(Edate);
-  dates->addStretch();
-  left->addLayout(dates);
+  auto* dates = new QVBoxLayout;
+  auto* dateRow = new QHBoxLayout;
+  dateRow->addWidget(new QLabel(QStringLiteral("时间从"), top));
+  dateRow->addWidget(sDate);
+  dateRow->addWidget(new QLabel(QStringLiteral("到"), top));
+  dateRow->addWidget(Edate);
+  dates->addLayout(dateRow);
 
   auto* ages = new QGroupBox(QStringLiteral("年龄范围"), top);
   auto* agesLayout = new QHBoxLayout(ages);
@@ -136,11 +137,8 @@ QWidget* TselectForm::buildSetupPage() {
   agesLayout->addWidget(SpinEdit8);
   agesLayout->addWidget(new QLabel(QStringLiteral("岁"), ages));
   agesLayout->addStretch();
-  left->addWidget(ages);
-  topLayout->addLayout(left);
-
-  mealPanel_ = new MealSharePanel(top);
-  topLayout->addWidget(mealPanel_);
+  dates->addWidget(ages);
+  firstRow->addLayout(dates);
 
   auto* hint = new QLabel(
       QStringLiteral("想输几天,就输几天,如果想输一个月的吃饭人数,把左下角的每天人数输入对号去掉,"
@@ -149,8 +147,11 @@ QWidget* TselectForm::buildSetupPage() {
   hint->setObjectName(QStringLiteral("Label7"));
   hint->setStyleSheet(QStringLiteral("color: blue;"));
   hint->setWordWrap(true);
-  hint->setFixedWidth(190);
-  topLayout->addWidget(hint);
+  firstRow->addWidget(hint, 1);
+  topLayout->addLayout(firstRow);
+
+  mealPanel_ = new MealSharePanel(top);
+  topLayout->addWidget(mealPanel_);
   v->addWidget(top);
 
   const int gridWidth = kGridColumns * kColumnWidth + 20;
@@ -332,6 +333,9 @@ void TselectForm::FormShow() {
   compositions_.clear();
   evaluation_ = GroupEvaluation{};
   zpr_ = 0;
+  DBGridEh1->setRows({});
+  setAddingMode(true);
+  clearEntry();
   {
     const QSignalBlocker block(sDate);
     sDate->setDate(Today().addDays(-5));
@@ -447,7 +451,6 @@ void TselectForm::NextStep() {
     BusyGuard busy(PanelBBB);
     Edit3->clear();
     Edit4->clear();
-    ComboBox2->clear();
     try {
       rows_.clear();
       const Rows list = ReadIntakeList(Db());

@@ -1,16 +1,15 @@
 #include "widgets/meal_share_panel.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
 MealSharePanel::MealSharePanel(QWidget* parent) : QGroupBox(QStringLiteral("配餐系数(%) (任意选择几餐几点)"), parent) {
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(6, 4, 6, 4);
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(4);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(6, 2, 6, 2);
+  row->setSpacing(3);
   for (int m = 0; m < kMealCount; ++m) {
     CheckBox[m] = new QCheckBox(MealName(m), this);
     CheckBox[m]->setObjectName(QStringLiteral("CheckBox%1").arg(m + 1));
@@ -18,13 +17,12 @@ MealSharePanel::MealSharePanel(QWidget* parent) : QGroupBox(QStringLiteral("配�
     SpinEdit[m]->setObjectName(QStringLiteral("SpinEdit%1").arg(m + 1));
     SpinEdit[m]->setRange(0, 100);
     SpinEdit[m]->setSingleStep(1);
-    SpinEdit[m]->setFixedWidth(56);
+    SpinEdit[m]->setFixedWidth(52);
     // Arrows only: the text cannot be typed.
     if (auto* text = SpinEdit[m]->findChild<QLineEdit*>()) text->setReadOnly(true);
-    const int row = m / 3;
-    const int col = (m % 3) * 2;
-    grid->addWidget(CheckBox[m], row, col);
-    grid->addWidget(SpinEdit[m], row, col + 1);
+    row->addWidget(CheckBox[m]);
+    row->addWidget(SpinEdit[m]);
+    row->addSpacing(6);
     connect(CheckBox[m], &QCheckBox::clicked, this, [this] { onTickClicked(); });
     connect(SpinEdit[m], &QSpinBox::valueChanged, this, [this, m] { onSpinChanged(m); });
   }
@@ -32,9 +30,10 @@ MealSharePanel::MealSharePanel(QWidget* parent) : QGroupBox(QStringLiteral("配�
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setReadOnly(true);
-  Edit1->setFixedWidth(56);
-  grid->addWidget(label, 0, 6);
-  grid->addWidget(Edit1, 1, 6);
+  Edit1->setFixedWidth(44);
+  row->addWidget(label);
+  row->addWidget(Edit1);
+  row->addStretch();
   setSharesSilently(DefaultGroupMealShares());
 }
 

@@ -365,3 +365,11 @@ TEST_F(GroupAnalysisFormTest, FoodsWithoutEnergyOrProteinShowADash) {
 }
 
 }  // namespace
+
+#include "app/app_rules.h"
+#include "app/form_registry.h"
+
+TEST(GroupAnalysisEntryTest, MenuAndTreeEntryHaveAnOpener) {
+  RegisterAllForms();
+  EXPECT_TRUE(HasFormOpener(TreeCode::GroupAnalysis));
+}

@@ -1,0 +1,119 @@
+// Group analysis: one evaluation of a 300-row intake list over a 2,000-food table
+// (database reads included), and the head-count grid recomputation.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "analysis/group_analysis_form.h"
+#include "analysis/group_evaluation_rules.h"
+#include "analysis/group_setup_rules.h"
+#include "analysis/intake_store.h"
+#include "analysis/nutrient_store.h"
+#include "data/data_module.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "data/settings.h"
+
+namespace {
+struct Fixture {
+  QTemporaryDir dir;
+  TfrmDM dm;
+  Fixture() {
+    const QString path = dir.path() + "/bench.mdb";
+    {
+      Database db(path, DatabasePassword(), Database::Mode::CreateIfMissing);
+      CreateSchema(db);
+      Transaction tx(db);
+      for (int i = 0; i < 2000; ++i) {
+        const QString id = QStringLiteral("%1%2").arg(1 + i % 19, 2, 10, QChar('0')).arg(i, 4, 10, QChar('0'));
+        db.exec(
+            "insert into FoodNutrition(foodid,foodname,foodish,energy,protein,fat,carbohydra,fiber,vita,carotene,"
+            "Retinol,Thiamin,Riboflavin,Niacin,VitC,vite,ca,fe,zn,se) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {id, QStringLiteral("食物%1").arg(i), 80 + i % 21, 100 + i % 300, 1 + i % 20, i % 15, i % 70, 0.5, i % 300,
+             i % 900, i % 50, 0.1, 0.05, 1.2, i % 40, 0.8, 20 + i % 200, 1.5, 0.9, 3.3});
+        if (i % 7 == 0 && db.scalar("select count(*) from food").toInt() < 300)
+          AppendIntakeRow(db, IntakeRow{id, QStringLiteral("食物%1").arg(i), "3元/公斤", 1500.0L + i, 4.5L, {}});
+      }
+      for (int i = 0; db.scalar("select count(*) from food").toInt() < 300; ++i)
+        AppendIntakeRow(db, IntakeRow{"010000", "食物0", "3元/公斤", 500.0L + i, 1.5L, {}});
+      db.exec("insert into YYbz(nl,nlkn,dbzn,zfn,ca,fe,zn,ve,vc,tshhwn,va,vb1,vb2,vpp,se) "
+              "values(4,1300,30,43,800,10,5.5,7,50,197,360,0.8,0.7,8,30)");
+      tx.commit();
+    }
+    dm.DataModuleCreate(path, DatabasePassword());
+    frmDM = &dm;
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_EvaluateIntakeList300(benchmark::State& state) {
+  Database& db = fixture().dm.db();
+  const NutrientStandard standard = StandardForBoys(ReadStandardRow(db, 4));
+  for (auto _ : state) {
+    const std::vector<IntakeRow> rows = ReadIntakeRows(db);
+    const std::vector<FoodComposition> foods = ReadCompositions(db, rows);
+    GroupEvaluation ev = EvaluateIntake(rows, foods, 59, standard);
+    const long double cost = TotalCost(db);
+    benchmark::DoNotOptimize(ev);
+    benchmark::DoNotOptimize(cost);
+    if (rows.size() != 300) state.SkipWithError("list is not 300 rows");
+  }
+}
+BENCHMARK(BM_EvaluateIntakeList300)->Unit(benchmark::kMillisecond);
+
+// The window's whole evaluation: list reopened into the grid, bars set.
+void BM_WindowEvaluate300(benchmark::State& state) {
+  fixture();
+  TselectForm form;
+  for (auto _ : state) form.Evaluate();
+}
+BENCHMARK(BM_WindowEvaluate300)->Unit(benchmark::kMillisecond);
+
+HeadCountCells fullGrid() {
+  HeadCountCells c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
+  for (int r = 0; r < kGridRows; ++r)
+    if (!IsTotalRow(r))
+      for (int m = 0; m < 6; ++m) c[r][2 + m] = QString::number(10 + (r + m) % 20);
+  return c;
+}
+
+void BM_RecomputeGrid(benchmark::State& state) {
+  const HeadCountCells start = fullGrid();
+  const MealShares meals = DefaultGroupMealShares();
+  for (auto _ : state) {
+    HeadCountCells c = start;
+    RecomputeGrid(c, meals, true, true);
+    benchmark::DoNotOptimize(WeightsOfAges(c, 2, 6, true).total());
+  }
+}
+BENCHMARK(BM_RecomputeGrid)->Unit(benchmark::kMillisecond);
+
+// The window's recomputation after a cell edit (cells read from and written to the grid).
+void BM_WindowRecomputeGrid(benchmark::State& state) {
+  fixture();
+  TselectForm form;
+  const HeadCountCells start = fullGrid();
+  for (int r = 0; r < kGridRows; ++r)
+    for (int c = 0; c < kGridColumns; ++c) form.setCell(r, c, start[r][c]);
+  int flip = 0;
+  for (auto _ : state) {
+    form.setCell(0, 2, QString::number(10 + (flip++ % 2)));
+    form.RecomputeGridCells();
+  }
+}
+BENCHMARK(BM_WindowRecomputeGrid)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

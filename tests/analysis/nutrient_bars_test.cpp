@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTextEdit>
+
+#include "analysis/jieguo_dialog.h"
+#include "widgets/meal_share_panel.h"
+#include "widgets/nutrient_bars.h"
+
+TEST(NutrientBarsTest, BarRuleFatHiddenAndUndefined) {
+  NutrientBars bars(nullptr, "APanel");
+  EXPECT_FALSE(bars.barShown(kFat));
+  EXPECT_TRUE(bars.barShown(kProtein));
+  EXPECT_EQ(bars.bar(kSelenium)->objectName(), "APanel19");
+  EXPECT_EQ(bars.bar(kSelenium)->y(), 1 + 403);
+
+  QSignalSpy clicks(&bars, &NutrientBars::barClicked);
+  bars.SetBar(kEnergy, 1.25L);
+  EXPECT_EQ(bars.barCaption(kEnergy), "1.25");
+  EXPECT_EQ(bars.barWidth(kEnergy), 125);
+  bars.clickBar(kEnergy);
+  ASSERT_EQ(clicks.size(), 1);
+  EXPECT_EQ(clicks.first().first().toInt(), kEnergy);
+
+  bars.SetBar(kEnergy, 2.0L);
+  EXPECT_EQ(bars.barWidth(kEnergy), 200);
+  // An empty bar cannot be clicked; nor can one without a standard.
+  bars.SetBar(kIron, 0);
+  bars.SetUndefined(kZinc);
+  EXPECT_EQ(bars.barWidth(kZinc), 0);
+  bars.clickBar(kIron);
+  bars.clickBar(kZinc);
+  EXPECT_EQ(clicks.size(), 1);
+  bars.clearBars();
+  EXPECT_EQ(bars.barWidth(kEnergy), 0);
+}
+
+TEST(NutrientBarsTest, DialogWithoutStandardShowsDashAndNoAdvice) {
+  TjieguoForm dialog;
+  dialog.fill(kCarbohydrate, NutrientEvaluationValues{123.456L, 0, 0, 0, false});
+  EXPECT_EQ(dialog.Label2->text(), "碳水化合物");
+  EXPECT_EQ(dialog.Label4->text(), "123.46");
+  EXPECT_EQ(dialog.Label6->text(), "0.00");
+  EXPECT_EQ(dialog.Label8->text(), "—");
+  EXPECT_TRUE(dialog.RichEdit1->toPlainText().isEmpty());
+  dialog.fill(kVitaminA, NutrientEvaluationValues{310, 310, 1, 1, true});
+  EXPECT_EQ(dialog.Label2->text(), " va");
+  EXPECT_EQ(dialog.RichEdit1->toPlainText(), "摄入正常。");
+}
+
+TEST(MealSharePanelTest, SettingMealsAsAFileDoes) {
+  MealSharePanel panel;
+  QSignalSpy ticks(&panel, &MealSharePanel::ticksChanged);
+  panel.setMeal(kDinner, 0);
+  EXPECT_FALSE(panel.shares().ticked[kDinner]);
+  EXPECT_EQ(panel.remainderText(), "40");
+  panel.setMeal(kMorningSnack, 5);
+  EXPECT_TRUE(panel.shares().ticked[kMorningSnack]);
+  EXPECT_TRUE(panel.SpinEdit[kMorningSnack]->isEnabled());
+  EXPECT_EQ(panel.remainderText(), "35");
+  EXPECT_EQ(ticks.size(), 2);
+  panel.setRemainderText("7");  // shown as read
+  EXPECT_EQ(panel.remainderText(), "7");
+}
