@@ -218,3 +218,28 @@ GroupFileContent ReadGroupFile(const QString& path) {
   if (!content) FailWith(kGroupFileBroken);
   return *content;
 }
+
+QList<QPair<QString, QString>> SetUpDocumentReplacements(const GroupSetup& setup) {
+  static const char* const kMeals[kMealCount] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
+  QList<QPair<QString, QString>> out;
+  out.append({QStringLiteral("#date1#"), setup.start.toString(QStringLiteral("yyyy-MM-dd"))});
+  out.append({QStringLiteral("#date2#"), setup.end().toString(QStringLiteral("yyyy-MM-dd"))});
+  out.append({QStringLiteral("#nl1#"), QString::number(setup.youngest)});
+  out.append({QStringLiteral("#nl2#"), QString::number(setup.oldest)});
+  for (int m = 0; m < kMealCount; ++m) {
+    const QString meal = QString::fromUtf8(kMeals[m]);
+    out.append({QStringLiteral("#%1#").arg(meal), meal + QString::number(setup.meals.percent[static_cast<size_t>(m)])});
+  }
+  out.append({QStringLiteral("#剩余#"), QStringLiteral("剩余") + setup.remainderText});
+  return out;
+}
+
+QList<QStringList> SetUpDocumentColumns(const GroupSetup& setup) {
+  QList<QStringList> columns;
+  for (int c = 0; c < kGridColumns; ++c) {
+    QStringList column;
+    for (int r = 0; r < kGridRows; ++r) column << setup.cells[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    columns << column;
+  }
+  return columns;
+}

@@ -53,6 +53,13 @@ GroupAnalysisResult EvaluateGroupAnalysis(Database& db, const GroupStandardResul
 
 // Conversions between the set-up page and the saved file.
 GroupFileSetup FileSetupOf(const GroupSetup& setup);
+
+// "word打印": the placeholders of the set-up document with their texts, in the order
+// they are replaced ("#date1#" … "#剩余#").
+QList<QPair<QString, QString>> SetUpDocumentReplacements(const GroupSetup& setup);
+// Every cell of the head-count grid, column by column (9 columns of 42 rows, hidden
+// ones included), as the document's second table takes them.
+QList<QStringList> SetUpDocumentColumns(const GroupSetup& setup);
 // The set-up after opening a file over the current one, applied as the page applies
 // it: start date (dates rewritten), youngest and oldest age (age range rule, per-day
 // entry switched on by a change), the six meals in order (0 or less unticks, more

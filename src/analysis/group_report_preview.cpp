@@ -1,7 +1,9 @@
 #include "analysis/group_report_preview.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report.h"
@@ -9,6 +11,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "export/print_preview.h"
+#include "export/word_document.h"
 #include "operators/operator_store.h"
 
 namespace {
@@ -46,10 +49,26 @@ void SetGroupFileDialogForTests(std::function<QString(bool, const QString&, cons
 
 void InstallGroupReportActions() {
   GroupAnalysisActions& hooks = GroupAnalysisHooks();
+  hooks.wordPrint = PrintSetUpDocument;
   hooks.report = ShowGroupAnalysisReport;
   hooks.statistics = ShowGroupStatisticsReport;
   hooks.saveFile = SaveGroupAnalysis;
   hooks.openFile = OpenGroupAnalysis;
+}
+
+void PrintSetUpDocument(TselectForm& form) {
+  // Hourglass and a disabled button while the document is written, whatever happens.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  form.BitBtn4->setEnabled(false);
+  struct Restore {
+    TselectForm& form;
+    ~Restore() {
+      form.BitBtn4->setEnabled(true);
+      QApplication::restoreOverrideCursor();
+    }
+  } restore{form};
+  const GroupSetup setup = form.currentSetup();
+  WriteWordFromTemplate(SetUpDocumentReplacements(setup), SetUpDocumentColumns(setup));
 }
 
 void ShowGroupAnalysisReport(TselectForm& form) {

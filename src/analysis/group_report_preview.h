@@ -6,9 +6,10 @@ class TselectForm;
 
 // The group analysis window's printed report, hidden statistics report and saved
 // files. InstallGroupReportActions() puts them behind the window's buttons
-// ("分析报告打印", "统计", "保存", "打开").
+// ("word打印", "分析报告打印", "统计", "保存", "打开").
 void InstallGroupReportActions();
 
+void PrintSetUpDocument(TselectForm& form);         // "word打印": 打印模板/1.docx, opened
 void ShowGroupAnalysisReport(TselectForm& form);    // "分析报告打印": fills 食谱11, preview
 void ShowGroupStatisticsReport(TselectForm& form);  // "统计": fills 统计, preview
 void SaveGroupAnalysis(TselectForm& form);          // "保存"

@@ -295,16 +295,28 @@ bool WordDocument::saveAs(const QString& path, QString* error) {
 
 QString WriteWordFromTemplate(const QList<QPair<QString, QString>>& replacements,
                               const QList<QStringList>& gridColumns) {
-  WordDocument doc;
+  // Each failure names what went wrong: the user can then mend it (there is no word
+  // processor to install, unlike the message of old).
+  const QString source = TemplateDir() + QStringLiteral("word.docx");
   const QString out = TemplateDir() + QStringLiteral("1.docx");
-  bool ok = doc.open(TemplateDir() + QStringLiteral("word.docx"));
-  if (ok)
-    for (const auto& [placeholder, text] : replacements) doc.replaceAll(placeholder, text);
-  for (int c = 0; ok && c < gridColumns.size(); ++c)
-    for (int r = 0; ok && r < gridColumns[c].size(); ++r)
-      ok = doc.setCellText(2, r + 1, c + 1, gridColumns[c][r]);
-  if (ok) ok = doc.saveAs(out);
-  if (!ok) FailWith(QStringLiteral("您没安装word"));
-  OpenWithDesktop(out);
+  WordDocument doc;
+  QString error;
+  if (!QFile::exists(source))
+    FailWith(QStringLiteral("找不到模板文件“%1”，无法生成word文档").arg(QDir::toNativeSeparators(source)));
+  if (!doc.open(source, &error))
+    FailWith(QStringLiteral("模板文件“%1”已损坏，无法生成word文档：%2").arg(QDir::toNativeSeparators(source), error));
+  for (const auto& [placeholder, text] : replacements) doc.replaceAll(placeholder, text);
+  for (int c = 0; c < gridColumns.size(); ++c)
+    for (int r = 0; r < gridColumns[c].size(); ++r)
+      if (!doc.setCellText(2, r + 1, c + 1, gridColumns[c][r]))
+        FailWith(QStringLiteral("模板文件“%1”的第二个表格不足%2行%3列")
+                     .arg(QDir::toNativeSeparators(source))
+                     .arg(gridColumns[c].size())
+                     .arg(gridColumns.size()));
+  if (!doc.saveAs(out, &error))
+    FailWith(QStringLiteral("无法写入文件“%1”，请检查文件是否被其他程序打开、文件夹是否可以写入")
+                 .arg(QDir::toNativeSeparators(out)));
+  if (!OpenWithDesktop(out))
+    ShowInfo(QStringLiteral("文档已保存为“%1”，但没有找到可以打开它的程序").arg(QDir::toNativeSeparators(out)));
   return out;
 }

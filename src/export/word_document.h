@@ -36,7 +36,8 @@ class WordDocument {
 
 // Fills "打印模板/word.docx": the replacements in order, then grid column c, row r
 // (from 0) into row r + 1, column c + 1 of the second table; saves "打印模板/1.docx"
-// (replacing a former file) and opens it with the desktop. Any failure shows
-// "您没安装word" and ends the action. Returns the path written.
+// (replacing a former file) and opens it with the desktop. A failure names what failed
+// (template missing or damaged, table too small, file not writable) and ends the action;
+// nothing is written then. Returns the path written.
 QString WriteWordFromTemplate(const QList<QPair<QString, QString>>& replacements,
                               const QList<QStringList>& gridColumns);

@@ -11,6 +11,9 @@
 #include "analysis/group_report_preview.h"
 #include "analysis/intake_store.h"
 #include "data/clock.h"
+#include "data/desktop.h"
+#include "data/paths.h"
+#include "export/word_document.h"
 #include "export/print_preview.h"
 #include "operators/operator_store.h"
 #include "support/recording_sink.h"
@@ -193,4 +196,46 @@ TEST_F(GroupReportWindowTest, FileWithoutHeaderKeepsTheSetUp) {
   EXPECT_EQ(form->youngestAge(), 3);
   ASSERT_EQ(form->intakeRows().size(), 1u);
   EXPECT_EQ(form->intakeRows()[0].foodname, QStringLiteral("稻米"));
+}
+
+TEST_F(GroupReportWindowTest, WordPrintWritesTheSetUpIntoTheDocumentAndOpensIt) {
+  QStringList opened;
+  SetDesktopOpenerForTests([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  SetClockForTests([] { return QDateTime(QDate(2024, 3, 10), QTime(9, 0)); });
+  form->setStartDate(QDate(2024, 3, 4));
+  fillSetup();
+  form->setCell(41, 8, QStringLiteral("最后一格"));  // hidden cells go into the document too
+  form->BitBtn4->click();
+  ASSERT_EQ(opened, QStringList{TemplateDir() + "1.docx"}) << sink.last().toStdString();
+  EXPECT_TRUE(form->BitBtn4->isEnabled());
+
+  WordDocument doc;
+  ASSERT_TRUE(doc.open(opened[0]));
+  const QString text = doc.text();
+  for (const char* expected : {"2024-03-04", "2024-03-08", "早餐20", "早点0", "午餐30", "午点10", "晚餐30", "晚点0", "剩余10"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  EXPECT_FALSE(text.contains("#date1#"));
+  EXPECT_FALSE(text.contains("#剩余#"));
+  const GroupSetup setup = form->currentSetup();
+  for (int r : {0, 18, 22, 41})
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(doc.cellText(2, r + 1, c + 1), setup.cells[r][c]) << r << "," << c;
+  EXPECT_EQ(doc.cellText(2, 42, 9), QStringLiteral("最后一格"));
+
+  // Failures name what failed and write nothing.
+  opened.clear();
+  QFile::remove(TemplateDir() + "1.docx");
+  QDir().mkpath(TemplateDir() + "1.docx");  // a folder in the way: the file cannot be written
+  form->BitBtn4->click();
+  EXPECT_TRUE(sink.last().startsWith(QStringLiteral("无法写入文件"))) << sink.last().toStdString();
+  QDir(TemplateDir() + "1.docx").removeRecursively();
+  QFile::remove(TemplateDir() + "word.docx");
+  form->BitBtn4->click();
+  EXPECT_TRUE(sink.last().startsWith(QStringLiteral("找不到模板文件")));
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_FALSE(QFile::exists(TemplateDir() + "1.docx"));
+  EXPECT_TRUE(form->BitBtn4->isEnabled());
+  SetDesktopOpenerForTests({});
 }

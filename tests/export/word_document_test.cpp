@@ -102,7 +102,8 @@ TEST_F(WordDocumentTest, MissingTemplateOrFolderWritesNothing) {
   EXPECT_FALSE(doc.open(junk.fileName(), &error));
 
   EXPECT_THROW(WriteWordFromTemplate({{"#nl1#", "3"}}, {}), SilentAbort);
-  EXPECT_EQ(sink_.last(), "您没安装word");
+  EXPECT_TRUE(sink_.last().startsWith("找不到模板文件")) << sink_.last().toStdString();
+  EXPECT_TRUE(sink_.last().contains("word.docx"));
   EXPECT_FALSE(QFile::exists(TemplateDir() + "1.docx"));
   EXPECT_TRUE(opened_.isEmpty());
 
