@@ -467,15 +467,17 @@ void TselectForm::NextStep() {
   Evaluate();
 }
 
+void TselectForm::runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook) {
+  runUserAction([&] {
+    if (GroupAnalysisHooks().*hook) (GroupAnalysisHooks().*hook)(*this);
+  });
+}
+
 void TselectForm::Button_okClick() { runUserAction([&] { NextStep(); }); }
 
 void TselectForm::Button_CancelClick() { reject(); }
 
-void TselectForm::BitBtn4Click() {
-  runUserAction([&] {
-    if (GroupAnalysisHooks().wordPrint) GroupAnalysisHooks().wordPrint(*this);
-  });
-}
+void TselectForm::BitBtn4Click() { runHook(&GroupAnalysisActions::wordPrint); }
 
 // ---------------------------------------------------------------- intake page
 
@@ -803,17 +805,9 @@ void TselectForm::ToolButton6Click() {
   });
 }
 
-void TselectForm::ToolButton7Click() {
-  runUserAction([&] {
-    if (GroupAnalysisHooks().report) GroupAnalysisHooks().report(*this);
-  });
-}
+void TselectForm::ToolButton7Click() { runHook(&GroupAnalysisActions::report); }
 
-void TselectForm::ToolButton12Click() {
-  runUserAction([&] {
-    if (GroupAnalysisHooks().statistics) GroupAnalysisHooks().statistics(*this);
-  });
-}
+void TselectForm::ToolButton12Click() { runHook(&GroupAnalysisActions::statistics); }
 
 void TselectForm::ToolButton8Click() { pages->setCurrentWidget(panela); }
 
@@ -829,17 +823,9 @@ void TselectForm::ToolButton10Click() {
   });
 }
 
-void TselectForm::BitBtn1Click() {
-  runUserAction([&] {
-    if (GroupAnalysisHooks().openFile) GroupAnalysisHooks().openFile(*this);
-  });
-}
+void TselectForm::BitBtn1Click() { runHook(&GroupAnalysisActions::openFile); }
 
-void TselectForm::BitBtn2Click() {
-  runUserAction([&] {
-    if (GroupAnalysisHooks().saveFile) GroupAnalysisHooks().saveFile(*this);
-  });
-}
+void TselectForm::BitBtn2Click() { runHook(&GroupAnalysisActions::saveFile); }
 
 void TselectForm::BitBtn3Click() {
   runUserAction([&] {

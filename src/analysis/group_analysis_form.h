@@ -160,6 +160,8 @@ class TselectForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Runs one of the actions other parts of the program plug in, as a user action.
+  void runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook);
   QWidget* buildSetupPage();
   QWidget* buildIntakePage();
   HeadCountCells readCells() const;

@@ -95,6 +95,22 @@ bool rowEquivalent(const HeadCountCells& cells, int row, const MealShares& meals
   out = sum;
   return true;
 }
+// Writes the sum of an age block's equivalent counts into its total row.
+bool sumEquivalents(HeadCountCells& cells, int age, int& badRow) {
+  const int total = TotalRowOf(age);
+  long double eq = 0;
+  for (int row = 6 * age; row < total; ++row) {
+    if (empty(cells[row][kEquivalentColumn])) continue;
+    const auto v = ParseEquivalent(cells[row][kEquivalentColumn]);
+    if (!v) {
+      badRow = row;
+      return false;
+    }
+    eq += *v;
+  }
+  cells[total][kEquivalentColumn] = FormatGeneral(eq);
+  return true;
+}
 }  // namespace
 
 GridRecomputeResult RecomputeGrid(HeadCountCells& cells, const MealShares& meals, bool perDay, bool perMeal) {
@@ -128,26 +144,14 @@ GridRecomputeResult RecomputeGrid(HeadCountCells& cells, const MealShares& meals
         }
         cells[total][c] = QString::number(sum);
       }
-      long double eq = 0;
-      for (int row = 6 * age; row < total; ++row) {
-        if (empty(cells[row][kEquivalentColumn])) continue;
-        const auto v = ParseEquivalent(cells[row][kEquivalentColumn]);
-        if (!v) return fail(row, kEquivalentColumn);
-        eq += *v;
-      }
-      cells[total][kEquivalentColumn] = FormatGeneral(eq);
+      int badRow = -1;
+      if (!sumEquivalents(cells, age, badRow)) return fail(badRow, kEquivalentColumn);
     }
   } else if (perDay) {
     for (int age = 0; age < kAges; ++age) {
       const int total = TotalRowOf(age);
-      long double eq = 0;
-      for (int row = 6 * age; row < total; ++row) {
-        if (empty(cells[row][kEquivalentColumn])) continue;
-        const auto v = ParseEquivalent(cells[row][kEquivalentColumn]);
-        if (!v) return fail(row, kEquivalentColumn);
-        eq += *v;
-      }
-      cells[total][kEquivalentColumn] = FormatGeneral(eq);
+      int badRow = -1;
+      if (!sumEquivalents(cells, age, badRow)) return fail(badRow, kEquivalentColumn);
     }
   } else if (perMeal) {
     for (int age = 0; age < kAges; ++age) {
