@@ -48,6 +48,10 @@ void DocxBuilder::addParagraph(const QStringList& runs, bool bold, bool centred,
 }
 
 void DocxBuilder::addTable(const QList<QList<QStringList>>& rows, int columns, int cellWidthTwips) {
+  addTable(rows, QList<int>(columns, cellWidthTwips));
+}
+
+void DocxBuilder::addTable(const QList<QList<QStringList>>& rows, const QList<int>& columnWidthsTwips) {
   QString t = QStringLiteral(
       "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:jc w:val=\"center\"/><w:tblBorders>"
       "<w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>"
@@ -57,17 +61,21 @@ void DocxBuilder::addTable(const QList<QList<QStringList>>& rows, int columns, i
       "<w:insideH w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>"
       "<w:insideV w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>"
       "</w:tblBorders></w:tblPr><w:tblGrid>");
-  for (int c = 0; c < columns; ++c) t += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(cellWidthTwips);
+  for (int w : columnWidthsTwips) t += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(w);
   t += QStringLiteral("</w:tblGrid>");
   for (const auto& row : rows) {
     t += QStringLiteral("<w:tr>");
+    int column = 0;
     for (QStringList cell : row) {
       int span = 1;
       if (!cell.isEmpty() && cell.first().startsWith(QLatin1String("@span="))) {
         span = cell.first().mid(6).toInt();
         cell.removeFirst();
       }
-      t += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(cellWidthTwips * span);
+      int width = 0;
+      for (int c = column; c < column + span && c < columnWidthsTwips.size(); ++c) width += columnWidthsTwips[c];
+      column += span;
+      t += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(width);
       if (span > 1) t += QStringLiteral("<w:gridSpan w:val=\"%1\"/>").arg(span);
       t += QStringLiteral("</w:tcPr>") + Paragraph(cell, false, span == 1, 18) + QStringLiteral("</w:tc>");
     }
@@ -143,10 +151,12 @@ bool BuildSetUpWordTemplate(const QString& path, QString* error) {
   QList<QStringList> titleRow;
   for (const QString& t : titles) titleRow.append(QStringList{t});
   info.append(titleRow);
-  b.addTable(info, 9, 1050);
+  // The date column takes a whole "2024-03-05" on one line.
+  const QList<int> widths{850, 1450, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
+  b.addTable(info, widths);
   QList<QList<QStringList>> grid;
   for (int r = 0; r < 42; ++r) grid.append(QList<QStringList>(9, QStringList{QString()}));
-  b.addTable(grid, 9, 1050);
+  b.addTable(grid, widths);
   b.addParagraph({QString()});
   b.addParagraph({QStringLiteral("（每个年龄段五天的就餐人数及合计，折合为折合人数）")}, false, false, 18);
   return b.save(path, error);

@@ -12,6 +12,8 @@ class DocxBuilder {
   // A table; each row a list of cells, each cell a list of runs. A cell whose runs
   // start with "@span=N" spans N grid columns.
   void addTable(const QList<QList<QStringList>>& rows, int columns, int cellWidthTwips = 1000);
+  // One width per column; a cell spanning columns takes their sum.
+  void addTable(const QList<QList<QStringList>>& rows, const QList<int>& columnWidthsTwips);
   QString documentXml() const;
   bool save(const QString& path, QString* error = nullptr) const;
 
