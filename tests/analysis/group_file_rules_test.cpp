@@ -251,7 +251,7 @@ TEST(GroupFileRules, MalformedFilesGiveNothing) {
       {"empty amount", with(311 + 6 + 3, "")},
       {"text for a total price", with(311 + 5, "7yuan")},
       {"infinite amount", with(311 + 3, "inf")},
-      {"binary garbage", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)},
+      {"binary garbage", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)},
       {"invalid multibyte text", QByteArray("[GROUPFOODMAP]\r\n\x81\x20\xff\xfe\r\n")},
   };
   for (const auto& c : cases) {
