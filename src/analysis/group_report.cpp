@@ -141,7 +141,7 @@ GroupSetup SetupFromFile(const GroupSetup& current, const GroupFileSetup& file) 
   setAge(file.youngestAge, AgeBound::Youngest);
   setAge(file.oldestAge, AgeBound::Oldest);
 
-  for (int m = 0; m < kMealCount; ++m) {
+  for (const int m : MealOpeningOrder(s.meals, file.mealPercent)) {
     const int p = file.mealPercent[m];
     const bool tick = p > 0;
     if (s.meals.ticked[m] != tick) {
@@ -161,6 +161,17 @@ GroupSetup SetupFromFile(const GroupSetup& current, const GroupFileSetup& file) 
   for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
     for (int r = 0; r < kGroupGridRows; ++r) s.cells[r][c] = file.grid[c][r];
   return s;
+}
+
+std::array<int, kMealCount> MealOpeningOrder(const MealShares& current, const std::array<int, kMealCount>& filePercent) {
+  std::array<int, kMealCount> order{};
+  int next = 0;
+  auto goesUp = [&](int m) { return std::clamp(filePercent[m], 0, 100) > (current.ticked[m] ? current.percent[m] : 0); };
+  for (int m = 0; m < kMealCount; ++m)
+    if (!goesUp(m)) order[next++] = m;
+  for (int m = 0; m < kMealCount; ++m)
+    if (goesUp(m)) order[next++] = m;
+  return order;
 }
 
 std::vector<GroupFileFoodRow> FileRowsOf(const std::vector<IntakeRow>& rows) {

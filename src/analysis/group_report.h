@@ -66,6 +66,12 @@ QList<QStringList> SetUpDocumentColumns(const GroupSetup& setup);
 // ticks and sets the share, meal and remainder rules), the remainder text as read, and
 // grid columns 2 to 8 as read, without any recomputation.
 GroupSetup SetupFromFile(const GroupSetup& current, const GroupFileSetup& file);
+// The order in which an opened file sets the six meals: first those whose share goes
+// down (or that are unticked), then those whose share goes up, each group in meal
+// order. Set strictly in meal order, the shares could pass 100 % on the way (20, 11,
+// 30, 10, 29 over the defaults reaches 101 at the morning snack), and the remainder
+// rule would take the step back and lose a saved share.
+std::array<int, kMealCount> MealOpeningOrder(const MealShares& current, const std::array<int, kMealCount>& filePercent);
 
 std::vector<GroupFileFoodRow> FileRowsOf(const std::vector<IntakeRow>& rows);
 std::vector<IntakeRow> IntakeRowsOf(const std::vector<GroupFileFoodRow>& rows);

@@ -99,7 +99,8 @@ int Run(const QStringList& args) {
   } catch (const DbError&) {
     FailWith(QStringLiteral("查询数据库出错！"));
   }
-  if (!standard.weights.ok) FailWith(QStringLiteral("输入错误"));
+  // The window's sentence for a file whose head counts do not read.
+  if (!standard.weights.ok) FailWith(kGroupFileBroken);
   if (standard.W == 0) ShowInfo(QStringLiteral("没有加入人数"));
 
   GroupAnalysisResult result;

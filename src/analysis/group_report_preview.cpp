@@ -107,6 +107,16 @@ void OpenGroupAnalysis(TselectForm& form) {
   if (path.isEmpty()) return;
   // The whole file is read and checked before anything changes.
   const GroupFileContent content = ReadGroupFile(path);
+  // The head counts it brings (or, without a set-up, those on screen) must form a
+  // standard too: a text where a count belongs would otherwise fail only after the
+  // set-up and the list had been replaced.
+  const GroupSetup current = form.currentSetup();
+  const GroupSetup target = content.hasSetup ? SetupFromFile(current, content.setup) : current;
+  try {
+    if (!FormGroupStandard(Db(), target).weights.ok) FailWith(kGroupFileBroken);
+  } catch (const DbError&) {
+    FailWith(kGroupFileBroken);
+  }
   try {
     ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods));
   } catch (const DbError&) {
@@ -117,7 +127,7 @@ void OpenGroupAnalysis(TselectForm& form) {
     form.setStartDate(s.startDate.date());
     form.setYoungestAge(s.youngestAge);
     form.setOldestAge(s.oldestAge);
-    for (int m = 0; m < kGroupMealCount; ++m) form.setMeal(m, s.mealPercent[m]);
+    for (const int m : MealOpeningOrder(current.meals, s.mealPercent)) form.setMeal(m, s.mealPercent[m]);
     form.setRemainderText(s.remainder);
     for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
       for (int r = 0; r < kGroupGridRows; ++r) form.setCell(r, c, s.grid[c][r]);

@@ -117,7 +117,11 @@ TEST_F(GroupReportCommand, RefusalsAndBadFilesGoToStandardError) {
 
   QByteArray truncated = SavedAnalysis();
   truncated.truncate(truncated.size() / 2);
-  for (const QByteArray& bad : {truncated, QByteArray(), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)}) {
+  // A text where the 3-year total belongs: the window's sentence, not the grid's.
+  QByteArray textCount = SavedAnalysis();
+  textCount.replace("\r\n59\r\n", "\r\nfifty-nine\r\n");
+  ASSERT_NE(textCount, SavedAnalysis());
+  for (const QByteArray& bad : {truncated, QByteArray(), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), textCount}) {
     r = RunCommand({"--group-report", WriteFile(home.home() + "bad.txt", bad), "--pdf", pdf});
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.errors.trimmed(), QStringLiteral("选择的群体食谱有错"));

@@ -239,3 +239,57 @@ TEST_F(GroupReportWindowTest, WordPrintWritesTheSetUpIntoTheDocumentAndOpensIt) 
   EXPECT_TRUE(form->BitBtn4->isEnabled());
   SetDesktopOpenerForTests({});
 }
+
+// A saved file whose set-up differs from the one on screen.
+TEST_F(GroupReportWindowTest, OpeningRestoresSharesThatPassThroughAFullDay) {
+  // Breakfast 20, morning snack 11, lunch 30, afternoon snack 10, dinner 29: setting the
+  // shares one by one over the defaults would reach 101 % at the morning snack.
+  GroupSetup saved = DefaultGroupSetup(QDate(2024, 3, 4));
+  saved.youngest = 3;
+  saved.oldest = 3;
+  saved.meals.ticked[kMorningSnack] = true;
+  saved.meals.percent = {20, 11, 30, 10, 29, 0};
+  saved.remainderText = "0";
+  for (int r = 18; r < 23; ++r) saved.cells[r][2] = "20";
+  RecomputeGrid(saved.cells, saved.meals, saved.perDay, saved.perMeal);
+  std::vector<IntakeRow> rows(1);
+  rows[0] = {"011101", QStringLiteral("稻米"), QStringLiteral("4元/公斤"), 6000, 24, "0001"};
+  chosen = user.path() + "/shares.txt";
+  WriteGroupFile(chosen, saved, rows);
+
+  form->BitBtn1->click();
+  ASSERT_TRUE(form->onIntakePage()) << sink.last().toStdString();
+  const GroupSetup after = form->currentSetup();
+  EXPECT_EQ(after.meals.percent, saved.meals.percent);
+  EXPECT_EQ(after.remainderText, "0");
+  EXPECT_EQ(SetupFromFile(DefaultGroupSetup(QDate(2025, 1, 1)), FileSetupOf(saved)).meals.percent,
+            saved.meals.percent);
+}
+
+TEST_F(GroupReportWindowTest, AFileWithATextForAHeadCountChangesNothing) {
+  fillSetup();
+  form->Button_ok->click();
+  add(QStringLiteral("稻米"), "12");
+  const GroupSetup before = form->currentSetup();
+
+  GroupSetup saved = DefaultGroupSetup(QDate(2024, 3, 4));
+  saved.youngest = 4;
+  saved.oldest = 4;
+  saved.cells[29][8] = QStringLiteral("二十");  // the 4-year total where a number belongs
+  std::vector<IntakeRow> rows(1);
+  rows[0] = {"111101", QStringLiteral("鸡蛋"), QStringLiteral("4元/公斤"), 3000, 12, "0001"};
+  chosen = user.path() + "/text.txt";
+  WriteGroupFile(chosen, saved, rows);
+
+  sink.clear();
+  form->BitBtn1->click();
+  EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("选择的群体食谱有错")});
+  const GroupSetup after = form->currentSetup();
+  EXPECT_EQ(after.start, before.start);
+  EXPECT_EQ(after.youngest, 3);
+  EXPECT_TRUE(after.cells == before.cells);
+  EXPECT_EQ(form->W(), 59);
+  ASSERT_EQ(form->intakeRows().size(), 1u);
+  EXPECT_EQ(form->intakeRows()[0].foodname, QStringLiteral("稻米"));
+  EXPECT_EQ(home.db().scalar("select foodname from food").toString(), QStringLiteral("稻米"));
+}
