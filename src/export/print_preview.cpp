@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -93,6 +94,7 @@ PrintPreviewWindow::PrintPreviewWindow(std::shared_ptr<PagedDocument> document,
   pageWidget_ = new PreviewPage(this);
   scroll_->setWidget(pageWidget_);
   setCentralWidget(scroll_);
+  scroll_->viewport()->installEventFilter(this);
   status_ = new QLabel(this);
   statusBar()->addWidget(status_);
 
@@ -126,6 +128,14 @@ void PrintPreviewWindow::setPage(int page) {
   next_->setEnabled(page_ < pageCount_ - 1);
   status_->setText(statusText());
   pageWidget_->update();
+}
+
+bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+    const QString choice = zoom_->currentText();
+    if (choice == QStringLiteral("页宽度") || choice == QStringLiteral("整个页面")) applyZoom();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void PrintPreviewWindow::applyZoom() {

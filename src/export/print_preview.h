@@ -44,6 +44,11 @@ class PrintPreviewWindow : public QMainWindow {
   QAction* printAction() const { return print_; }
   QAction* setUpAction() const { return setUp_; }
 
+ protected:
+  // "页宽度" and "整个页面" follow the size of the page area (the window is maximised
+  // after it is shown, and the user may resize it).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void printAll();
   void pageSetUp();

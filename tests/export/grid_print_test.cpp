@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -166,5 +168,24 @@ TEST_F(GridPrintTest, PreviewWindowHasTheGridCaptionAndSetUp) {
   for (QAction* a : w->findChildren<QAction*>()) texts << a->text();
   for (const char* t : {"打印", "打印设置", "上一页", "下一页", "停止", "关闭"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+
+  // "整个页面" keeps the whole page in the window when the window changes size (a window
+  // manager maximises it only after it is shown).
+  QScrollArea* area = w->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  w->showNormal();
+  w->resize(600, 500);
+  QApplication::processEvents();
+  const int smallHeight = area->widget()->height();
+  EXPECT_LE(smallHeight, area->viewport()->height());
+  w->resize(1400, 1100);
+  QApplication::processEvents();
+  EXPECT_GT(area->widget()->height(), smallHeight + 300);
+  EXPECT_LE(area->widget()->height(), area->viewport()->height());
+  w->zoomBox()->setCurrentText("100%");
+  const int fixedHeight = area->widget()->height();
+  w->resize(700, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(area->widget()->height(), fixedHeight);  // a fixed zoom stays as chosen
   w->close();
 }
