@@ -161,18 +161,9 @@ void PrintPreviewWindow::printAll() {
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("打印"));
   if (dialog.exec() != QDialog::Accepted) return;
-  printer.setFullPage(true);
-  const int pages = document_->layout(&printer);
-  QPainter painter;
-  if (!painter.begin(&printer)) FailWith(QStringLiteral("无法连接打印机"));
-  for (int p = 0; p < pages; ++p) {
-    if (p > 0) printer.newPage();
-    painter.save();
-    document_->paintPage(&painter, p);
-    painter.restore();
-  }
-  painter.end();
+  const bool ok = PrintDocument(*document_, printer);
   relayout();
+  if (!ok) FailWith(QStringLiteral("无法连接打印机"));
 }
 
 void PrintPreviewWindow::pageSetUp() {
@@ -201,6 +192,26 @@ void PrintPreviewWindow::saveAsPdf() {
                                                     QStringLiteral("PDF 文件 (*.pdf)"));
   if (path.isEmpty()) return;
   savePdf(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
+}
+
+bool PrintDocument(PagedDocument& document, QPrinter& printer) {
+  QPageLayout layout = document.pageLayout();
+  const QPageLayout chosen = printer.pageLayout();
+  layout.setPageSize(chosen.pageSize());
+  layout.setOrientation(chosen.orientation());
+  document.setPageLayout(layout);
+  printer.setFullPage(true);
+  const int pages = document.layout(&printer);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0) printer.newPage();
+    painter.save();
+    document.paintPage(&painter, p);
+    painter.restore();
+  }
+  painter.end();
+  return true;
 }
 
 PrintPreviewWindow* ShowPrintPreview(std::shared_ptr<PagedDocument> document,

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -188,4 +189,26 @@ TEST_F(GridPrintTest, PreviewWindowHasTheGridCaptionAndSetUp) {
   QApplication::processEvents();
   EXPECT_EQ(area->widget()->height(), fixedHeight);  // a fixed zoom stays as chosen
   w->close();
+}
+
+TEST_F(GridPrintTest, PrintingOnAnotherPaperTakesItsSizeAndCutsNothingOff) {
+  DataGrid grid;
+  FillFoods(grid, 90, 0);
+  auto printer = print(grid);
+  ASSERT_TRUE(printer);
+  // As if the user had chosen landscape A5 in the printer dialog.
+  QPrinter device(QPrinter::HighResolution);
+  device.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = dir_.path() + "/printed.pdf";
+  device.setOutputFileName(pdf);
+  device.setPageSize(QPageSize(QPageSize::A5));
+  device.setPageOrientation(QPageLayout::Landscape);
+  ASSERT_TRUE(PrintDocument(*printer, device));
+  EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
+  EXPECT_EQ(printer->pageLayout().margins(), QMarginsF(2, 2, 2, 2));
+  const QString text = PdfText(pdf);
+  for (int r = 1; r <= 90; ++r)
+    EXPECT_TRUE(text.contains(QRegularExpression(QString("菠菜%1\\b").arg(r)))) << r;
+  EXPECT_GE(text.count(QStringLiteral("打印日期")), 4);
 }
