@@ -35,6 +35,18 @@ TypedNumberCheck CheckTypedNumber(const QString& text) {
 std::optional<long double> ParseEntryNumber(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
+  // Only what the fields let a user type: digits and one ".". A pasted "-5", "1e3",
+  // "inf" or "nan" is not an amount or a price.
+  int dots = 0, digits = 0;
+  for (const QChar c : t) {
+    if (c == QLatin1Char('.'))
+      ++dots;
+    else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+      ++digits;
+    else
+      return std::nullopt;
+  }
+  if (dots > 1 || digits == 0) return std::nullopt;
   bool ok = false;
   const double v = t.toDouble(&ok);
   if (!ok) return std::nullopt;

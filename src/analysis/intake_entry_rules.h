@@ -20,7 +20,7 @@ struct TypedNumberCheck {
 };
 TypedNumberCheck CheckTypedNumber(const QString& text);
 
-// A number typed into the entry area; nullopt when the text is not one.
+// A number typed into the entry area (digits and at most one "."); nullopt otherwise.
 std::optional<long double> ParseEntryNumber(const QString& text);
 
 // Keys the amount and price fields accept: digits, "." and backspace.
