@@ -24,7 +24,8 @@ TypedNumberCheck CheckTypedNumber(const QString& text) {
   c.text = text;
   const qsizetype dot = c.text.indexOf(QLatin1Char('.'));
   if (dot >= 0 && c.text.size() - dot - 1 >= 3) {
-    c.text.chop(1);
+    // One key adds one character; a pasted text may bring several too many.
+    c.text.truncate(dot + 3);
     c.tooManyDecimals = true;
     return c;
   }

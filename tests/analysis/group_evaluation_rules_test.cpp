@@ -40,6 +40,7 @@ TEST(IntakeEntryTest, TypingChecks) {
   TypedNumberCheck c = CheckTypedNumber("12.345");
   EXPECT_TRUE(c.tooManyDecimals);
   EXPECT_EQ(c.text, "12.34");
+  EXPECT_EQ(CheckTypedNumber("12.3456").text, "12.34");  // pasted
   c = CheckTypedNumber("12.34");
   EXPECT_FALSE(c.tooManyDecimals);
   EXPECT_FALSE(c.tooLarge);
