@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -93,6 +94,7 @@ PrintPreviewWindow::PrintPreviewWindow(std::shared_ptr<PagedDocument> document,
   pageWidget_ = new PreviewPage(this);
   scroll_->setWidget(pageWidget_);
   setCentralWidget(scroll_);
+  scroll_->viewport()->installEventFilter(this);
   status_ = new QLabel(this);
   statusBar()->addWidget(status_);
 
@@ -128,6 +130,14 @@ void PrintPreviewWindow::setPage(int page) {
   pageWidget_->update();
 }
 
+bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+    const QString choice = zoom_->currentText();
+    if (choice == QStringLiteral("页宽度") || choice == QStringLiteral("整个页面")) applyZoom();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void PrintPreviewWindow::applyZoom() {
   const QSizeF paper = static_cast<PreviewPage*>(pageWidget_)->paperPixels();
   const QString choice = zoom_->currentText();
@@ -151,18 +161,9 @@ void PrintPreviewWindow::printAll() {
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("打印"));
   if (dialog.exec() != QDialog::Accepted) return;
-  printer.setFullPage(true);
-  const int pages = document_->layout(&printer);
-  QPainter painter;
-  if (!painter.begin(&printer)) FailWith(QStringLiteral("无法连接打印机"));
-  for (int p = 0; p < pages; ++p) {
-    if (p > 0) printer.newPage();
-    painter.save();
-    document_->paintPage(&painter, p);
-    painter.restore();
-  }
-  painter.end();
+  const bool ok = PrintDocument(*document_, printer);
   relayout();
+  if (!ok) FailWith(QStringLiteral("无法连接打印机"));
 }
 
 void PrintPreviewWindow::pageSetUp() {
@@ -191,6 +192,26 @@ void PrintPreviewWindow::saveAsPdf() {
                                                     QStringLiteral("PDF 文件 (*.pdf)"));
   if (path.isEmpty()) return;
   savePdf(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
+}
+
+bool PrintDocument(PagedDocument& document, QPrinter& printer) {
+  QPageLayout layout = document.pageLayout();
+  const QPageLayout chosen = printer.pageLayout();
+  layout.setPageSize(chosen.pageSize());
+  layout.setOrientation(chosen.orientation());
+  document.setPageLayout(layout);
+  printer.setFullPage(true);
+  const int pages = document.layout(&printer);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0) printer.newPage();
+    painter.save();
+    document.paintPage(&painter, p);
+    painter.restore();
+  }
+  painter.end();
+  return true;
 }
 
 PrintPreviewWindow* ShowPrintPreview(std::shared_ptr<PagedDocument> document,

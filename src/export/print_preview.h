@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QScrollArea;
 class QAction;
+class QPrinter;
 
 struct PreviewOptions {
   QString caption = QStringLiteral("打印预览");
@@ -44,6 +45,11 @@ class PrintPreviewWindow : public QMainWindow {
   QAction* printAction() const { return print_; }
   QAction* setUpAction() const { return setUp_; }
 
+ protected:
+  // "页宽度" and "整个页面" follow the size of the page area (the window is maximised
+  // after it is shown, and the user may resize it).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void printAll();
   void pageSetUp();
@@ -65,6 +71,11 @@ class PrintPreviewWindow : public QMainWindow {
   int pageCount_ = 0;
   double scale_ = 1.0;
 };
+
+// Prints every page on a printer the user has set up. The document takes the printer's
+// paper size and orientation (keeping its own margins), so that nothing is cut off when
+// another paper was chosen in the printer dialog. False when the printer cannot be used.
+bool PrintDocument(PagedDocument& document, QPrinter& printer);
 
 // Opens the preview (or hands the document to the test hook when one is set).
 PrintPreviewWindow* ShowPrintPreview(std::shared_ptr<PagedDocument> document,

@@ -189,6 +189,8 @@ class FrozenTableView : public QTableView {
     frozen_->setSelectionBehavior(SelectRows);
     frozen_->setEditTriggers(NoEditTriggers);
     frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Titles look the same as the scrolling ones (not bold under a selected row).
+    frozen_->horizontalHeader()->setHighlightSections(false);
     frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
     frozen_->hide();
     setVerticalScrollMode(ScrollPerPixel);

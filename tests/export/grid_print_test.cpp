@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -166,5 +169,46 @@ TEST_F(GridPrintTest, PreviewWindowHasTheGridCaptionAndSetUp) {
   for (QAction* a : w->findChildren<QAction*>()) texts << a->text();
   for (const char* t : {"打印", "打印设置", "上一页", "下一页", "停止", "关闭"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+
+  // "整个页面" keeps the whole page in the window when the window changes size (a window
+  // manager maximises it only after it is shown).
+  QScrollArea* area = w->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  w->showNormal();
+  w->resize(600, 500);
+  QApplication::processEvents();
+  const int smallHeight = area->widget()->height();
+  EXPECT_LE(smallHeight, area->viewport()->height());
+  w->resize(1400, 1100);
+  QApplication::processEvents();
+  EXPECT_GT(area->widget()->height(), smallHeight + 300);
+  EXPECT_LE(area->widget()->height(), area->viewport()->height());
+  w->zoomBox()->setCurrentText("100%");
+  const int fixedHeight = area->widget()->height();
+  w->resize(700, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(area->widget()->height(), fixedHeight);  // a fixed zoom stays as chosen
   w->close();
+}
+
+TEST_F(GridPrintTest, PrintingOnAnotherPaperTakesItsSizeAndCutsNothingOff) {
+  DataGrid grid;
+  FillFoods(grid, 90, 0);
+  auto printer = print(grid);
+  ASSERT_TRUE(printer);
+  // As if the user had chosen landscape A5 in the printer dialog.
+  QPrinter device(QPrinter::HighResolution);
+  device.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = dir_.path() + "/printed.pdf";
+  device.setOutputFileName(pdf);
+  device.setPageSize(QPageSize(QPageSize::A5));
+  device.setPageOrientation(QPageLayout::Landscape);
+  ASSERT_TRUE(PrintDocument(*printer, device));
+  EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
+  EXPECT_EQ(printer->pageLayout().margins(), QMarginsF(2, 2, 2, 2));
+  const QString text = PdfText(pdf);
+  for (int r = 1; r <= 90; ++r)
+    EXPECT_TRUE(text.contains(QRegularExpression(QString("菠菜%1\\b").arg(r)))) << r;
+  EXPECT_GE(text.count(QStringLiteral("打印日期")), 4);
 }

@@ -198,6 +198,8 @@ TEST(DataGridTest, FrozenColumnsAndHiddenColumns) {
   EXPECT_FALSE(frozen->isColumnHidden(1));
   EXPECT_TRUE(frozen->isColumnHidden(2));
   EXPECT_EQ(frozen->width(), 190);
+  // The fixed titles are drawn like the others: not bold when the current row is selected.
+  EXPECT_EQ(frozen->horizontalHeader()->highlightSections(), g.view()->horizontalHeader()->highlightSections());
   EXPECT_TRUE(g.footerVisible());
   g.grab();  // paints the footer and both views without failing
 }
