@@ -1,5 +1,6 @@
 #include "analysis/group_setup_rules.h"
 
+#include <cmath>
 #include <vector>
 
 QString GridColumnTitle(int column) {
@@ -65,14 +66,17 @@ void EmptyZeroCells(HeadCountCells& cells) {
 std::optional<long long> ParseHeadCount(const QString& text) {
   bool ok = false;
   const long long v = text.trimmed().toLongLong(&ok);
-  if (!ok) return std::nullopt;
+  // A number of children is never negative.
+  if (!ok || v < 0) return std::nullopt;
   return v;
 }
 
 std::optional<long double> ParseEquivalent(const QString& text) {
   bool ok = false;
   const double v = text.trimmed().toDouble(&ok);
-  if (!ok) return std::nullopt;
+  // "inf" and "nan" parse as numbers; they and negative counts would turn every
+  // ratio into nonsense.
+  if (!ok || !std::isfinite(v) || v < 0) return std::nullopt;
   return static_cast<long double>(v);
 }
 

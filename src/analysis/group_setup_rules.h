@@ -66,9 +66,9 @@ bool GridColumnVisible(int column, const MealShares& meals, bool perMeal);
 // Empties every cell that holds "0" (after an entry mode is switched off).
 void EmptyZeroCells(HeadCountCells& cells);
 
-// Whole number in a head-count cell; nullopt when the text is not one.
+// Whole number (0 or more) in a head-count cell; nullopt when the text is not one.
 std::optional<long long> ParseHeadCount(const QString& text);
-// Number in an equivalent-count cell (locale-independent "." decimals); nullopt if none.
+// Finite number, 0 or more, in an equivalent-count cell ("." decimals); nullopt if none.
 std::optional<long double> ParseEquivalent(const QString& text);
 
 struct GridRecomputeResult {

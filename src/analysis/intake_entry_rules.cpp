@@ -24,7 +24,8 @@ TypedNumberCheck CheckTypedNumber(const QString& text) {
   c.text = text;
   const qsizetype dot = c.text.indexOf(QLatin1Char('.'));
   if (dot >= 0 && c.text.size() - dot - 1 >= 3) {
-    c.text.chop(1);
+    // One key adds one character; a pasted text may bring several too many.
+    c.text.truncate(dot + 3);
     c.tooManyDecimals = true;
     return c;
   }
@@ -35,6 +36,18 @@ TypedNumberCheck CheckTypedNumber(const QString& text) {
 std::optional<long double> ParseEntryNumber(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
+  // Only what the fields let a user type: digits and one ".". A pasted "-5", "1e3",
+  // "inf" or "nan" is not an amount or a price.
+  int dots = 0, digits = 0;
+  for (const QChar c : t) {
+    if (c == QLatin1Char('.'))
+      ++dots;
+    else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+      ++digits;
+    else
+      return std::nullopt;
+  }
+  if (dots > 1 || digits == 0) return std::nullopt;
   bool ok = false;
   const double v = t.toDouble(&ok);
   if (!ok) return std::nullopt;

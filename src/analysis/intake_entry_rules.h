@@ -14,13 +14,13 @@ constexpr double kMaxEntryValue = 100000.0;
 
 // The check made while an amount or a unit price is typed.
 struct TypedNumberCheck {
-  QString text;        // the text after the check (a third decimal removed)
+  QString text;        // the text after the check (decimals past the second removed)
   bool tooManyDecimals = false;  // "小数点最多保留两位"
   bool tooLarge = false;         // "输入摄入量太大" / "输入单价太大"
 };
 TypedNumberCheck CheckTypedNumber(const QString& text);
 
-// A number typed into the entry area; nullopt when the text is not one.
+// A number typed into the entry area (digits and at most one "."); nullopt otherwise.
 std::optional<long double> ParseEntryNumber(const QString& text);
 
 // Keys the amount and price fields accept: digits, "." and backspace.

@@ -40,6 +40,7 @@ TEST(IntakeEntryTest, TypingChecks) {
   TypedNumberCheck c = CheckTypedNumber("12.345");
   EXPECT_TRUE(c.tooManyDecimals);
   EXPECT_EQ(c.text, "12.34");
+  EXPECT_EQ(CheckTypedNumber("12.3456").text, "12.34");  // pasted
   c = CheckTypedNumber("12.34");
   EXPECT_FALSE(c.tooManyDecimals);
   EXPECT_FALSE(c.tooLarge);
@@ -51,6 +52,11 @@ TEST(IntakeEntryTest, TypingChecks) {
   EXPECT_FALSE(AcceptsEntryKey('-'));
   EXPECT_FALSE(AcceptsEntryKey('e'));
   EXPECT_FALSE(ParseEntryNumber("1.2.3").has_value());
+  // Pasted text gets past the key filter: only digits and one "." make a number.
+  for (const char* bad : {"-5", "1e3", "inf", "nan", ".", "+2", "0x10"})
+    EXPECT_FALSE(ParseEntryNumber(bad).has_value()) << bad;
+  EXPECT_EQ(ParseEntryNumber(" 12.5 ").value_or(-1), 12.5L);
+  EXPECT_EQ(ParseEntryNumber(".5").value_or(-1), 0.5L);
 }
 
 TEST(IntakeEntryTest, LoadingARowBack) {

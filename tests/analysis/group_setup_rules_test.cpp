@@ -107,7 +107,7 @@ TEST(GroupSetupTest, RecomputeOtherModes) {
 }
 
 TEST(GroupSetupTest, NonWholeNumbersAreRefused) {
-  for (const char* bad : {"2.5", "abc", "1e2", "二十"}) {
+  for (const char* bad : {"2.5", "abc", "1e2", "二十", "-20"}) {
     HeadCountCells c = threeYearBlock();
     c[19][4] = bad;
     const GridRecomputeResult r = RecomputeGrid(c, DefaultGroupMealShares(), true, true);
@@ -115,9 +115,17 @@ TEST(GroupSetupTest, NonWholeNumbersAreRefused) {
     EXPECT_EQ(r.badRow, 19);
     EXPECT_EQ(c[19][4], bad);  // the cell keeps what was typed
   }
-  HeadCountCells c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
-  c[TotalRowOf(3)][8] = "abc";
-  EXPECT_FALSE(WeightsOfAges(c, 2, 6, true).ok);
+  // Equivalent counts typed by hand: "inf", "nan" and negative counts are no counts.
+  for (const char* bad : {"abc", "inf", "nan", "-30"}) {
+    HeadCountCells c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
+    c[TotalRowOf(3)][8] = bad;
+    EXPECT_FALSE(WeightsOfAges(c, 2, 6, true).ok) << bad;
+    c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
+    c[19][8] = bad;  // per-day entry only: day rows are summed
+    const GridRecomputeResult r = RecomputeGrid(c, DefaultGroupMealShares(), true, false);
+    EXPECT_FALSE(r.ok) << bad;
+    EXPECT_EQ(r.badRow, 19) << bad;
+  }
 }
 
 TEST(GroupSetupTest, EmptyEquivalentOrHiddenRowsTakeNoPart) {
