@@ -174,6 +174,7 @@ void TmainenanceFrm::BitBtn1Click() {
   const QString name = NamePattern(Edit2->text(), CheckBox1->isChecked());
   try {
     DBGrid1->setRows(SearchFoods(Db(), number, name, categoryPattern_));
+    DBGrid1->setCurrentRow(0);  // a new result starts at its first food
     listLoaded_ = true;
   } catch (const DbError&) {
     DBGrid1->setRows({});

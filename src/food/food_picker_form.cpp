@@ -99,6 +99,9 @@ void TbangzhuFrm::search() {
   const QString pattern = NamePattern(Edit1->text(), CheckBox1->isChecked());
   try {
     DBGrid1->setRows(PickerSearchFoods(Db(), pattern, categoryPattern_));
+    // Each keystroke's list starts at its first food: "确定" takes the row the user
+    // sees highlighted at the top, not whatever sat at the old position.
+    DBGrid1->setCurrentRow(0);
     listLoaded_ = true;
   } catch (const DbError&) {
     DBGrid1->setRows({});

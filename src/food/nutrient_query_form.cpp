@@ -107,6 +107,7 @@ void TchaxunFrm::BitBtn1Click() {
   try {
     if (!value) throw DbError(1, QStringLiteral("not a number"));
     DBGrid1->setRows(QueryFoodsByNutrient(Db(), column_, op_, *value));
+    DBGrid1->setCurrentRow(0);  // a new result starts at its first food
     listLoaded_ = true;
   } catch (const DbError&) {
     DBGrid1->setRows({});

@@ -76,8 +76,10 @@ TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
       {"", "O'Brien", true, 21, {"141001"}},
   };
   for (const Case& c : cases) {
+    form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
     searchFor(c.number, QString::fromUtf8(c.name), c.fuzzy, c.category);
     EXPECT_EQ(shownIds(form.DBGrid1), c.expected) << c.number << "/" << c.name << "/" << c.fuzzy;
+    EXPECT_EQ(form.DBGrid1->currentRow(), c.expected.isEmpty() ? -1 : 0) << "a new result starts at the top";
   }
   // Choosing a category alone does not search.
   form.ComboBox1->setCurrentIndex(9);

@@ -103,6 +103,23 @@ TEST_F(PickerTest, ResultsOfEachWayOfLeaving) {
   }
 }
 
+TEST_F(PickerTest, EachKeystrokeListStartsAtItsFirstFood) {
+  // The user had scrolled down before typing; "确定" must take the top row of the new
+  // list, not the row that happens to sit at the old position.
+  struct Case {
+    const char* typed;
+    const char* first;
+  } cases[] = {{"b", "大白菜"}, {"bc", "大白菜"}, {"hlb", "胡萝卜"}};
+  for (const Case& c : cases) {
+    form.show();
+    form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
+    QTest::keyClicks(form.Edit1, c.typed);
+    EXPECT_EQ(form.DBGrid1->currentRow(), 0) << c.typed;
+    form.BitBtn1Click();
+    EXPECT_EQ(PickedFoodName, QString::fromUtf8(c.first)) << c.typed;
+  }
+}
+
 TEST_F(PickerTest, OkWithoutAUsableRowRefuses) {
   InsertFood(home.db(), {{"foodid", "041299"}, {"Spell", "wm"}});  // no name
   form.show();
