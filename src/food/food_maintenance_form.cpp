@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -152,7 +153,9 @@ QLineEdit* TmainenanceFrm::field(const QString& column) const { return fields_.v
 
 void TmainenanceFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  runUserAction([&] { FormShow(); });
+  // Only a new showing resets the window; the window system showing it again after
+  // minimizing must leave filters and an unsaved entry alone.
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TmainenanceFrm::FormShow() {

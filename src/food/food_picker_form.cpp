@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/form_registry.h"
@@ -76,7 +77,9 @@ PickedFood TbangzhuFrm::pick() {
 
 void TbangzhuFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  runUserAction([&] { FormShow(); });
+  // Only a new showing resets the window; the window system showing it again after
+  // minimizing must leave filters and an unsaved entry alone.
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TbangzhuFrm::FormShow() {

@@ -209,6 +209,22 @@ TEST_F(MaintenanceTest, AddChecksNumberThenNameAndKeepsTheRowOpen) {
   EXPECT_EQ(form.DBGrid1->current()->text("foodid"), "999001");
 }
 
+TEST_F(MaintenanceTest, RestoringAMinimizedWindowKeepsTheOpenRowAndTheFilter) {
+  searchFor("", "bc", true);
+  form.PageControl1->setCurrentIndex(1);
+  form.AddButton->click();
+  type("foodid", "999002");
+  type("foodname", QStringLiteral("新菜"));
+  form.showMinimized();
+  form.showNormal();  // the window system shows it again: not a new showing
+  EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form.Edit2->text(), "bc");
+  EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("新菜"));
+  form.SaveButton->click();
+  EXPECT_EQ(foodCount(), 10);
+  EXPECT_EQ(SearchFoods(home.db(), "999002", "%", "%").size(), 1u);
+}
+
 TEST_F(MaintenanceTest, ChangeWritesOnlyThatRowAndCancelDiscards) {
   InsertFood(home.db(), {{"foodid", "045102"}, {"foodname", QStringLiteral("白菜(二)")}, {"energy", 1.0}});
   searchFor("045102", "", true);

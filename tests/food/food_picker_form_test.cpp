@@ -76,6 +76,13 @@ TEST_F(PickerTest, ShowingAgainStartsFromScratch) {
   EXPECT_EQ(form.DBGrid1->rowCount(), 9);
   EXPECT_TRUE(PickedFoodId.isEmpty());  // emptied by showing
   EXPECT_TRUE(PickedFoodName.isEmpty());
+
+  // Restoring the minimized window is not a new showing: the typed filter stays.
+  QTest::keyClicks(form.Edit1, "bc");
+  form.showMinimized();
+  form.showNormal();
+  EXPECT_EQ(form.Edit1->text(), "bc");
+  EXPECT_EQ(form.DBGrid1->rowCount(), 2);
 }
 
 TEST_F(PickerTest, ResultsOfEachWayOfLeaving) {
