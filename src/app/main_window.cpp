@@ -211,10 +211,13 @@ void TMainxifrm::buildTree() {
     item->setData(0, kCodeRole, n.code);
     parents[n.depth] = item;
   }
-  // Image 1 for a node with children, 2 for one without (TreeView1GetImageIndex).
+  // Image 1 or 2 while not selected; a leaf shows the picture of its code while selected.
   QTreeWidgetItemIterator it(TreeView1);
   while (*it) {
-    (*it)->setIcon(0, TreeImage((*it)->childCount() > 0 ? 1 : 2));
+    QIcon icon = TreeImage((*it)->childCount() > 0 ? 1 : 2);
+    const int code = (*it)->data(0, kCodeRole).toInt();
+    if (code != 0) icon.addPixmap(TreeImage(code).pixmap(16, 16), QIcon::Selected);
+    (*it)->setIcon(0, icon);
     ++it;
   }
   TreeView1->collapseAll();
