@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -152,7 +153,9 @@ QLineEdit* TmainenanceFrm::field(const QString& column) const { return fields_.v
 
 void TmainenanceFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  runUserAction([&] { FormShow(); });
+  // Only a new showing resets the window; the window system showing it again after
+  // minimizing must leave filters and an unsaved entry alone.
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TmainenanceFrm::FormShow() {
@@ -174,6 +177,7 @@ void TmainenanceFrm::BitBtn1Click() {
   const QString name = NamePattern(Edit2->text(), CheckBox1->isChecked());
   try {
     DBGrid1->setRows(SearchFoods(Db(), number, name, categoryPattern_));
+    DBGrid1->setCurrentRow(0);  // a new result starts at its first food
     listLoaded_ = true;
   } catch (const DbError&) {
     DBGrid1->setRows({});

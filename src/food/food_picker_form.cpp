@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/form_registry.h"
@@ -76,7 +77,9 @@ PickedFood TbangzhuFrm::pick() {
 
 void TbangzhuFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  runUserAction([&] { FormShow(); });
+  // Only a new showing resets the window; the window system showing it again after
+  // minimizing must leave filters and an unsaved entry alone.
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TbangzhuFrm::FormShow() {
@@ -99,6 +102,9 @@ void TbangzhuFrm::search() {
   const QString pattern = NamePattern(Edit1->text(), CheckBox1->isChecked());
   try {
     DBGrid1->setRows(PickerSearchFoods(Db(), pattern, categoryPattern_));
+    // Each keystroke's list starts at its first food: "确定" takes the row the user
+    // sees highlighted at the top, not whatever sat at the old position.
+    DBGrid1->setCurrentRow(0);
     listLoaded_ = true;
   } catch (const DbError&) {
     DBGrid1->setRows({});

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
@@ -67,7 +68,9 @@ TchaxunFrm::TchaxunFrm(QWidget* parent) : QDialog(parent) {
 
 void TchaxunFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  runUserAction([&] { FormShow(); });
+  // Only a new showing resets the window; the window system showing it again after
+  // minimizing must leave filters and an unsaved entry alone.
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 bool TchaxunFrm::eventFilter(QObject* watched, QEvent* event) {
@@ -107,6 +110,7 @@ void TchaxunFrm::BitBtn1Click() {
   try {
     if (!value) throw DbError(1, QStringLiteral("not a number"));
     DBGrid1->setRows(QueryFoodsByNutrient(Db(), column_, op_, *value));
+    DBGrid1->setCurrentRow(0);  // a new result starts at its first food
     listLoaded_ = true;
   } catch (const DbError&) {
     DBGrid1->setRows({});

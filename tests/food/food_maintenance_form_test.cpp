@@ -76,8 +76,10 @@ TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
       {"", "O'Brien", true, 21, {"141001"}},
   };
   for (const Case& c : cases) {
+    form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
     searchFor(c.number, QString::fromUtf8(c.name), c.fuzzy, c.category);
     EXPECT_EQ(shownIds(form.DBGrid1), c.expected) << c.number << "/" << c.name << "/" << c.fuzzy;
+    EXPECT_EQ(form.DBGrid1->currentRow(), c.expected.isEmpty() ? -1 : 0) << "a new result starts at the top";
   }
   // Choosing a category alone does not search.
   form.ComboBox1->setCurrentIndex(9);
@@ -205,6 +207,22 @@ TEST_F(MaintenanceTest, AddChecksNumberThenNameAndKeepsTheRowOpen) {
   EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Browse);
   EXPECT_FALSE(form.field("foodid")->isEnabled());
   EXPECT_EQ(form.DBGrid1->current()->text("foodid"), "999001");
+}
+
+TEST_F(MaintenanceTest, RestoringAMinimizedWindowKeepsTheOpenRowAndTheFilter) {
+  searchFor("", "bc", true);
+  form.PageControl1->setCurrentIndex(1);
+  form.AddButton->click();
+  type("foodid", "999002");
+  type("foodname", QStringLiteral("新菜"));
+  form.showMinimized();
+  form.showNormal();  // the window system shows it again: not a new showing
+  EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form.Edit2->text(), "bc");
+  EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("新菜"));
+  form.SaveButton->click();
+  EXPECT_EQ(foodCount(), 10);
+  EXPECT_EQ(SearchFoods(home.db(), "999002", "%", "%").size(), 1u);
 }
 
 TEST_F(MaintenanceTest, ChangeWritesOnlyThatRowAndCancelDiscards) {

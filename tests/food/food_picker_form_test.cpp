@@ -76,6 +76,13 @@ TEST_F(PickerTest, ShowingAgainStartsFromScratch) {
   EXPECT_EQ(form.DBGrid1->rowCount(), 9);
   EXPECT_TRUE(PickedFoodId.isEmpty());  // emptied by showing
   EXPECT_TRUE(PickedFoodName.isEmpty());
+
+  // Restoring the minimized window is not a new showing: the typed filter stays.
+  QTest::keyClicks(form.Edit1, "bc");
+  form.showMinimized();
+  form.showNormal();
+  EXPECT_EQ(form.Edit1->text(), "bc");
+  EXPECT_EQ(form.DBGrid1->rowCount(), 2);
 }
 
 TEST_F(PickerTest, ResultsOfEachWayOfLeaving) {
@@ -100,6 +107,23 @@ TEST_F(PickerTest, ResultsOfEachWayOfLeaving) {
     EXPECT_EQ(PickedFoodId, c.chosen ? "045102" : "") << c.how;
     EXPECT_EQ(PickedFoodName, c.chosen ? QStringLiteral("白菜") : "") << c.how;
     EXPECT_EQ(form.result().chosen(), c.chosen) << c.how;
+  }
+}
+
+TEST_F(PickerTest, EachKeystrokeListStartsAtItsFirstFood) {
+  // The user had scrolled down before typing; "确定" must take the top row of the new
+  // list, not the row that happens to sit at the old position.
+  struct Case {
+    const char* typed;
+    const char* first;
+  } cases[] = {{"b", "大白菜"}, {"bc", "大白菜"}, {"hlb", "胡萝卜"}};
+  for (const Case& c : cases) {
+    form.show();
+    form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
+    QTest::keyClicks(form.Edit1, c.typed);
+    EXPECT_EQ(form.DBGrid1->currentRow(), 0) << c.typed;
+    form.BitBtn1Click();
+    EXPECT_EQ(PickedFoodName, QString::fromUtf8(c.first)) << c.typed;
   }
 }
 

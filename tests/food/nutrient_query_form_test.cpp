@@ -66,8 +66,10 @@ TEST_F(QueryTest, UnitLabelsAndQueries) {
     form.ComboBox2->setCurrentText(QString::fromUtf8(c.condition));
     EXPECT_EQ(form.Label4->text(), QString::fromUtf8(c.unit)) << c.nutrient;
     form.Edit1->setText(c.value);
+    form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
     form.BitBtn1->click();
     EXPECT_EQ(shownNames(form.DBGrid1), c.expected) << c.nutrient << c.condition << c.value;
+    EXPECT_EQ(form.DBGrid1->currentRow(), 0) << "a new result starts at the top";
   }
   EXPECT_TRUE(sink.boxes.isEmpty());
   form.ComboBox1->setCurrentIndex(-1);
