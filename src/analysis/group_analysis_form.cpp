@@ -370,24 +370,20 @@ void TselectForm::CheckBox1Click() {
 
 void TselectForm::SpinEditChange(int) { runUserAction([&] { RecomputeGridCells(); }); }
 
-void TselectForm::SpinEdit7Change() {
-  CheckBox7->setChecked(true);
-  int young = SpinEdit7->value(), old = SpinEdit8->value();
-  ApplyAgeRange(young, old, AgeBound::Youngest);
-  if (old != SpinEdit8->value()) {
-    const QSignalBlocker block(SpinEdit8);
-    SpinEdit8->setValue(old);
-  }
-  applyRowVisibility();
-}
+void TselectForm::SpinEdit7Change() { applyAgeBound(AgeBound::Youngest); }
 
-void TselectForm::SpinEdit8Change() {
+void TselectForm::SpinEdit8Change() { applyAgeBound(AgeBound::Oldest); }
+
+void TselectForm::applyAgeBound(AgeBound changed) {
   CheckBox7->setChecked(true);
   int young = SpinEdit7->value(), old = SpinEdit8->value();
-  ApplyAgeRange(young, old, AgeBound::Oldest);
-  if (young != SpinEdit7->value()) {
-    const QSignalBlocker block(SpinEdit7);
-    SpinEdit7->setValue(young);
+  ApplyAgeRange(young, old, changed);
+  // The other bound follows without running its own handler.
+  QSpinBox* other = changed == AgeBound::Youngest ? SpinEdit8 : SpinEdit7;
+  const int wanted = changed == AgeBound::Youngest ? old : young;
+  if (wanted != other->value()) {
+    const QSignalBlocker block(other);
+    other->setValue(wanted);
   }
   applyRowVisibility();
 }

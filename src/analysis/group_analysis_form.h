@@ -161,6 +161,7 @@ class TselectForm : public QDialog {
 
  private:
   // Runs one of the actions other parts of the program plug in, as a user action.
+  void applyAgeBound(AgeBound changed);
   void runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook);
   QWidget* buildSetupPage();
   QWidget* buildIntakePage();

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-// Settings that the spec's program had built in. Each is read, in this order, from
+// Settings that older versions of the program had built in. Each is read, in this order, from
 // its environment variable, from data1/settings.ini, else the built-in default.
 QString DatabasePassword();        // NUTRITION_DB_PASSWORD, [database] password
 QString MakerWebAddress();         // NUTRITION_WEB_ADDRESS, [maker] web
