@@ -31,11 +31,11 @@ MessageSink* SetMessageSink(MessageSink* sink) {
 MessageSink* CurrentMessageSink() { return installed() ? installed() : &stderrSink(); }
 
 QString FormatText(const QString& format, std::initializer_list<QVariant> args) {
-  static const QRegularExpression spec(QStringLiteral("%(%|(\\.(\\d+))?([sdfg]))"));
+  static const QRegularExpression conversion(QStringLiteral("%(%|(\\.(\\d+))?([sdfg]))"));
   QString out;
   auto it = args.begin();
   qsizetype last = 0;
-  auto m = spec.globalMatch(format);
+  auto m = conversion.globalMatch(format);
   while (m.hasNext()) {
     const auto hit = m.next();
     out += format.mid(last, hit.capturedStart() - last);

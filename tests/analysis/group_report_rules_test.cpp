@@ -132,7 +132,7 @@ TEST(GroupReportRules, TalliesUseRawGramsForGroupsAndEdiblePartForSources) {
 
 namespace {
 
-// The spec's worked figures: W 40, cost 120.5, energy 1250 kcal, protein 45.678 g.
+// Worked figures: W 40, cost 120.5, energy 1250 kcal, protein 45.678 g.
 GroupReportInput WorkedInput() {
   GroupReportInput in;
   in.heading = GroupHeadingText(40);
