@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
+#include <QApplication>
 #include <QThread>
 #include <QDeadlineTimer>
 
@@ -201,6 +203,48 @@ TEST(Program, MissingDatabaseShowsTheErrorAndEndsWithAFailureStatus) {
   EXPECT_TRUE(run.err.contains("Nutrition.mdb"));
   EXPECT_FALSE(run.err.contains("window shown: 登录"));
   EXPECT_FALSE(QFile::exists(home.databasePath()));
+}
+
+}  // namespace
+
+namespace {
+
+// Opens a window through the main window and reports the caption of the modal window
+// that came up (closing it again), or "" when none did.
+QString captionOpenedBy(const std::function<void()>& open) {
+  QString caption;
+  QTimer::singleShot(200, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      caption = modal->windowTitle();
+      modal->close();
+    }
+  });
+  open();
+  QApplication::processEvents();
+  return caption;
+}
+
+TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
+  const struct {
+    const char* menu;
+    const char* leaf;
+    const char* caption;
+  } windows[] = {
+      {"食物信息维护&", "食物信息维护", "食物基本信息维护"},
+      {"营养素查询&", "营养素查询", "营养素查询"},
+      {"群体营养分析&", "群体分析", "儿童群体营养分析"},
+  };
+  for (const auto& w : windows) {
+    QAction* entry = window->menuAction(w.menu);
+    ASSERT_NE(entry, nullptr) << w.menu;
+    EXPECT_TRUE(entry->isEnabled()) << w.menu;
+    EXPECT_EQ(captionOpenedBy([&] { entry->trigger(); }), QString(w.caption)) << w.menu;
+    EXPECT_EQ(captionOpenedBy([&] { clickNode(w.leaf); }), QString(w.caption)) << w.leaf;
+  }
+  // Windows not built yet stay disabled and open nothing.
+  EXPECT_FALSE(window->menuAction("基本信息维护&")->isEnabled());
+  EXPECT_EQ(captionOpenedBy([&] { clickNode("基本信息维护"); }), QString());
+  EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
 }
 
 }  // namespace
