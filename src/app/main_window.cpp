@@ -271,9 +271,10 @@ void TMainxifrm::FormShow() {
 }
 
 void TMainxifrm::Timer1Timer() {
-  timer_ ? timer_->stop() : void();
+  // The first call comes from building the status bar, before the timer exists.
+  if (timer_) timer_->stop();
   panels_[4]->setText(ClockText(Now()));
-  timer_ ? timer_->start() : void();
+  if (timer_) timer_->start();
 }
 
 void TMainxifrm::TreeView1MouseDown(int code) { openByCode(code); }
