@@ -124,6 +124,10 @@ void OpenGroupAnalysis(TselectForm& form) {
   }
   if (content.hasSetup) {
     const GroupFileSetup& s = content.setup;
+    // The file replaces every saved cell; emptying them first keeps the meal rules
+    // from complaining about a bad cell of the grid being replaced.
+    for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
+      for (int r = 0; r < kGroupGridRows; ++r) form.setCell(r, c, QString());
     form.setStartDate(s.startDate.date());
     form.setYoungestAge(s.youngestAge);
     form.setOldestAge(s.oldestAge);

@@ -257,10 +257,15 @@ TEST_F(GroupReportWindowTest, OpeningRestoresSharesThatPassThroughAFullDay) {
   chosen = user.path() + "/shares.txt";
   WriteGroupFile(chosen, saved, rows);
 
+  // A bad cell left in the grid on screen is replaced by the file without a message.
+  form->setCell(20, 2, QStringLiteral("abc"));
+  sink.clear();
   form->BitBtn1->click();
   ASSERT_TRUE(form->onIntakePage()) << sink.last().toStdString();
+  EXPECT_FALSE(sink.texts().contains(QStringLiteral("输入错误")));
   const GroupSetup after = form->currentSetup();
   EXPECT_EQ(after.meals.percent, saved.meals.percent);
+  EXPECT_EQ(after.cells[20][2], QStringLiteral("20"));
   EXPECT_EQ(after.remainderText, "0");
   EXPECT_EQ(SetupFromFile(DefaultGroupSetup(QDate(2025, 1, 1)), FileSetupOf(saved)).meals.percent,
             saved.meals.percent);
