@@ -202,10 +202,6 @@ bool IsNutrientValueChar(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
 }
 
-QStringList FoodPrintRightHeader(const QDateTime& now) {
-  return {QString(), QStringLiteral("打印日期  ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QString()};
-}
-
 bool ParseFoodNumber(const QString& text, QVariant* value) {
   const QString t = text.trimmed();
   if (t.isEmpty()) {

@@ -72,8 +72,7 @@ std::optional<double> ParseNutrientValue(const QString& text);
 // Characters that can be typed into the value box.
 bool IsNutrientValueChar(QChar c);
 
-// Right page header of printed food lists: empty line, print date, empty line.
-QStringList FoodPrintRightHeader(const QDateTime& now);
+// Centre page header of printed food lists (the grid printer adds the print date).
 inline const char* const kFoodPrintTitle = "食物信息";
 
 // A number typed on the edit page. False when the text is not a number; otherwise

@@ -126,8 +126,3 @@ TEST(FoodEditRules, NumbersTypedOnTheEditPage) {
   EXPECT_EQ(FoodNumberText(QVariant(0.05)), "0.05");
   EXPECT_EQ(FoodNumberText(QVariant()), "");
 }
-
-TEST(FoodPrintRules, RightHeaderHasTwoDigitHour) {
-  const QStringList h = FoodPrintRightHeader(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
-  EXPECT_EQ(h, (QStringList{"", QStringLiteral("打印日期  2024-03-05 09:07:03"), ""}));
-}
