@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include "analysis/group_file_rules.h"
+#include "group_file_sample.h"
 
 namespace {
 
@@ -18,17 +19,8 @@ GroupFileSetup SampleSetup() {
   for (int c = 0; c < kGroupGridColumns; ++c)
     for (int r = 0; r < kGroupGridRows; ++r) s.grid[c][r] = QString();
   // One 3-year block: five days of 20 / 20 / 18 and the total row.
-  for (int r = 18; r < 23; ++r) {
-    s.grid[2][r] = "20";
-    s.grid[4][r] = "20";
-    s.grid[5][r] = "18";
-    s.grid[8][r] = "11.8";
-  }
-  s.grid[2][23] = "100";
+  FillThreeYearOldBlock(s);
   s.grid[3][23] = "0";
-  s.grid[4][23] = "100";
-  s.grid[5][23] = "90";
-  s.grid[8][23] = "59";
   s.grid[8][41] = "7";  // last saved cell
   return s;
 }

@@ -8,6 +8,7 @@
 
 #include "analysis/group_file_rules.h"
 #include "analysis/group_report_cli.h"
+#include "group_file_sample.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -57,16 +58,7 @@ QByteArray SavedAnalysis() {
   s.oldestAge = 3;
   s.mealPercent = {20, 0, 30, 10, 30, 0};
   s.remainder = "10";
-  for (int r = 18; r < 23; ++r) {
-    s.grid[2][r] = "20";
-    s.grid[4][r] = "20";
-    s.grid[5][r] = "18";
-    s.grid[8][r] = "11.8";
-  }
-  s.grid[2][23] = "100";
-  s.grid[4][23] = "100";
-  s.grid[5][23] = "90";
-  s.grid[8][23] = "59";
+  FillThreeYearOldBlock(s);
   return GroupFileBytes(s, {{"011101", QStringLiteral("稻米"), 12000, QStringLiteral("4元/公斤"), 48, "0001"},
                             {"111101", QStringLiteral("鸡蛋"), 3000, QStringLiteral("10元/公斤"), 30, "0002"}});
 }
