@@ -25,6 +25,11 @@ QString& printFile() {
   return path;
 }
 
+// Slice colours in pie order: distinct hues whose lightness alternates dark and light,
+// so neighbouring slices stay apart when printed in grey too.
+const QColor kSliceColours[] = {QColor(0x1B, 0x2F, 0x5E), QColor(0xE8, 0x87, 0x1E), QColor(0xB0, 0x3A, 0x2E),
+                                QColor(0xF7, 0xE4, 0x63), QColor(0x3C, 0x9D, 0x5D), QColor(0xA9, 0xC4, 0xEB)};
+
 QChartView* makeChart(QWidget* parent, const QString& title) {
   auto* chart = new QChart;
   chart->setTitle(title);
@@ -128,6 +133,8 @@ void Tfenbuform::showChart(int which, const QList<QPair<QString, double>>& slice
   auto* series = new QPieSeries;
   for (const auto& s : slices) {
     QPieSlice* slice = series->append(s.first, s.second);
+    slice->setBrush(kSliceColours[(series->count() - 1) % std::size(kSliceColours)]);
+    slice->setBorderColor(Qt::white);
     const QString pct = sum > 0 ? QString::number(s.second * 100 / sum, 'f', 0) + QLatin1Char('%') : QString();
     slice->setLabel(pct);
     slice->setLabelVisible(s.second > 0);

@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +34,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/nutrient_bars.h"
+#include "widgets/readable_fields.h"
 
 GroupAnalysisActions& GroupAnalysisHooks() {
   static GroupAnalysisActions actions;
@@ -111,7 +113,8 @@ QWidget* TselectForm::buildSetupPage() {
   Edate = new QDateEdit(top);
   Edate->setObjectName(QStringLiteral("Edate"));
   Edate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  Edate->setEnabled(false);
+  Edate->setEnabled(false);  // follows the start date
+  KeepReadableWhenDisabled(Edate);
   auto* dates = new QVBoxLayout;
   auto* dateRow = new QHBoxLayout;
   dateRow->addWidget(new QLabel(QStringLiteral("时间从"), top));
@@ -345,6 +348,10 @@ void TselectForm::FormShow() {
   WriteGridLabels(cells, sDate->date());
   writeCells(cells);
   pages->setCurrentWidget(panela);
+  // Every opening starts at the top of the grid and of the list.
+  StringGrid1->scrollToTop();
+  StringGrid1->verticalScrollBar()->setValue(0);
+  DBGridEh1->view()->scrollToTop();
   Panel4->clearBars();
   CheckBox7->setChecked(true);
   CheckBox8->setChecked(true);
@@ -403,7 +410,7 @@ void TselectForm::RecomputeGridCells() {
   const GridRecomputeResult r =
       RecomputeGrid(cells, mealPanel_->shares(), CheckBox7->isChecked(), CheckBox8->isChecked());
   writeCells(cells);
-  if (!r.ok) FailWith(QStringLiteral("输入错误"));
+  if (!r.ok) FailWith(r.outOfRange ? kHeadCountOutOfRange : QStringLiteral("输入错误"));
 }
 
 void TselectForm::StringGrid1SetEditText() { runUserAction([&] { RecomputeGridCells(); }); }
@@ -426,7 +433,7 @@ void TselectForm::NextStep() {
   standard_ = {};
   const AgeWeights weights =
       WeightsOfAges(readCells(), SpinEdit7->value(), SpinEdit8->value(), CheckBox7->isChecked());
-  if (!weights.ok) FailWith(QStringLiteral("输入错误"));
+  if (!weights.ok) FailWith(weights.outOfRange ? kHeadCountOutOfRange : QStringLiteral("输入错误"));
   for (int age = 0; age < kAges; ++age) {
     if (!weights.weight[age]) continue;
     try {
@@ -496,7 +503,7 @@ QWidget* TselectForm::buildIntakePage() {
   Label5 = new QLabel(QStringLiteral("折合人数:0"), top);
   Label5->setObjectName(QStringLiteral("Label5"));
   Label5->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  auto* hint = new QLabel(QStringLiteral("做好食谱后，点保存可以保存为记事本 下次可以打开使用吃饭人数也在|"
+  auto* hint = new QLabel(QStringLiteral("做好食谱后，点保存可以保存为记事本 下次可以打开使用吃饭人数也在\n"
                                          "想修改那个纪录直接双击，在下面就可以改"),
                           top);
   hint->setObjectName(QStringLiteral("Label8"));
@@ -508,6 +515,7 @@ QWidget* TselectForm::buildIntakePage() {
   topLayout->addWidget(BitBtn3, 0, 3);
   topLayout->addWidget(hint, 1, 0, 1, 4);
   left->addWidget(top);
+  left->addSpacing(4);  // the hint never touches the tool buttons
 
   auto* tools = new QHBoxLayout;
   tools->setSpacing(2);
@@ -541,9 +549,10 @@ QWidget* TselectForm::buildIntakePage() {
     if (!format.isEmpty()) c.align = Qt::AlignRight | Qt::AlignVCenter;
     return c;
   };
-  columns << column("foodid", QStringLiteral("编号"), 78) << column("foodname", QStringLiteral("食物名称"), 157)
-          << column("sheru", QStringLiteral("摄入量(克)"), 110)
-          << column("price", QStringLiteral("单价"), 53)
+  // The unit price reads whole ("12.50元/公斤").
+  columns << column("foodid", QStringLiteral("编号"), 70) << column("foodname", QStringLiteral("食物名称"), 132)
+          << column("sheru", QStringLiteral("摄入量(克)"), 92)
+          << column("price", QStringLiteral("单价"), 100)
           << column("Zprice", QStringLiteral("总价(元)"), 60, QStringLiteral("0.00"), true);
   DBGridEh1->setColumns(columns);
   DBGridEh1->setFrozenColumns(2);
@@ -842,10 +851,13 @@ void TselectForm::PanelClick(int n) {
 }
 
 void TselectForm::showBars() {
+  // An empty list has no ratios to caption.
+  if (evaluation_.empty) {
+    Panel4->clearBars();
+    return;
+  }
   for (int n = 0; n < kNutrientCount; ++n) {
-    if (evaluation_.empty)
-      Panel4->SetBar(n, 0);
-    else if (evaluation_.defined[n])
+    if (evaluation_.defined[n])
       Panel4->SetBar(n, evaluation_.shownRatio[n]);
     else
       Panel4->SetUndefined(n);

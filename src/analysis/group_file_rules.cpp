@@ -124,6 +124,10 @@ std::optional<int> ReadInteger(const QString& text) {
 bool ReadFoodRows(const QStringList& lines, qsizetype first, std::vector<GroupFileFoodRow>& rows, QString* detail) {
   qsizetype i = first;
   while (i < lines.size() && !lines[i].trimmed().isEmpty()) {
+    if (static_cast<qsizetype>(rows.size()) >= kGroupFileMaxFoodRows) {
+      if (detail) *detail = QStringLiteral("食物记录超过%1条").arg(kGroupFileMaxFoodRows);
+      return false;
+    }
     if (i + kLinesPerFood > lines.size()) {
       if (detail) *detail = QStringLiteral("第%1行起的食物记录不完整").arg(i + 1);
       return false;
@@ -232,6 +236,7 @@ std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString*
     return std::nullopt;
   };
   if (bytes.isEmpty()) return fail(QStringLiteral("文件是空的"));
+  if (bytes.size() > kGroupFileMaxBytes) return fail(QStringLiteral("文件太大"));
   const std::optional<QString> text = DecodeSavedText(bytes);
   if (!text) return fail(QStringLiteral("不是文本文件"));
 
@@ -240,6 +245,8 @@ std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString*
   // The terminator of the last line leaves one empty piece behind.
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   if (lines.isEmpty()) return fail(QStringLiteral("文件是空的"));
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (lines[i].size() > kGroupFileMaxLineChars) return fail(QStringLiteral("第%1行太长").arg(i + 1));
 
   GroupFileContent content;
   if (lines[0].trimmed() != kGroupFileHeader) {

@@ -19,6 +19,13 @@ inline constexpr int kGroupMealCount = 6;
 inline constexpr int kGroupFirstSavedColumn = 2;
 inline constexpr int kGroupSavedGridLines = (kGroupGridColumns - kGroupFirstSavedColumn) * kGroupGridRows;  // 294
 
+// Limits of a saved file, far above any kindergarten's week (a week of a few hundred
+// food rows with names of a few dozen characters is some 50 KB): longer fields or
+// files are no saved analysis and are refused before any work on them.
+inline constexpr qsizetype kGroupFileMaxBytes = 4 * 1024 * 1024;
+inline constexpr qsizetype kGroupFileMaxLineChars = 200;
+inline constexpr qsizetype kGroupFileMaxFoodRows = 20000;
+
 inline const QString kGroupFileHeader = QStringLiteral("[GROUPFOODMAP]");
 inline const QString kGroupFileBroken = QStringLiteral("选择的群体食谱有错");
 inline const QString kGroupFileOpenFilter = QStringLiteral("以前保存的食谱资料 (*.txt);;所有文件 (*)");
@@ -73,7 +80,7 @@ QByteArray EncodeGb18030(const QString& text);
 
 // Reads a saved file as a whole. Nothing is returned unless every part is sound:
 // an empty file, a truncated set-up, a row cut short, a date or number that does not
-// read all give nothing, with the reason in *detail (for diagnostics; the user sees
+// read, a file, line or list past the limits above all give nothing, with the reason in *detail (for diagnostics; the user sees
 // kGroupFileBroken).
 std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString* detail = nullptr);
 

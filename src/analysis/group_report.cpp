@@ -55,6 +55,10 @@ GroupReportInput GroupReportInputOf(const GroupAnalysisResult& r, const QString&
   in.caroteneIntake = r.W == 0 ? std::numeric_limits<long double>::quiet_NaN() : ev.carotene;
   in.tallies = TallyIntakeRows(r.rows, r.compositions);
   in.operatorName = operatorName;
+  in.periodStart = r.start;
+  in.periodEnd = r.end;
+  in.youngestAge = r.youngest;
+  in.oldestAge = r.oldest;
   return in;
 }
 
@@ -99,6 +103,13 @@ GroupStandardResult FormGroupStandard(Database& db, const GroupSetup& setup) {
   out.W = out.weights.total();
   out.standard = GroupStandard(out.weights, ageStandards);
   return out;
+}
+
+void SetCoverageOf(GroupAnalysisResult& result, const GroupSetup& setup) {
+  result.start = setup.start;
+  result.end = setup.end();
+  result.youngest = setup.youngest;
+  result.oldest = setup.oldest;
 }
 
 GroupAnalysisResult EvaluateGroupAnalysis(Database& db, const GroupStandardResult& standard,
@@ -225,7 +236,9 @@ void WriteGroupFile(const QString& path, const GroupSetup& setup, const std::vec
 GroupFileContent ReadGroupFile(const QString& path) {
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) FailWith(kGroupFileBroken);
-  const std::optional<GroupFileContent> content = ParseGroupFile(in.readAll());
+  // An oversized file is refused before it is read into memory.
+  if (in.size() > kGroupFileMaxBytes) FailWith(kGroupFileBroken);
+  const std::optional<GroupFileContent> content = ParseGroupFile(in.read(kGroupFileMaxBytes + 1));
   if (!content) FailWith(kGroupFileBroken);
   return *content;
 }

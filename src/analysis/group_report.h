@@ -18,6 +18,9 @@ struct GroupAnalysisResult {
   std::vector<FoodComposition> compositions;
   GroupEvaluation evaluation;
   long double totalCost = 0;
+  // The set-up it covers.
+  QDate start, end;
+  int youngest = 0, oldest = 0;
 };
 
 ReportComposition ReportCompositionOf(const FoodComposition& food);
@@ -46,6 +49,9 @@ struct GroupStandardResult {
   NutrientStandard standard{};
 };
 GroupStandardResult FormGroupStandard(Database& db, const GroupSetup& setup);
+
+// Period and ages of a set-up, as the report prints them.
+void SetCoverageOf(GroupAnalysisResult& result, const GroupSetup& setup);
 
 // The evaluation of a list against a formed standard (reads the compositions).
 GroupAnalysisResult EvaluateGroupAnalysis(Database& db, const GroupStandardResult& standard,

@@ -106,6 +106,7 @@ int Run(const QStringList& args) {
   GroupAnalysisResult result;
   try {
     result = EvaluateGroupAnalysis(Db(), standard, IntakeRowsOf(content.foods));
+    SetCoverageOf(result, setup);
   } catch (const DbError&) {
     FailWith(QStringLiteral("打开食物库出错"));
   }

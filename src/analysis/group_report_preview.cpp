@@ -38,6 +38,7 @@ GroupAnalysisResult ResultOf(const TselectForm& form) {
   r.compositions = form.compositions();
   r.evaluation = form.evaluation();
   r.totalCost = form.totalCost();
+  SetCoverageOf(r, form.currentSetup());
   return r;
 }
 

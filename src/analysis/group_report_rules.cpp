@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "analysis/group_file_rules.h"
+#include "analysis/nutrient_rules.h"
 
 namespace {
 
@@ -109,14 +110,9 @@ GroupReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, R
   return t;
 }
 
-QString ReportNumber(long double value) {
-  if (!std::isfinite(value)) return QStringLiteral("—");
-  QString s = QString::number(static_cast<double>(value), 'f', 2);
-  if (s == QLatin1String("-0.00")) s = QStringLiteral("0.00");
-  return s;
-}
+QString ReportNumber(long double value) { return FormatFixed2(value); }
 
-QString GroupHeadingText(long double W) { return QStringLiteral("折合人数:") + ShortestNumberText(static_cast<double>(W)); }
+QString GroupHeadingText(long double W) { return QStringLiteral("折合人数:") + FormatGeneral(W); }
 
 const std::array<QString, kReportNutrientCount>& ReportRowLetters() {
   static const std::array<QString, kReportNutrientCount> letters = {"A", "B", "c", "D", "E", "F", "G",
@@ -216,7 +212,19 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
     // Without a bar there is no advice: the template keeps its own text.
     if (in.shownRatio[n] != 0) set(M + "4", in.advice[n]);
   }
+  set(QStringLiteral("SPeriod"), ReportPeriodText(in.periodStart, in.periodEnd));
+  set(QStringLiteral("SAges"), ReportAgesText(in.youngestAge, in.oldestAge));
   return out;
+}
+
+QString ReportPeriodText(const QDate& start, const QDate& end) {
+  const QString f = QStringLiteral("yyyy-MM-dd");
+  return QStringLiteral("分析时间:") + start.toString(f) + QStringLiteral("至") + end.toString(f);
+}
+
+QString ReportAgesText(int youngest, int oldest) {
+  if (youngest == oldest) return QStringLiteral("年龄:%1岁").arg(youngest);
+  return QStringLiteral("年龄:%1岁至%2岁").arg(youngest).arg(oldest);
 }
 
 std::vector<ReportObjectText> StatisticsReportObjects(const QString& heading, const QString& operatorName) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <array>
 #include <utility>
@@ -79,6 +80,9 @@ struct GroupReportInput {
   long double caroteneIntake = 0;  // per person and day
   GroupReportTallies tallies;
   QString operatorName;
+  // What the report covers, printed under its title: the analysis period and the ages.
+  QDate periodStart, periodEnd;
+  int youngestAge = 0, oldestAge = 0;
 };
 
 // A named text object of a report template and the text it receives.
@@ -94,7 +98,12 @@ QString GroupHeadingText(long double W);
 // Row letters of the lettered objects, in nutrient order ("A" protein … "c" carbohydrate … "N" selenium).
 const std::array<QString, kReportNutrientCount>& ReportRowLetters();
 
-// Every object of the "分析报告打印" report, in the order they are set.
+// "分析时间:2024-03-04至2024-03-08" and "年龄:2岁至6岁" ("年龄:3岁" for one age).
+QString ReportPeriodText(const QDate& start, const QDate& end);
+QString ReportAgesText(int youngest, int oldest);
+
+// Every object of the "分析报告打印" report, in the order they are set; the period
+// (SPeriod) and the ages (SAges) come last.
 std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in);
 // The hidden "统计" report: memo2 (heading) and Memo6 (operator).
 std::vector<ReportObjectText> StatisticsReportObjects(const QString& heading, const QString& operatorName);

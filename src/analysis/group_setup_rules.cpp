@@ -80,18 +80,25 @@ std::optional<long double> ParseEquivalent(const QString& text) {
   return static_cast<long double>(v);
 }
 
+bool HeadCountInRange(long double count) {
+  if (!(count >= 0) || count > kMaxHeadCount) return false;
+  return count == 0 || count >= kMinEquivalent;
+}
+
 namespace {
 bool empty(const QString& s) { return s.trimmed().isEmpty(); }
 
 // Equivalent head count of one row from its meal cells; false on a bad cell.
-bool rowEquivalent(const HeadCountCells& cells, int row, const MealShares& meals, long double& out, int& badColumn) {
+bool rowEquivalent(const HeadCountCells& cells, int row, const MealShares& meals, long double& out, int& badColumn,
+                   bool& outOfRange) {
   long double sum = 0;
   for (int m = 0; m < kMealCount; ++m) {
     const QString& cell = cells[row][kFirstMealColumn + m];
     if (empty(cell)) continue;
     const auto count = ParseHeadCount(cell);
-    if (!count) {
+    if (!count || !HeadCountInRange(*count)) {
       badColumn = kFirstMealColumn + m;
+      outOfRange = count.has_value();
       return false;
     }
     if (meals.ticked[m]) sum += static_cast<long double>(*count) * meals.percent[m] / 100;
@@ -100,17 +107,23 @@ bool rowEquivalent(const HeadCountCells& cells, int row, const MealShares& meals
   return true;
 }
 // Writes the sum of an age block's equivalent counts into its total row.
-bool sumEquivalents(HeadCountCells& cells, int age, int& badRow) {
+bool sumEquivalents(HeadCountCells& cells, int age, int& badRow, bool& outOfRange) {
   const int total = TotalRowOf(age);
   long double eq = 0;
   for (int row = 6 * age; row < total; ++row) {
     if (empty(cells[row][kEquivalentColumn])) continue;
     const auto v = ParseEquivalent(cells[row][kEquivalentColumn]);
-    if (!v) {
+    if (!v || !HeadCountInRange(*v)) {
       badRow = row;
+      outOfRange = v.has_value();
       return false;
     }
     eq += *v;
+  }
+  if (!HeadCountInRange(eq)) {
+    badRow = total;
+    outOfRange = true;
+    return false;
   }
   cells[total][kEquivalentColumn] = FormatGeneral(eq);
   return true;
@@ -119,8 +132,10 @@ bool sumEquivalents(HeadCountCells& cells, int age, int& badRow) {
 
 GridRecomputeResult RecomputeGrid(HeadCountCells& cells, const MealShares& meals, bool perDay, bool perMeal) {
   GridRecomputeResult result;
+  bool outOfRange = false;
   auto fail = [&](int row, int column) {
     result.ok = false;
+    result.outOfRange = outOfRange;
     result.badRow = row;
     result.badColumn = column;
     return result;
@@ -133,7 +148,7 @@ GridRecomputeResult RecomputeGrid(HeadCountCells& cells, const MealShares& meals
       if (IsTotalRow(row)) continue;
       long double eq = 0;
       int badColumn = -1;
-      if (!rowEquivalent(cells, row, meals, eq, badColumn)) return fail(row, badColumn);
+      if (!rowEquivalent(cells, row, meals, eq, badColumn, outOfRange)) return fail(row, badColumn);
       cells[row][kEquivalentColumn] = FormatGeneral(eq);
     }
     for (int age = 0; age < kAges; ++age) {
@@ -143,26 +158,33 @@ GridRecomputeResult RecomputeGrid(HeadCountCells& cells, const MealShares& meals
         for (int row = 6 * age; row < total; ++row) {
           if (empty(cells[row][c])) continue;
           const auto v = ParseHeadCount(cells[row][c]);
-          if (!v) return fail(row, c);
+          if (!v || !HeadCountInRange(*v)) {
+            outOfRange = v.has_value();
+            return fail(row, c);
+          }
           sum += *v;
+        }
+        if (!HeadCountInRange(sum)) {
+          outOfRange = true;
+          return fail(total, c);
         }
         cells[total][c] = QString::number(sum);
       }
       int badRow = -1;
-      if (!sumEquivalents(cells, age, badRow)) return fail(badRow, kEquivalentColumn);
+      if (!sumEquivalents(cells, age, badRow, outOfRange)) return fail(badRow, kEquivalentColumn);
     }
   } else if (perDay) {
     for (int age = 0; age < kAges; ++age) {
       const int total = TotalRowOf(age);
       int badRow = -1;
-      if (!sumEquivalents(cells, age, badRow)) return fail(badRow, kEquivalentColumn);
+      if (!sumEquivalents(cells, age, badRow, outOfRange)) return fail(badRow, kEquivalentColumn);
     }
   } else if (perMeal) {
     for (int age = 0; age < kAges; ++age) {
       const int total = TotalRowOf(age);
       long double eq = 0;
       int badColumn = -1;
-      if (!rowEquivalent(cells, total, meals, eq, badColumn)) return fail(total, badColumn);
+      if (!rowEquivalent(cells, total, meals, eq, badColumn, outOfRange)) return fail(total, badColumn);
       cells[total][kEquivalentColumn] = FormatGeneral(eq);
     }
   }
@@ -183,8 +205,9 @@ AgeWeights WeightsOfAges(const HeadCountCells& cells, int youngest, int oldest, 
     const QString& cell = cells[row][kEquivalentColumn];
     if (empty(cell) || !GridRowVisible(row, youngest, oldest, perDay)) continue;
     const auto v = ParseEquivalent(cell);
-    if (!v) {
+    if (!v || !HeadCountInRange(*v)) {
       w.ok = false;
+      w.outOfRange = v.has_value();
       w.badAge = age;
       return w;
     }

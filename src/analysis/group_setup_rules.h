@@ -66,13 +66,23 @@ bool GridColumnVisible(int column, const MealShares& meals, bool perMeal);
 // Empties every cell that holds "0" (after an entry mode is switched off).
 void EmptyZeroCells(HeadCountCells& cells);
 
+// Plausible head counts: no cell of the grid, typed or summed, holds more than
+// 100000 (a thousand children over a hundred days), and an equivalent count other
+// than 0 is at least 0.01 (shares are whole percents of whole children).
+inline constexpr long long kMaxHeadCount = 100000;
+inline constexpr long double kMinEquivalent = 0.01L;
+inline const QString kHeadCountOutOfRange = QStringLiteral("人数必须在0到100000之间");
+
 // Whole number (0 or more) in a head-count cell; nullopt when the text is not one.
 std::optional<long long> ParseHeadCount(const QString& text);
 // Finite number, 0 or more, in an equivalent-count cell ("." decimals); nullopt if none.
 std::optional<long double> ParseEquivalent(const QString& text);
+// Whether a count read from a cell lies in the plausible range above.
+bool HeadCountInRange(long double count);
 
 struct GridRecomputeResult {
   bool ok = true;
+  bool outOfRange = false;  // the bad cell is a number, but not a plausible count
   int badRow = -1;     // first row with a cell that is not a whole number
   int badColumn = -1;
 };
@@ -86,7 +96,8 @@ GridRecomputeResult RecomputeGrid(HeadCountCells& cells, const MealShares& meals
 // column 8 is not empty; nullopt for an age that takes no part.
 struct AgeWeights {
   std::array<std::optional<long double>, kAges> weight;
-  bool ok = true;   // false when a taking-part cell holds no number
+  bool ok = true;   // false when a taking-part cell holds no number (or no plausible count)
+  bool outOfRange = false;
   int badAge = -1;
   long double total() const;
   long double of(int age) const { return weight[age].value_or(0.0L); }

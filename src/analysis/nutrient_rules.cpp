@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "export/value_format.h"
+
 const NutrientSetTable& NutrientSet() {
   static const NutrientSetTable table{{
       {"蛋白质", "蛋白质", "protein", "dbzn", "dbzv", "Panel6", 40, true, "A"},
@@ -82,12 +84,14 @@ std::optional<NutrientStandard> MixByWeights(const std::vector<std::pair<long do
 }
 
 QString FormatFixed2(long double v) {
+  if (!IsPrintableNumber(v)) return QStringLiteral("—");
   QString t = QString::number(static_cast<double>(v), 'f', 2);
   if (t == QLatin1String("-0.00")) t = QStringLiteral("0.00");
   return t;
 }
 
 QString FormatGeneral(long double v) {
+  if (!IsPrintableNumber(v)) return QStringLiteral("—");
   if (v == 0) return QStringLiteral("0");
   return QString::number(static_cast<double>(v), 'g', 15);
 }

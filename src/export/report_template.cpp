@@ -15,8 +15,13 @@
 
 namespace {
 
+// A text object shows its text as written: HTML would fold runs of blanks (and drop
+// leading ones), so every blank but the last of a run, and a leading one, is kept as
+// a non-breaking space; lines still wrap at the last blank.
 QString Escape(const QString& text) {
+  static const QRegularExpression foldedBlank(QStringLiteral("(?:^|(?<=\\n)) | (?= )"));
   QString out = text.toHtmlEscaped();
+  out.replace(foldedBlank, QStringLiteral("&nbsp;"));
   out.replace(QLatin1String("\r\n"), QLatin1String("<br/>"));
   out.replace(QLatin1Char('\r'), QLatin1String("<br/>"));
   out.replace(QLatin1Char('\n'), QLatin1String("<br/>"));

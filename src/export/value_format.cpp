@@ -15,6 +15,11 @@ int NumberFormatDecimals(const QString& format) {
   return dot < 0 ? 0 : format.size() - dot - 1;
 }
 
+bool IsPrintableNumber(long double value) {
+  const double d = static_cast<double>(value);
+  return std::isfinite(d) && std::fabs(d) < kMaxPrintedMagnitude;
+}
+
 bool ValueToNumber(const QVariant& v, double* out) {
   switch (v.typeId()) {
     case QMetaType::Double:
@@ -40,12 +45,11 @@ QString FormatDisplayValue(const QVariant& value, const QString& format) {
   if (decimals >= 0) {
     double d = 0;
     if (!ValueToNumber(value, &d)) return value.toString();
-    if (!std::isfinite(d)) return QStringLiteral("—");
+    if (!IsPrintableNumber(d)) return QStringLiteral("—");
     return QString::number(d, 'f', decimals);
   }
   if (value.typeId() == QMetaType::Double) {
-    const double d = value.toDouble();
-    if (!std::isfinite(d)) return QStringLiteral("—");
+    if (!IsPrintableNumber(value.toDouble())) return QStringLiteral("—");
   }
   if (IsDateFormat(format)) {
     if (value.typeId() == QMetaType::QDate) return value.toDate().toString(format);

@@ -11,5 +11,9 @@ QString FormatDisplayValue(const QVariant& value, const QString& format);
 bool IsDateFormat(const QString& format);
 // Decimals of a number format, -1 when the format is not one.
 int NumberFormatDecimals(const QString& format);
+// Largest magnitude a figure is printed with: beyond it (or not finite even as a
+// double, like a long double of 1e-4000) the figure is nonsense and shows "—".
+inline constexpr double kMaxPrintedMagnitude = 1e15;
+bool IsPrintableNumber(long double value);
 // A number held in the value (numbers, or text that reads as one).
 bool ValueToNumber(const QVariant& value, double* out);

@@ -42,11 +42,6 @@ void NutrientBar::paintEvent(QPaintEvent*) {
   g.setColorAt(0, QColor(0x99, 0xB4, 0xD1));
   g.setColorAt(1, QColor(0xD7, 0xE4, 0xF2));
   p.fillRect(rect(), g);
-  QFont f = font();
-  f.setPixelSize(11);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(rect(), Qt::AlignCenter, caption_);
 }
 
 void NutrientBar::mousePressEvent(QMouseEvent* e) {
@@ -101,6 +96,14 @@ NutrientBars::NutrientBars(QWidget* parent, const QString& panelPrefix) : QWidge
     connect(b, &NutrientBar::clicked, this, [this, n] { clickBar(n); });
     bars_[n] = b;
 
+    auto* caption = new QLabel(field_);
+    caption->setObjectName(panelPrefix + number + QStringLiteral("Caption"));
+    caption->setStyleSheet(QStringLiteral("font-size: 11px; color: black; background: transparent;"));
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption->hide();
+    captions_[n] = caption;
+
     auto* dash = new QLabel(QStringLiteral("—"), field_);
     dash->setGeometry(4, 1 + info.barTop, 30, kBarHeight);
     dash->hide();
@@ -114,18 +117,34 @@ void NutrientBars::SetBar(int n, long double v) {
   dashes_[n]->hide();
   bars_[n]->setCaption(FormatFixed2(v));
   bars_[n]->setFixedWidth(BarWidthFor(v));
+  placeCaption(n);
+}
+
+void NutrientBars::placeCaption(int n) {
+  QLabel* caption = captions_[n];
+  NutrientBar* bar = bars_[n];
+  caption->setText(bar->caption());
+  const int textWidth = caption->fontMetrics().horizontalAdvance(bar->caption()) + 4;
+  const int barWidth = bar->width();
+  // On the bar when it fits there, else just right of the bar's end.
+  const int x = barWidth >= textWidth ? bar->x() + (barWidth - textWidth) / 2 : bar->x() + barWidth + 2;
+  caption->setGeometry(x, bar->y(), textWidth, kBarHeight);
+  caption->setVisible(bar->isVisibleTo(this) && !bar->caption().isEmpty());
+  caption->raise();
 }
 
 void NutrientBars::SetUndefined(int n) {
   if (n < 0 || n >= kNutrientCount) return;
   bars_[n]->setCaption(QStringLiteral("—"));
   bars_[n]->setFixedWidth(0);
+  captions_[n]->hide();
   dashes_[n]->setVisible(NutrientSet()[n].barVisible);
 }
 
 void NutrientBars::clearBars() {
   for (int n = 0; n < kNutrientCount; ++n) {
     dashes_[n]->hide();
+    captions_[n]->hide();
     bars_[n]->setCaption(QString());
     bars_[n]->setFixedWidth(0);
   }

@@ -7,8 +7,9 @@
 
 class QLabel;
 
-// One bar gauge: v × 100 pixels long, its "0.00" caption drawn on it; a click on it
-// asks for the nutrient's evaluation.
+// One bar gauge: v × 100 pixels long; a click on it asks for the nutrient's evaluation.
+// Its "0.00" caption is a label of the bar field (captionLabel), on the bar when the
+// bar is long enough and beside it otherwise, so a short bar's caption reads whole.
 class NutrientBar : public QWidget {
   Q_OBJECT
  public:
@@ -50,6 +51,7 @@ class NutrientBars : public QWidget {
   QString barCaption(int nutrient) const;
   bool barShown(int nutrient) const;
   NutrientBar* bar(int nutrient) const { return bars_[nutrient]; }
+  QLabel* captionLabel(int nutrient) const { return captions_[nutrient]; }
   QWidget* barField() const { return field_; }
   // As a click on the bar.
   void clickBar(int nutrient);
@@ -62,4 +64,6 @@ class NutrientBars : public QWidget {
   std::array<NutrientBar*, kNutrientCount> bars_{};
   std::array<QLabel*, kNutrientCount> labels_{};
   std::array<QLabel*, kNutrientCount> dashes_{};
+  std::array<QLabel*, kNutrientCount> captions_{};
+  void placeCaption(int nutrient);
 };

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QChart>
+#include <QChartView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QComboBox>
 #include <QPushButton>
 #include <QDateEdit>
@@ -154,6 +160,52 @@ TEST_F(GroupAnalysisFormTest, NextStepWithoutHeadCounts) {
   add("稻米", "2", "公斤", "3");
   EXPECT_EQ(sink.last(), "折合人数不能为0");
   EXPECT_EQ(rowsInFood(), 0);
+}
+
+TEST_F(GroupAnalysisFormTest, ImplausibleHeadCountsAreRefusedInChinese) {
+  groupOf(3, "4.9e-324");
+  form->Button_ok->click();
+  EXPECT_EQ(sink.last(), kHeadCountOutOfRange);
+  EXPECT_FALSE(form->onIntakePage());
+  EXPECT_EQ(form->W(), 0);
+  form->setPerDayEntry(true);
+  form->StringGrid1->item(19, 8)->setText("200000");
+  EXPECT_EQ(sink.last(), kHeadCountOutOfRange);
+}
+
+TEST_F(GroupAnalysisFormTest, IntakePageReadsWholeAndReopensAtTheTop) {
+  // The unit price column fits a long price; the grid draws its cells with its own font.
+  const GridColumn price = form->DBGridEh1->columns().value(3);
+  ASSERT_EQ(price.field, "price");
+  const QFontMetrics metrics(form->DBGridEh1->gridFont());
+  EXPECT_GE(price.width, metrics.horizontalAdvance(QStringLiteral("12.50元/公斤")) + 8);
+
+  // The hint has two plain lines and keeps clear of the tool buttons.
+  form->pages->setCurrentWidget(form->Panel1);
+  QApplication::processEvents();
+  auto* hint = form->Panel1->findChild<QLabel*>("Label8");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->text().contains('|'));
+  const int hintBottom = hint->mapTo(form, QPoint(0, hint->height())).y();
+  const int toolsTop = form->ToolButton4->mapTo(form, QPoint(0, 0)).y();
+  EXPECT_GE(toolsTop - hintBottom, 3) << hintBottom << " " << toolsTop;
+
+  // A field shown but not editable keeps dark text.
+  const QColor endDate = form->Edate->palette().color(QPalette::Disabled, QPalette::Text);
+  EXPECT_LT(qGray(endDate.rgb()), 80);
+
+  // An opening after a scrolled one starts at the top.
+  form->pages->setCurrentWidget(form->panela);
+  form->setPerDayEntry(true);
+  form->setYoungestAge(0);
+  QApplication::processEvents();
+  QScrollBar* bar = form->StringGrid1->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  ASSERT_GT(bar->value(), 0);
+  form->hide();
+  form->show();
+  QApplication::processEvents();
+  EXPECT_EQ(form->StringGrid1->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(GroupAnalysisFormTest, HiddenOrEmptyTotalRowsTakeNoPart) {
@@ -349,6 +401,25 @@ TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {
   pies->BitBtn3->click();
   EXPECT_EQ(pies->visibleChart(), 3);
   EXPECT_EQ(home.db().scalar("select fei from foodyou").toDouble(), 1.0);
+  pies->close();
+}
+
+TEST_F(GroupAnalysisFormTest, PieSlicesDifferInColourAndInGrey) {
+  groupOf(3, "40");
+  form->Button_ok->click();
+  add("稻米", "1", "公斤", "");
+  form->BitBtn3->click();
+  auto* pies = qobject_cast<Tfenbuform*>(shown.last());
+  ASSERT_NE(pies, nullptr);
+  const auto* series = qobject_cast<QPieSeries*>(pies->DBChart1->chart()->series().value(0));
+  ASSERT_NE(series, nullptr);
+  ASSERT_EQ(series->count(), 6);
+  for (int i = 0; i < series->count(); ++i)
+    for (int j = i + 1; j < series->count(); ++j) {
+      const QColor a = series->slices()[i]->brush().color(), b = series->slices()[j]->brush().color();
+      EXPECT_GE(std::abs(qGray(a.rgb()) - qGray(b.rgb())), 24) << i << " " << j;
+      EXPECT_NE(a, b);
+    }
   pies->close();
 }
 

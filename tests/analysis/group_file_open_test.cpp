@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -170,4 +171,28 @@ TEST(GroupFileOpen, FolderAndFileFailuresAreReported) {
   garbage.close();
   EXPECT_FALSE(runUserAction([&] { ReadGroupFile(garbage.fileName()); }));
   EXPECT_EQ(sink.last(), QStringLiteral("选择的群体食谱有错"));
+}
+
+TEST(GroupFileOpen, OverlongFieldsAndFilesAreRefusedQuickly) {
+  TempUserHome user;
+  RecordingSink sink;
+  auto fileWithName = [&](const QString& file, const QString& name) {
+    std::vector<IntakeRow> rows = SampleRows();
+    rows[1].foodname = name;
+    const QString path = user.path() + "/" + file;
+    WriteGroupFile(path, SampleSetup(), rows);
+    return path;
+  };
+  // The longest name a file may carry opens; one more character, 1 MB or 8 MB do not.
+  const QString atLimit = fileWithName("limit.txt", QString(kGroupFileMaxLineChars, QChar(0x9E21)));
+  EXPECT_EQ(ReadGroupFile(atLimit).foods[1].foodname.size(), kGroupFileMaxLineChars);
+  QElapsedTimer t;
+  t.start();
+  for (const qsizetype chars : {kGroupFileMaxLineChars + 1, qsizetype(1) << 20, qsizetype(8) << 20}) {
+    const QString path = fileWithName(QString("long%1.txt").arg(chars), QString(chars, QLatin1Char('x')));
+    sink.boxes.clear();
+    EXPECT_FALSE(runUserAction([&] { ReadGroupFile(path); })) << chars;
+    EXPECT_EQ(sink.last(), QStringLiteral("选择的群体食谱有错")) << chars;
+  }
+  EXPECT_LT(t.elapsed(), 3000);
 }

@@ -283,6 +283,41 @@ TEST(GroupFileRules, TenThousandRowsRoundTripQuickly) {
   EXPECT_LT(t.elapsed(), 5000);
 }
 
+TEST(GroupFileRules, OverlongLinesListsAndFilesGiveNothing) {
+  const QStringList good = GroupFileLines(SampleSetup(), SampleFoods());
+  auto bytesOf = [](const QStringList& l) { return EncodeGb18030(l.join("\r\n") + "\r\n"); };
+  auto with = [&](int line, const QString& value) {
+    QStringList l = good;
+    l[line - 1] = value;
+    return bytesOf(l);
+  };
+  const QString tooLong(kGroupFileMaxLineChars + 1, QLatin1Char('1'));
+  std::vector<GroupFileFoodRow> many(kGroupFileMaxFoodRows + 1, SampleFoods()[0]);
+  QByteArray huge = GroupFileBytes(SampleSetup(), SampleFoods());
+  huge.append(QByteArray(kGroupFileMaxBytes, '\n'));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"long remainder", with(15, tooLong)},
+      {"long grid cell", with(20, tooLong)},
+      {"long food name", with(311 + 2, QString(kGroupFileMaxLineChars + 1, QChar(0x9E21)))},
+      {"long header-less line", EncodeGb18030("x\r\ny\r\n" + tooLong + "\r\n")},
+      {"too many rows", GroupFileBytes(SampleSetup(), many)},
+      {"file past the size limit", huge},
+  };
+  QElapsedTimer t;
+  t.start();
+  for (const auto& c : cases) {
+    QString why;
+    EXPECT_FALSE(ParseGroupFile(c.bytes, &why)) << c.name;
+    EXPECT_FALSE(why.isEmpty()) << c.name;
+  }
+  EXPECT_LT(t.elapsed(), 3000);
+  // At the limits a file still reads.
+  EXPECT_TRUE(ParseGroupFile(with(311 + 2, QString(kGroupFileMaxLineChars, QChar(0x9E21)))));
+}
+
 TEST(GroupFileRules, ProposedName) {
   EXPECT_EQ(ProposedGroupFileName(QDate(2024, 3, 5)), QStringLiteral("2024-03-05的食谱资料.txt"));
 }

@@ -48,8 +48,9 @@ TEST(GroupReportFill, RealAnalysisPrintsToPdf) {
   const GroupSetup setup = SetupOf59(QDate(2024, 3, 4));
   const GroupStandardResult standard = FormGroupStandard(home.db(), setup);
   ASSERT_DOUBLE_EQ(static_cast<double>(standard.W), 59.0);
-  const GroupAnalysisResult result = EvaluateGroupAnalysis(home.db(), standard, SampleRows());
+  GroupAnalysisResult result = EvaluateGroupAnalysis(home.db(), standard, SampleRows());
   ASSERT_TRUE(result.evaluation.defined[kProtein]);
+  SetCoverageOf(result, setup);
 
   ReportTemplate report;
   FillGroupReport(report, GroupReportInputOf(result, QStringLiteral("管理员")), GroupReportBand(result.rows, result.W));
@@ -68,7 +69,11 @@ TEST(GroupReportFill, RealAnalysisPrintsToPdf) {
                                   QStringLiteral("1.58/元"), QStringLiteral("填报人:管理员"), QStringLiteral("鸡蛋"),
                                   QStringLiteral("12000.00"), QStringLiteral("园长签字")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
-  EXPECT_GE(text.count('\f'), 2) << "a report of at least three pages";
+  // Under the title: the week and the ages the analysis covers.
+  EXPECT_TRUE(text.contains(QStringLiteral("分析时间:2024-03-04至2024-03-08"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("年龄:2岁至6岁")));
+  // A filed form, not half-empty pages: three foods fit on two pages.
+  EXPECT_LE(text.count('\f'), 2) << text.toStdString();
   EXPECT_FALSE(text.contains("nan")) << text.toStdString();
 }
 
@@ -99,6 +104,32 @@ TEST(GroupReportFill, WorkedFiguresThroughTheRenderedReport) {
   EXPECT_EQ(report.text("o1%"), "60.00");
   EXPECT_EQ(report.text("T1%"), "0.00");
   EXPECT_EQ(report.text("jsl12"), "10.00");
+}
+
+TEST(GroupReportFill, AdviceKeepsItsBlanksInThePdf) {
+  TempHome home;
+  GroupReportInput in;
+  in.heading = GroupHeadingText(40);
+  in.W = 40;
+  in.defined.fill(true);
+  in.standard.fill(10);
+  in.intake.fill(7);
+  in.ratio.fill(0.7L);
+  in.shownRatio.fill(0.7L);
+  // Energy's low text has three blanks after the colon.
+  in.advice[kEnergy] = QStringLiteral("摄入低下,建议增加以下食物:   猪排骨肉、花生油、芝麻酱、巧克力、VC饼干、苦杏仁、牛肉干、火腿、麻花。");
+  ReportTemplate report;
+  FillGroupReport(report, in, {});
+  EXPECT_EQ(report.text("MD4"), in.advice[kEnergy]);
+  EXPECT_TRUE(report.plainText().contains(QStringLiteral("食物:   猪排骨肉")));
+  const QString pdf = home.home() + "advice.pdf";
+  ASSERT_TRUE(report.writePdf(pdf));
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  const QString raw = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(raw.contains(QStringLiteral("食物:   猪排骨肉")) || raw.contains(QStringLiteral("食物:  猪排骨肉")))
+      << raw.toStdString();
 }
 
 TEST(GroupReportFill, ListChecksAndMissingTemplates) {

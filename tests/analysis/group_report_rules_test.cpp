@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "analysis/group_report_rules.h"
+#include "analysis/nutrient_rules.h"
 
 namespace {
 
@@ -242,8 +243,9 @@ TEST(GroupReportRules, ObjectsComeInTheTableOrder) {
                          "rl2", "rl4", "rl6", "rl8", "rl9", "rl10", "dbzly2", "dbzly5", "AA1", "BB3",
                          "Memo41", "MA1", "MA4", "Mc1", "MN3"};
   for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
-  EXPECT_EQ(names.last(), "MN3");
-  EXPECT_EQ(names.size(), 2 + 15 + 35 + 56 + 48 + 6 + 4 + 6 + 1 + 55);
+  EXPECT_EQ(at("MN3"), names.size() - 3);
+  EXPECT_EQ(names.mid(names.size() - 2), QStringList({"SPeriod", "SAges"}));
+  EXPECT_EQ(names.size(), 2 + 15 + 35 + 56 + 48 + 6 + 4 + 6 + 1 + 55 + 2);
 }
 
 TEST(GroupReportRules, ZeroDivisorsShowADash) {
@@ -258,6 +260,52 @@ TEST(GroupReportRules, ZeroDivisorsShowADash) {
   for (const auto& [name, text] : v.asKeyValueRange()) {
     EXPECT_FALSE(text.contains("nan") || text.contains("inf")) << name.toStdString();
   }
+}
+
+TEST(GroupReportRules, FiguresThatAreNoSaneNumberShowADash) {
+  // A long double W of 4.9e-324 is finite, its quotients are not as doubles; 1e-300
+  // gives quotients of 300 digits.
+  for (const long double W : {4.9e-324L, 1e-300L, 1e-4000L}) {
+    GroupReportInput in;
+    in.W = W;
+    in.heading = GroupHeadingText(W);
+    in.totalCost = 120.5L;
+    in.tallies.groupGrams.fill(500);
+    in.tallies.sources[0] = {300, 100, 100, 0};
+    for (int n = 0; n < kReportNutrientCount; ++n) {
+      in.standard[n] = 40;
+      in.intake[n] = 1000 / W;
+      in.ratio[n] = in.intake[n] / 40;
+      in.defined[n] = true;
+      in.shownRatio[n] = 2;
+    }
+    for (const ReportObjectText& o : GroupReportObjects(in)) {
+      EXPECT_FALSE(o.text.contains("inf") || o.text.contains("nan")) << o.name.toStdString() << " " << o.text.toStdString();
+      EXPECT_LT(o.text.size(), 60) << o.name.toStdString();
+    }
+    const auto v = ByName(GroupReportObjects(in));
+    EXPECT_EQ(v["Memo38"], QStringLiteral("—/元"));
+    EXPECT_EQ(v["A2"], QStringLiteral("—"));
+    EXPECT_EQ(v["jsl1"], QStringLiteral("—"));
+  }
+  EXPECT_EQ(ReportNumber(1e300), QStringLiteral("—"));
+  EXPECT_EQ(ReportNumber(-1e16), QStringLiteral("—"));
+  EXPECT_EQ(ReportNumber(999999999.5), "999999999.50");
+  EXPECT_EQ(FormatGeneral(1e4000L), "—");  // finite as long double, infinite as double
+}
+
+TEST(GroupReportRules, PeriodAndAgesUnderTheTitle) {
+  GroupReportInput in = WorkedInput();
+  in.periodStart = QDate(2024, 3, 4);
+  in.periodEnd = QDate(2024, 3, 8);
+  in.youngestAge = 2;
+  in.oldestAge = 6;
+  auto v = ByName(GroupReportObjects(in));
+  EXPECT_EQ(v["SPeriod"], QStringLiteral("分析时间:2024-03-04至2024-03-08"));
+  EXPECT_EQ(v["SAges"], QStringLiteral("年龄:2岁至6岁"));
+  in.youngestAge = in.oldestAge = 3;
+  v = ByName(GroupReportObjects(in));
+  EXPECT_EQ(v["SAges"], QStringLiteral("年龄:3岁"));
 }
 
 TEST(GroupReportRules, NumberFormat) {

@@ -128,6 +128,44 @@ TEST(GroupSetupTest, NonWholeNumbersAreRefused) {
   }
 }
 
+TEST(GroupSetupTest, ImplausibleHeadCountsAreRefused) {
+  // Tiny equivalents (a long double's 4.9e-324 is 0 or infinite as a double) and huge
+  // counts would print "inf" or numbers hundreds of digits long.
+  for (const char* bad : {"4.9e-324", "1e-300", "0.001", "100001", "1e300"}) {
+    HeadCountCells c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
+    c[TotalRowOf(3)][8] = bad;
+    const AgeWeights w = WeightsOfAges(c, 2, 6, false);
+    EXPECT_FALSE(w.ok) << bad;
+    EXPECT_TRUE(w.outOfRange) << bad;
+    c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
+    c[19][8] = bad;
+    const GridRecomputeResult r = RecomputeGrid(c, DefaultGroupMealShares(), true, false);
+    EXPECT_FALSE(r.ok) << bad;
+    EXPECT_TRUE(r.outOfRange) << bad;
+  }
+  HeadCountCells c = threeYearBlock();
+  c[19][4] = "100001";
+  GridRecomputeResult r = RecomputeGrid(c, DefaultGroupMealShares(), true, true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.outOfRange);
+  // Five days of 30000 pass one by one but not as the block's total.
+  c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
+  for (int d = 0; d < 5; ++d) c[18 + d][8] = "30000";
+  r = RecomputeGrid(c, DefaultGroupMealShares(), true, false);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.outOfRange);
+  EXPECT_EQ(r.badRow, TotalRowOf(3));
+  // The limits themselves are counts; text stays a plain input error.
+  for (const char* good : {"0", "0.01", "100000", "59.5"}) {
+    HeadCountCells g = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
+    g[TotalRowOf(3)][8] = good;
+    EXPECT_TRUE(WeightsOfAges(g, 2, 6, false).ok) << good;
+  }
+  c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
+  c[TotalRowOf(3)][8] = "abc";
+  EXPECT_FALSE(WeightsOfAges(c, 2, 6, false).outOfRange);
+}
+
 TEST(GroupSetupTest, EmptyEquivalentOrHiddenRowsTakeNoPart) {
   HeadCountCells c = DefaultGroupSetup(QDate(2024, 3, 10)).cells;
   c[TotalRowOf(1)][8] = "40";  // typed while age 1 was in range

@@ -37,6 +37,32 @@ TEST(NutrientBarsTest, BarRuleFatHiddenAndUndefined) {
   EXPECT_EQ(bars.barWidth(kEnergy), 0);
 }
 
+TEST(NutrientBarsTest, CaptionsReadWholeBesideShortBars) {
+  NutrientBars bars(nullptr, "APanel");
+  bars.show();
+  const QRect field = bars.barField()->contentsRect();
+  for (const long double v : {0.0L, 0.01L, 0.05L, 0.1L, 0.2L, 0.3L, 0.5L, 1.25L, 2.0L}) {
+    bars.SetBar(kIron, v);
+    const QLabel* caption = bars.barField()->findChild<QLabel*>("APanel11Caption");
+    ASSERT_NE(caption, nullptr);
+    const QString text = FormatFixed2(v);
+    EXPECT_EQ(caption->text(), text);
+    EXPECT_TRUE(caption->isVisible()) << text.toStdString();
+    const QRect r = caption->geometry();
+    EXPECT_GE(r.width(), caption->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    EXPECT_TRUE(field.contains(r)) << text.toStdString();
+    const QRect bar = bars.bar(kIron)->geometry();
+    // Wholly on the bar, or wholly beside it.
+    EXPECT_TRUE(bar.contains(r) || r.left() > bar.right()) << text.toStdString();
+  }
+  bars.SetUndefined(kIron);
+  EXPECT_FALSE(bars.barField()->findChild<QLabel*>("APanel11Caption")->isVisible());
+  bars.SetBar(kFat, 0.5L);  // the fat bar stays hidden, and so does its caption
+  EXPECT_FALSE(bars.barField()->findChild<QLabel*>("APanel7Caption")->isVisible());
+  bars.clearBars();
+  EXPECT_FALSE(bars.barField()->findChild<QLabel*>("APanel6Caption")->isVisible());
+}
+
 TEST(NutrientBarsTest, DialogWithoutStandardShowsDashAndNoAdvice) {
   TjieguoForm dialog;
   dialog.fill(kCarbohydrate, NutrientEvaluationValues{123.456L, 0, 0, 0, false});

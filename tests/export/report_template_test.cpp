@@ -84,6 +84,21 @@ TEST_F(ReportTemplateTest, FillsObjectsAndBandWithEscapedValues) {
   EXPECT_TRUE(text.contains(longText));
 }
 
+TEST_F(ReportTemplateTest, TextObjectsKeepTheirRunsOfBlanks) {
+  ReportTemplate r;
+  r.loadHtml("<table><tr><td>{{advice}}</td></tr></table><p>{{lead}}</p><p>{{lines}}</p>");
+  const QString advice = QStringLiteral("摄入低下,建议增加以下食物:   猪排骨肉、花生油");
+  ASSERT_TRUE(r.setText("advice", advice));
+  ASSERT_TRUE(r.setText("lead", "  two leading, one   inside"));
+  ASSERT_TRUE(r.setText("lines", "a  b\n  c"));
+  EXPECT_EQ(r.text("advice"), advice);
+  const QStringList lines = r.plainText().split('\n');
+  EXPECT_TRUE(lines.contains(advice)) << r.plainText().toStdString();
+  EXPECT_TRUE(lines.contains("  two leading, one   inside")) << r.plainText().toStdString();
+  EXPECT_TRUE(lines.contains("a  b")) << r.plainText().toStdString();
+  EXPECT_TRUE(lines.contains("  c")) << r.plainText().toStdString();
+}
+
 TEST_F(ReportTemplateTest, BandOutsideATableRepeatsItsText) {
   ReportTemplate r;
   r.loadHtml("<p>{{title}}</p>{{#band}}[{{a}}|{{b:0.0}}|{{title}}]{{/band}}<p>end</p>");
