@@ -27,8 +27,8 @@ QString& printFile() {
 
 // Slice colours in pie order: distinct hues whose lightness alternates dark and light,
 // so neighbouring slices stay apart when printed in grey too.
-const QColor kSliceColours[] = {QColor(0x1B, 0x2F, 0x5E), QColor(0xE8, 0x87, 0x1E), QColor(0xB0, 0x3A, 0x2E),
-                                QColor(0xF7, 0xE4, 0x63), QColor(0x3C, 0x9D, 0x5D), QColor(0xA9, 0xC4, 0xEB)};
+const QColor kSliceColours[] = {QColor(0x1B, 0x2F, 0x5E), QColor(0xE8, 0x87, 0x1E), QColor(0x9A, 0x2A, 0x22),
+                                QColor(0xFB, 0xEA, 0x6E), QColor(0x3F, 0xA0, 0x60), QColor(0xA9, 0xC4, 0xEB)};
 
 QChartView* makeChart(QWidget* parent, const QString& title) {
   auto* chart = new QChart;

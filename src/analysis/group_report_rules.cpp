@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "analysis/group_file_rules.h"
-#include "analysis/nutrient_rules.h"
+#include "export/value_format.h"
 
 namespace {
 
@@ -110,9 +110,17 @@ GroupReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, R
   return t;
 }
 
-QString ReportNumber(long double value) { return FormatFixed2(value); }
+QString ReportNumber(long double value) {
+  if (!IsPrintableNumber(value)) return QStringLiteral("—");
+  QString s = QString::number(static_cast<double>(value), 'f', 2);
+  if (s == QLatin1String("-0.00")) s = QStringLiteral("0.00");
+  return s;
+}
 
-QString GroupHeadingText(long double W) { return QStringLiteral("折合人数:") + FormatGeneral(W); }
+QString GroupHeadingText(long double W) {
+  if (!IsPrintableNumber(W)) return QStringLiteral("折合人数:—");
+  return QStringLiteral("折合人数:") + ShortestNumberText(static_cast<double>(W));
+}
 
 const std::array<QString, kReportNutrientCount>& ReportRowLetters() {
   static const std::array<QString, kReportNutrientCount> letters = {"A", "B", "c", "D", "E", "F", "G",

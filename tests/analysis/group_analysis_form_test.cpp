@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "analysis/group_report.h"
@@ -108,28 +109,39 @@ TEST(GroupReportFill, WorkedFiguresThroughTheRenderedReport) {
 
 TEST(GroupReportFill, AdviceKeepsItsBlanksInThePdf) {
   TempHome home;
-  GroupReportInput in;
-  in.heading = GroupHeadingText(40);
-  in.W = 40;
-  in.defined.fill(true);
-  in.standard.fill(10);
-  in.intake.fill(7);
-  in.ratio.fill(0.7L);
-  in.shownRatio.fill(0.7L);
-  // Energy's low text has three blanks after the colon.
-  in.advice[kEnergy] = QStringLiteral("摄入低下,建议增加以下食物:   猪排骨肉、花生油、芝麻酱、巧克力、VC饼干、苦杏仁、牛肉干、火腿、麻花。");
-  ReportTemplate report;
-  FillGroupReport(report, in, {});
-  EXPECT_EQ(report.text("MD4"), in.advice[kEnergy]);
-  EXPECT_TRUE(report.plainText().contains(QStringLiteral("食物:   猪排骨肉")));
-  const QString pdf = home.home() + "advice.pdf";
-  ASSERT_TRUE(report.writePdf(pdf));
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  const QString raw = QString::fromUtf8(p.readAllStandardOutput());
-  EXPECT_TRUE(raw.contains(QStringLiteral("食物:   猪排骨肉")) || raw.contains(QStringLiteral("食物:  猪排骨肉")))
-      << raw.toStdString();
+  // Where the PDF puts the first food of the energy advice, in points from the left.
+  auto foodPosition = [&](const QString& advice, const QString& file) {
+    GroupReportInput in;
+    in.heading = GroupHeadingText(40);
+    in.W = 40;
+    in.defined.fill(true);
+    in.standard.fill(10);
+    in.intake.fill(7);
+    in.ratio.fill(0.7L);
+    in.shownRatio.fill(0.7L);
+    in.advice[kEnergy] = advice;
+    ReportTemplate report;
+    FillGroupReport(report, in, {});
+    EXPECT_EQ(report.text("MD4"), advice);
+    const QString pdf = home.home() + file;
+    EXPECT_TRUE(report.writePdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+      const auto m = it.next();
+      if (m.captured(2).startsWith(QStringLiteral("猪排骨肉"))) return m.captured(1).toDouble();
+    }
+    ADD_FAILURE() << boxes.toStdString();
+    return 0.0;
+  };
+  // Energy's low text has three blanks after the colon: they stay as wide as written.
+  const QString rest = QStringLiteral("猪排骨肉、花生油、芝麻酱、巧克力、VC饼干、苦杏仁、牛肉干、火腿、麻花。");
+  const double three = foodPosition(QStringLiteral("摄入低下,建议增加以下食物:   ") + rest, "three.pdf");
+  const double one = foodPosition(QStringLiteral("摄入低下,建议增加以下食物: ") + rest, "one.pdf");
+  EXPECT_GT(three - one, 3.0) << three << " " << one;
 }
 
 TEST(GroupReportFill, ListChecksAndMissingTemplates) {

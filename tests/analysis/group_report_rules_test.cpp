@@ -4,7 +4,6 @@
 #include <QSet>
 
 #include "analysis/group_report_rules.h"
-#include "analysis/nutrient_rules.h"
 
 namespace {
 
@@ -291,7 +290,7 @@ TEST(GroupReportRules, FiguresThatAreNoSaneNumberShowADash) {
   EXPECT_EQ(ReportNumber(1e300), QStringLiteral("—"));
   EXPECT_EQ(ReportNumber(-1e16), QStringLiteral("—"));
   EXPECT_EQ(ReportNumber(999999999.5), "999999999.50");
-  EXPECT_EQ(FormatGeneral(1e4000L), "—");  // finite as long double, infinite as double
+  EXPECT_EQ(GroupHeadingText(1e4000L), QStringLiteral("折合人数:—"));  // infinite as a double
 }
 
 TEST(GroupReportRules, PeriodAndAgesUnderTheTitle) {
