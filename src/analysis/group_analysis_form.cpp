@@ -33,6 +33,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/nutrient_bars.h"
+#include "widgets/working_window.h"
 
 GroupAnalysisActions& GroupAnalysisHooks() {
   static GroupAnalysisActions actions;
@@ -76,6 +77,7 @@ struct BusyGuard {
 
 TselectForm::TselectForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("儿童群体营养分析"));
+  KeepOpenOnEscape(this);
   setFixedSize(786, 526);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
