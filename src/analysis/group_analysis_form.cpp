@@ -35,6 +35,7 @@
 #include "widgets/meal_share_panel.h"
 #include "widgets/nutrient_bars.h"
 #include "widgets/readable_fields.h"
+#include "widgets/working_window.h"
 
 GroupAnalysisActions& GroupAnalysisHooks() {
   static GroupAnalysisActions actions;
@@ -78,6 +79,7 @@ struct BusyGuard {
 
 TselectForm::TselectForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("儿童群体营养分析"));
+  KeepOpenOnEscape(this);
   setFixedSize(786, 526);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "data/messages.h"
 #include "data/paths.h"
+#include "data/schema.h"
 #include "data/settings.h"
 
 TfrmDM* frmDM = nullptr;
@@ -19,6 +20,12 @@ void TfrmDM::DataModuleCreate(const QString& path, const QString& password) {
   closeConnection();
   path_ = path;
   db_ = std::make_unique<Database>(path, password);
+  // An older database gets its unique food numbers here; one it cannot get them for
+  // (shared numbers, a locked file) still opens.
+  try {
+    EnsureUniqueFoodNumbers(*db_);
+  } catch (const DbError&) {
+  }
 }
 
 void TfrmDM::closeConnection() {

@@ -21,9 +21,11 @@
 #include "food/spell_rules.h"
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
+#include "widgets/working_window.h"
 
 namespace {
 constexpr int kSpellLimit = 30;  // width of Spell
+const char* const kDiscardQuestion = "当前的食物信息尚未保存，确认放弃吗";
 }
 
 TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
@@ -42,6 +44,7 @@ TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
   });
   setState(EditState::Browse);
   setFieldsEnabled(false);
+  KeepOpenOnEscape(this);
 }
 
 QWidget* TmainenanceFrm::buildListPage() {
@@ -161,6 +164,8 @@ void TmainenanceFrm::showEvent(QShowEvent* e) {
 void TmainenanceFrm::FormShow() {
   pending_ = false;
   pendingInsert_ = false;
+  setState(EditState::Browse);
+  setFieldsEnabled(false);
   PageControl1->setCurrentIndex(0);
   Edit1->clear();
   Edit2->clear();
@@ -197,25 +202,60 @@ void TmainenanceFrm::reloadAllFoods() {
   }
 }
 
-void TmainenanceFrm::DBGrid1DblClick() { showEditPage(); }
+void TmainenanceFrm::DBGrid1DblClick() { openCurrentRow(); }
+
+bool TmainenanceFrm::openCurrentRow() {
+  bool keptUnsaved = false;
+  if (pending_) {
+    const std::optional<Row> row = DBGrid1->current();
+    const bool sameRow = !pendingInsert_ && row && row->integer(kFoodRowKey) == editedRowKey_;
+    // Another food must not open under the unsaved row; the user decides which goes.
+    if (!sameRow) {
+      if (AskYesNo(QString::fromUtf8(kDiscardQuestion))) {
+        pending_ = false;
+        pendingInsert_ = false;
+      } else {
+        keptUnsaved = true;
+      }
+    }
+  }
+  showEditPage();
+  return !keptUnsaved && DBGrid1->current().has_value();
+}
 
 void TmainenanceFrm::showEditPage() {
   if (PageControl1->currentIndex() != 1) {
     PageControl1->setCurrentIndex(1);  // comes back here through currentChanged
     return;
   }
-  // An unsaved row stays as the user left it.
-  if (pending_) return;
+  // An unsaved row stays as the user left it, and the list shows it as current.
+  if (pending_) {
+    selectEditedRow();
+    return;
+  }
   setState(EditState::Browse);
   setFieldsEnabled(false);
   loadFields();
+}
+
+void TmainenanceFrm::selectEditedRow() {
+  if (pendingInsert_ || editedRowKey_ < 0) return;
+  const Rows& rows = DBGrid1->rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].integer(kFoodRowKey) != editedRowKey_) continue;
+    if (DBGrid1->currentRow() != static_cast<int>(i)) DBGrid1->setCurrentRow(static_cast<int>(i));
+    return;
+  }
 }
 
 void TmainenanceFrm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }
 
 void TmainenanceFrm::setState(EditState state) {
   state_ = state;
-  const bool browse = state == EditState::Browse;
+  setButtons(state == EditState::Browse);
+}
+
+void TmainenanceFrm::setButtons(bool browse) {
   SaveButton->setEnabled(!browse);
   AddButton->setEnabled(browse);
   ModifyButton->setEnabled(browse);
@@ -269,21 +309,34 @@ void TmainenanceFrm::ModifyButtonClick() {
     pendingInsert_ = false;
   }
   pending_ = true;
-  setState(EditState::Changing);
+  setState(pendingInsert_ ? EditState::Adding : EditState::Changing);
   setFieldsEnabled(true);
   field("foodid")->setFocus();
 }
 
 void TmainenanceFrm::SaveButtonClick() {
-  setState(EditState::Browse);
+  // The buttons go to browse with " 保存" off before the checks; a refused row stays
+  // added or changed, with its fields open, until 修改, 取消 or 删除.
+  setButtons(true);
   SaveButton->setEnabled(false);
-  if (field("foodid")->text().trimmed().isEmpty()) {
+  const QString number = field("foodid")->text().trimmed();
+  if (number.isEmpty()) {
     field("foodid")->setFocus();
     FailWith(QStringLiteral("食物编号不能为空!"));
   }
   if (field("foodname")->text().trimmed().isEmpty()) {
     field("foodname")->setFocus();
     FailWith(QStringLiteral("食物名称不能为空"));
+  }
+  bool taken = false;
+  try {
+    taken = FoodNumberTaken(Db(), number, pendingInsert_ ? -1 : editedRowKey_);
+  } catch (const DbError& e) {
+    FailWith(QStringLiteral("保存食物信息时数据库出错！\n") + e.message());
+  }
+  if (taken) {
+    field("foodid")->setFocus();
+    FailWith(QStringLiteral("相同编号已存在!"));
   }
   FoodValues values;
   for (const QString& column : FoodEditColumns()) {
@@ -307,11 +360,12 @@ void TmainenanceFrm::SaveButtonClick() {
     else
       UpdateFood(Db(), key, values);
   } catch (const DbError& e) {
-    // The database's own refusal; the row stays open for correction.
-    FailWith(e.message());
+    // The database's refusal, its own text as the detail; the row stays open for correction.
+    FailWith(QStringLiteral("保存食物信息时数据库出错！\n") + e.message());
   }
   pending_ = false;
   pendingInsert_ = false;
+  setState(EditState::Browse);
   setFieldsEnabled(false);
   showSavedRow(key);
 }
@@ -340,7 +394,10 @@ void TmainenanceFrm::showSavedRow(qint64 rowKey) {
   loadFields();
 }
 
-void TmainenanceFrm::CancelButtonClick() {
+void TmainenanceFrm::CancelButtonClick() { discardPending(); }
+
+void TmainenanceFrm::discardPending() {
+  selectEditedRow();
   pending_ = false;
   pendingInsert_ = false;
   setState(EditState::Browse);
@@ -349,18 +406,30 @@ void TmainenanceFrm::CancelButtonClick() {
 }
 
 void TmainenanceFrm::DeleteButtonClick() {
-  setState(EditState::Browse);
-  const std::optional<Row> row = DBGrid1->current();
-  if (!row) return;
-  const QString number = row->text("foodid");
-  if (!AskYesNoFmt(QStringLiteral("您确认要删除编号为'%s'的食物信息吗"), {number})) return;
+  // Acts on the row the page shows: an unsaved new row is simply dropped, a shown or
+  // changed food is deleted by its key, whatever row the list has moved to.
+  if (pending_ && pendingInsert_) {
+    discardPending();
+    return;
+  }
+  setButtons(true);
+  if (editedRowKey_ < 0) return;
+  std::optional<Row> row;
   try {
-    DeleteFoodsByNumber(Db(), number);
+    row = FoodByRowKey(Db(), editedRowKey_);
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("删除食物信息时数据库出错！"));
+  }
+  if (!row) return;
+  if (!AskYesNoFmt(QStringLiteral("您确认要删除编号为'%s'的食物信息吗"), {row->text("foodid")})) return;
+  try {
+    DeleteFoodByRowKey(Db(), editedRowKey_);
   } catch (const DbError&) {
     FailWith(QStringLiteral("删除食物信息时数据库出错！"));
   }
   pending_ = false;
   pendingInsert_ = false;
+  setState(EditState::Browse);
   setFieldsEnabled(false);
   reloadAllFoods();
   loadFields();
@@ -374,23 +443,28 @@ void TmainenanceFrm::PopupMenu1Popup() {
 }
 
 void TmainenanceFrm::N1Click() {
-  showEditPage();
-  ModifyButtonClick();
+  if (openCurrentRow()) ModifyButtonClick();
 }
 
 void TmainenanceFrm::N2Click() {
   if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
-    QStringList numbers;
+    QList<qint64> keys;
     const QList<int> selected = DBGrid1->selectedRows();
     if (selected.size() <= 1) {
-      if (const auto row = DBGrid1->current()) numbers << row->text("foodid");
+      if (const auto row = DBGrid1->current()) keys << row->integer(kFoodRowKey);
     } else {
-      for (int r : selected) numbers << DBGrid1->value(r, "foodid").toString();
+      for (int r : selected) keys << DBGrid1->value(r, kFoodRowKey).toLongLong();
     }
     try {
       Transaction tx(Db());
-      for (const QString& n : numbers) DeleteFoodsByNumber(Db(), n);
+      for (qint64 key : keys) DeleteFoodByRowKey(Db(), key);
       tx.commit();
+      // A changed row that is gone has nothing left to save.
+      if (pending_ && !pendingInsert_ && keys.contains(editedRowKey_)) {
+        pending_ = false;
+        setState(EditState::Browse);
+        setFieldsEnabled(false);
+      }
     } catch (const DbError&) {
       FailWith(QStringLiteral("删除食物信息时数据库出错！"));
     }

@@ -17,6 +17,7 @@
 #include "food/food_store.h"
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
+#include "widgets/working_window.h"
 
 TchaxunFrm::TchaxunFrm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("营养素查询"));
@@ -64,6 +65,7 @@ TchaxunFrm::TchaxunFrm(QWidget* parent) : QDialog(parent) {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   connect(ToolButtonPrint, &QAction::triggered, this, [this] { runUserAction([&] { ToolButtonPrintClick(); }); });
+  KeepOpenOnEscape(this);
 }
 
 void TchaxunFrm::showEvent(QShowEvent* e) {
@@ -87,6 +89,9 @@ bool TchaxunFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TchaxunFrm::FormShow() {
+  // The value text is kept between showings, but one the last query refused would
+  // greet every later opening with an error: the window opens with the initial value.
+  if (!ParseNutrientValue(Edit1->text())) Edit1->setText(QStringLiteral("0"));
   ComboBox1->setCurrentIndex(0);  // 蛋白质
   ComboBox2->setCurrentIndex(0);  // 含量大于
   ComboBox1Change(0);

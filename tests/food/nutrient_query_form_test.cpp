@@ -118,3 +118,21 @@ TEST_F(QueryTest, ValueBoxTakesOnlyDigitsPointAndBackspace) {
   QTest::keyClick(form.Edit1, Qt::Key_Backspace);
   EXPECT_EQ(form.Edit1->text(), "12.");
 }
+
+TEST_F(QueryTest, RefusedValueIsNotRunAgainAtTheNextShowing) {
+  form.Edit1->setText("5..2");
+  form.BitBtn1->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("查询食物信息时出错!"));
+  EXPECT_EQ(form.Edit1->text(), "5..2");  // kept for correcting while the window is open
+  form.hide();
+  sink.clear();
+  form.show();
+  EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+  EXPECT_EQ(form.Edit1->text(), "0");
+  EXPECT_TRUE(form.listLoaded());
+  EXPECT_EQ(form.DBGrid1->rowCount(), 7);
+
+  // Escape does not close the window.
+  QTest::keyClick(form.Edit1, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+}
