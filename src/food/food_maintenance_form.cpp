@@ -21,6 +21,7 @@
 #include "food/spell_rules.h"
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
+#include "widgets/readable_fields.h"
 #include "widgets/working_window.h"
 
 namespace {
@@ -112,6 +113,7 @@ QWidget* TmainenanceFrm::buildEditPage() {
     const FoodColumnInfo* info = FindFoodColumn(column);
     auto* box = new QLineEdit(page);
     box->setObjectName(column);
+    KeepReadableWhenDisabled(box);  // browsing shows the values disabled
     if (info->isText) box->setMaxLength(info->maxLength);
     auto* label = new QLabel(info->label, page);
     label->setBuddy(box);

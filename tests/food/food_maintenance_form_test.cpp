@@ -444,3 +444,11 @@ TEST_F(MaintenanceTest, PrintShowsTheListUnderTheFoodHeaders) {
   EXPECT_TRUE(out.contains("胡萝卜素(μg)"));  // columns continue on further pages
   SetPreviewHookForTests({});
 }
+
+TEST_F(MaintenanceTest, BrowsedDetailFieldsStayReadable) {
+  openRow("011101");
+  QLineEdit* name = form.field("foodname");
+  ASSERT_FALSE(name->isEnabled());
+  // Disabled while browsing, the values must still read as dark text.
+  EXPECT_LT(name->palette().color(QPalette::Disabled, QPalette::Text).lightness(), 80);
+}
