@@ -14,7 +14,8 @@ class SingleInstance : public QObject {
   explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
   // True when another copy answered (it was asked to come forward).
   bool askRunningCopy();
-  // Starts listening for later copies.
+  // Starts listening for later copies. False when another copy already listens
+  // (its socket is left alone) or the socket cannot be made.
   bool listen();
   // The window to raise when a later copy asks.
   void setWindow(QWidget* w) { window_ = w; }
@@ -24,6 +25,7 @@ class SingleInstance : public QObject {
   void raiseRequested();
 
  private:
+  bool connectsToRunningCopy() const;
   QString name_;
   QLocalServer* server_ = nullptr;
   QPointer<QWidget> window_;
