@@ -32,8 +32,11 @@ void SetUpApplication(QApplication& app) {
   QFont f(QStringLiteral("宋体"));
   f.setPixelSize(12);
   QApplication::setFont(f);
+  // Qt's own dialogs (file, print, standard buttons) in Chinese whatever the system locale;
+  // by the file's own name too, as the locale's language list differs between Qt versions.
   auto* qt = new QTranslator(&app);
-  if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"), dir) ||
+      qt->load(QStringLiteral("qtbase_zh_CN"), dir))
     QCoreApplication::installTranslator(qt);
 }

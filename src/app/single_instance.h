@@ -2,8 +2,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QLocalServer;
+class QLockFile;
 class QWidget;
 
 // One running copy per data folder. The first copy listens; a later one asks it to
@@ -12,6 +14,7 @@ class SingleInstance : public QObject {
   Q_OBJECT
  public:
   explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
+  ~SingleInstance() override;
   // True when another copy answered (it was asked to come forward).
   bool askRunningCopy();
   // Starts listening for later copies. False when another copy already listens
@@ -28,5 +31,6 @@ class SingleInstance : public QObject {
   bool connectsToRunningCopy() const;
   QString name_;
   QLocalServer* server_ = nullptr;
+  std::unique_ptr<QLockFile> lock_;
   QPointer<QWidget> window_;
 };

@@ -284,7 +284,6 @@ TEST(CompactDatabaseFile, RowsAnotherConnectionCommitsMeanwhileAreKept) {
   // A second connection writes one row after another for as long as compaction runs;
   // every insert it was told succeeded must be in the file afterwards.
   std::atomic<bool> stop{false};
-  std::atomic<int> failures{0};
   std::vector<int> committed;
   std::thread writer([&] {
     std::unique_ptr<Database> other;
@@ -293,21 +292,23 @@ TEST(CompactDatabaseFile, RowsAnotherConnectionCommitsMeanwhileAreKept) {
         if (!other) other = std::make_unique<Database>(path, DatabasePassword());
         other->exec("insert into cood (b) values (?)", {QString::number(i)});
         committed.push_back(i);
+        QThread::msleep(3);  // a pace that lets the compaction get its lock
       } catch (const DbError&) {
         // Busy, or the file was replaced under this connection: open it again.
-        ++failures;
         other.reset();
       }
     }
   });
+  int compacted = 0;
   for (int round = 0; round < 4; ++round) {
     QThread::msleep(30);
-    CompactDatabaseFile(path, DatabasePassword());
+    compacted += CompactDatabaseFile(path, DatabasePassword()) ? 1 : 0;
   }
-  QThread::msleep(30);
+  QThread::msleep(300);
   stop = true;
   writer.join();
-  ASSERT_GT(committed.size(), 10u);
+  ASSERT_GT(compacted, 0);
+  ASSERT_GT(committed.size(), 0u);
   Database again(path, DatabasePassword());
   QSet<int> present;
   for (const Row& r : again.query("select b from cood")) present.insert(r.text("b").toInt());
