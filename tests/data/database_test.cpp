@@ -420,7 +420,8 @@ TEST(Messages, UserActionSwallowsSilentAbortAndReportsOtherErrorsOnce) {
   EXPECT_EQ(sink.texts(), QStringList{"停止"});
   EXPECT_FALSE(runUserAction([] { throw DbError(1, "no such table: xyz"); }));
   EXPECT_EQ(sink.boxes.last().caption, QString("儿童营养分析"));
-  EXPECT_EQ(sink.boxes.last().text, QString("no such table: xyz"));
+  // The engine's words follow a Chinese sentence, never alone.
+  EXPECT_EQ(sink.boxes.last().text, QString("数据库出错，操作没有完成。\n（no such table: xyz）"));
   EXPECT_TRUE(runUserAction([] {}));
   EXPECT_EQ(sink.boxes.size(), 2);
 }
