@@ -257,6 +257,13 @@ void TMainxifrm::buildStatusBar() {
     statusBar()->addWidget(label);
     panels_ << label;
   }
+  // The phone panel is narrow: a long number drops the word "电话" rather than its digits.
+  QLabel* phone = panels_.last();
+  if (!phone->text().isEmpty()) {
+    phone->setToolTip(ContactPhoneLine());
+    if (phone->fontMetrics().horizontalAdvance(phone->text()) > phone->contentsRect().width() - 2)
+      phone->setText(MakerPhone());
+  }
   Timer1Timer();
 }
 

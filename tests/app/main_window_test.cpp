@@ -211,7 +211,11 @@ TEST_F(MainWindowFixture, MakerAddressAndPhoneShowWhereTheyAreSet) {
   window->setCompactOnClose(false);
   window->show();
   qunsetenv("NUTRITION_MAKER_PHONE");
-  EXPECT_EQ(window->statusPanel(5)->text(), QString("电话 010-62345678"));
+  // The whole number fits the narrow panel; the tooltip has the full line.
+  EXPECT_TRUE(window->statusPanel(5)->text().endsWith("010-62345678")) << window->statusPanel(5)->text().toStdString();
+  EXPECT_LE(window->statusPanel(5)->fontMetrics().horizontalAdvance(window->statusPanel(5)->text()),
+            window->statusPanel(5)->contentsRect().width());
+  EXPECT_EQ(window->statusPanel(5)->toolTip(), QString("联系电话：010-62345678"));
   QStringList texts;
   for (QLabel* l : window->findChildren<QLabel*>()) texts << l->text();
   EXPECT_TRUE(texts.join('\n').contains("https://kindergarten.test/"));
