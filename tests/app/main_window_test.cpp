@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -12,6 +16,12 @@
 #include <QApplication>
 #include <QThread>
 #include <QDeadlineTimer>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "app/app_rules.h"
 #include "app/main_window.h"
@@ -54,12 +64,14 @@ struct MainWindowFixture : ::testing::Test {
       return true;
     });
     CurrentOperator = {"001", "", "管理员", 1, 1};
+    qputenv("NUTRITION_WEB_ADDRESS", "https://kindergarten.test/");
     window = std::make_unique<TMainxifrm>();
     window->setCompactOnClose(false);
     window->show();
   }
   ~MainWindowFixture() override {
     window.reset();
+    qunsetenv("NUTRITION_WEB_ADDRESS");
     SetClockForTests({});
     SetDesktopOpenerForTests({});
   }
@@ -148,6 +160,128 @@ TEST(SingleInstance, ASecondCopyAsksTheFirstToComeForward) {
   EXPECT_FALSE(elsewhere.askRunningCopy());
 }
 
+TEST(SingleInstance, ASymlinkedRouteToTheDataFolderIsTheSameInstance) {
+  TempHome home;
+  const QString link = home.home() + "link";
+  ASSERT_TRUE(QFile::link(home.home(), link));
+  SingleInstance first(home.home() + "data1");
+  ASSERT_TRUE(first.listen());
+  SingleInstance viaLink(link + "/data1/");
+  EXPECT_EQ(viaLink.serverName(), first.serverName());
+  EXPECT_TRUE(viaLink.askRunningCopy());
+  SingleInstance relative(QDir(QDir::currentPath()).relativeFilePath(home.home() + "data1"));
+  EXPECT_EQ(relative.serverName(), first.serverName());
+}
+
+TEST(SingleInstance, AFailedListenLeavesTheRunningCopysSocketAndAStaleOneIsReplaced) {
+  TempHome home;
+  {
+    SingleInstance first(home.home() + "data1");
+    ASSERT_TRUE(first.listen());
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    // A copy that lost the race for the name must not take it over.
+    SingleInstance late(home.home() + "data1");
+    EXPECT_FALSE(late.listen());
+    SingleInstance third(home.home() + "data1");
+    EXPECT_TRUE(third.askRunningCopy());
+    EXPECT_TRUE(raised.wait(2000) || raised.count() > 0);
+  }
+  // A socket file nobody answers on, as a crashed copy leaves it.
+  SingleInstance crashed(home.home() + "data1");
+  const QByteArray socketPath = QFile::encodeName(QDir::tempPath() + "/" + crashed.serverName());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, socketPath.constData(), sizeof(addr.sun_path) - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  ::close(fd);
+  ASSERT_TRUE(QFile::exists(QFile::decodeName(socketPath)));
+  SingleInstance next(home.home() + "data1");
+  EXPECT_FALSE(next.askRunningCopy());
+  EXPECT_TRUE(next.listen());
+  SingleInstance after(home.home() + "data1");
+  EXPECT_TRUE(after.askRunningCopy());
+}
+
+TEST_F(MainWindowFixture, MakerAddressAndPhoneShowWhereTheyAreSet) {
+  window.reset();
+  qputenv("NUTRITION_MAKER_PHONE", "010-62345678");
+  window = std::make_unique<TMainxifrm>();
+  window->setCompactOnClose(false);
+  window->show();
+  qunsetenv("NUTRITION_MAKER_PHONE");
+  // The whole number fits the narrow panel; the tooltip has the full line.
+  EXPECT_TRUE(window->statusPanel(5)->text().endsWith("010-62345678")) << window->statusPanel(5)->text().toStdString();
+  EXPECT_LE(window->statusPanel(5)->fontMetrics().horizontalAdvance(window->statusPanel(5)->text()),
+            window->statusPanel(5)->contentsRect().width());
+  EXPECT_EQ(window->statusPanel(5)->toolTip(), QString("联系电话：010-62345678"));
+  QStringList texts;
+  for (QLabel* l : window->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.join('\n').contains("https://kindergarten.test/"));
+  EXPECT_TRUE(texts.join('\n').contains("联系电话：010-62345678"));
+  EXPECT_TRUE(window->menuAction("访问青禾软件官方网站&")->isEnabled());
+}
+
+// No maker texts are set: no address, phone or placeholder anywhere, and the web entry rests.
+TEST(MainWindow, WithoutMakerSettingsShowsNoContactTextsAndNoPlaceholders) {
+  TempHome home;
+  RecordingSink sink;
+  QStringList opened;
+  SetDesktopOpenerForTests([&](const QString& what) {
+    opened << what;
+    return true;
+  });
+  CurrentOperator = {"001", "", "管理员", 1, 1};
+  TMainxifrm window;
+  window.setCompactOnClose(false);
+  window.show();
+  TForm4 about(&window);
+  QStringList texts;
+  for (QWidget* w : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&about)}) {
+    for (QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) texts << b->text();
+  }
+  const QString all = texts.join('\n');
+  for (const char* placeholder : {"example", "0000", "http", "电话", "上网点击在线沟通"})
+    EXPECT_FALSE(all.contains(placeholder)) << placeholder << " in " << all.toStdString();
+  EXPECT_EQ(window.statusPanel(5)->text(), QString());
+  QAction* web = window.menuAction("访问青禾软件官方网站&");
+  ASSERT_NE(web, nullptr);
+  EXPECT_FALSE(web->isEnabled());
+  web->trigger();
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(sink.boxes.isEmpty());
+  SetDesktopOpenerForTests({});
+}
+
+// Qt's own dialogs (file, print, buttons) speak Chinese even when the system locale does not.
+TEST(QtTranslations, StandardDialogTextsAreChinese) {
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
+  EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QString("Look in:"));
+  EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QString("Print"));
+  QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString("取消"));
+}
+
+TEST(QtTranslations, LoadWhateverTheSystemLocale) {
+  for (const char* locale : {"C", "en_US.UTF-8"}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANG", locale);
+    env.insert("LC_ALL", locale);
+    env.insert("LANGUAGE", "en");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=QtTranslations.StandardDialogTextsAreChinese"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << locale << "\n" << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  }
+}
+
 // The real program, headless.
 struct ProgramRun {
   int exitCode = -1;
@@ -203,6 +337,35 @@ TEST(Program, MissingDatabaseShowsTheErrorAndEndsWithAFailureStatus) {
   EXPECT_TRUE(run.err.contains("Nutrition.mdb"));
   EXPECT_FALSE(run.err.contains("window shown: 登录"));
   EXPECT_FALSE(QFile::exists(home.databasePath()));
+}
+
+TEST(Program, StaleCompactionCopiesGoAtStart) {
+  TempHome home;
+  home.dm().closeConnection();
+  const QString data = home.home() + "data1/";
+  for (const char* name : {"~CP0123abcd.tmp", "~CPnotmine.tmp"}) {
+    QFile f(data + name);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(1024, 'c'));
+  }
+  const ProgramRun run = runProgram(home.home(), 15000, false);
+  EXPECT_TRUE(run.err.contains("window shown: 登录")) << run.err.toStdString();
+  EXPECT_FALSE(QFile::exists(data + "~CP0123abcd.tmp"));
+  EXPECT_TRUE(QFile::exists(data + "~CPnotmine.tmp"));
+}
+
+TEST(Program, EmptyDatabaseFileIsRefusedInChineseBeforeTheLogin) {
+  TempHome home;
+  home.dm().closeConnection();
+  QFile f(home.databasePath());
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.close();
+  const ProgramRun run = runProgram(home.home(), 15000, true);
+  EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("不是本系统的数据库")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("no such table"));
+  EXPECT_FALSE(run.err.contains("window shown: 登录"));
+  EXPECT_EQ(QFileInfo(home.databasePath()).size(), 0);
 }
 
 }  // namespace

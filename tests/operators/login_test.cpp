@@ -47,6 +47,16 @@ TEST_F(LoginFixture, ListsEveryAccountInTableOrderAndShowsTheTexts) {
   EXPECT_EQ(form.Button2->text(), QString("退 出"));
 }
 
+TEST_F(LoginFixture, PasswordBoxesMaskEveryCharacterWithAStar) {
+  form.oppass->setText("ab 1");
+  EXPECT_EQ(form.oppass->displayText(), QString("****"));
+  // Any password box of the program, not only the login's.
+  QLineEdit other;
+  other.setEchoMode(QLineEdit::Password);
+  other.setText("汉字");
+  EXPECT_EQ(other.displayText(), QString("**"));
+}
+
 TEST_F(LoginFixture, NewAccountWithEmptyPasswordLogsInAndFillsTheCurrentOperator) {
   EXPECT_TRUE(enter("001", ""));
   EXPECT_TRUE(sink.boxes.isEmpty());
