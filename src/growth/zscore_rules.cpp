@@ -137,3 +137,18 @@ QString ImplausibleQuestion(const ImplausibleZ& z) {
 }
 
 QString ZText(const std::optional<double>& z) { return z ? QString::number(*z, 'f', 2) : QString(); }
+
+std::optional<Lms> LmsAt(const LmsTables& tables, GrowthMeasure measure, int sex, double x) {
+  if (!std::isfinite(x) || x < 0) return std::nullopt;
+  switch (measure) {
+    case GrowthMeasure::HeightForAge:
+      if (x < 60) return tables.at(LmsIndicator::LHFA06, sex, std::round(x * kDaysPerMonth));
+      return x < 229 ? tables.at(LmsIndicator::HFA07, sex, x) : std::nullopt;
+    case GrowthMeasure::WeightForAge:
+      if (x < 60) return tables.at(LmsIndicator::WFA06, sex, std::round(x * kDaysPerMonth));
+      return x < 121 ? tables.at(LmsIndicator::WFA07, sex, x) : std::nullopt;
+    case GrowthMeasure::WeightForHeight:
+      return tables.at(x < 65 ? LmsIndicator::WFL06 : LmsIndicator::WFH06, sex, x);
+  }
+  return std::nullopt;
+}

@@ -61,3 +61,10 @@ std::optional<ImplausibleZ> FirstImplausible(const ZScores& z);
 QString ImplausibleQuestion(const ImplausibleZ& z);
 // Two decimals or "" (the detail page and the sheet).
 QString ZText(const std::optional<double>& z);
+
+// The growth charts' WHO lines.
+enum class GrowthMeasure { HeightForAge, WeightForAge, WeightForHeight };
+// L, M, S at an age in months (the 2006 standard by day below 60 months, the 2007
+// reference from 60) or at a height in cm (weight for length below 65 cm, for height
+// from 65 cm). Nothing outside the references.
+std::optional<Lms> LmsAt(const LmsTables& tables, GrowthMeasure measure, int sex, double x);
