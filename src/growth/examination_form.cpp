@@ -93,6 +93,11 @@ QList<GridColumn> listColumns() {
   };
 }
 
+bool IsZScoreColumn(const QString& c) {
+  return c == QStringLiteral("HAZ") || c == QStringLiteral("WAZ") || c == QStringLiteral("WHZ") ||
+         c == QStringLiteral("BAZ");
+}
+
 QString shownValue(const Row& row, const QString& column, const QString& format) {
   if (!row.has(column) || row.isNull(column)) return {};
   return FormatGridValue(row.value(column), format);
@@ -323,7 +328,7 @@ QWidget* TXTJFrm::buildDetailPage() {
   for (const RatingField& r : kRatings) {
     auto* value = new QLabel(ratings);
     value->setObjectName(QStringLiteral("rating_") + QString::fromLatin1(r.column));
-    value->setMinimumWidth(60);
+    value->setMinimumWidth(84);
     value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ratingLabels_.insert(QString::fromLatin1(r.column), value);
     ratingGrid->addWidget(new QLabel(QString::fromUtf8(r.label), ratings), k / 2, (k % 2) * 2);
@@ -370,6 +375,7 @@ bool TXTJFrm::onDetailPage() const { return pages_->currentIndex() == 1; }
 void TXTJFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
+  reference_.reset();  // read again at each opening
   runUserAction([&] {
     const QDate today = Today();
     fromDate_->setDate(today);
@@ -519,8 +525,7 @@ void TXTJFrm::showRatings(const std::optional<Row>& exam) {
   for (auto it = ratingLabels_.begin(); it != ratingLabels_.end(); ++it) {
     QString text;
     if (exam && exam->has(it.key()) && !exam->isNull(it.key())) {
-      const bool z = it.key().endsWith('Z');
-      text = z ? ZText(exam->number(it.key())) : exam->text(it.key());
+      text = IsZScoreColumn(it.key()) ? ZText(exam->number(it.key())) : exam->text(it.key());
     }
     it.value()->setText(text);
   }
@@ -601,7 +606,6 @@ void TXTJFrm::onSaveClicked() {
     measureBoxes_[QStringLiteral("SG")]->setText(QString::number(height, 'f', 1));
 
     std::optional<Row> child;
-    GrowthReference reference;
     try {
       child = ChildByNumber(Db(), childNumber_);
     } catch (const DbError&) {
@@ -612,7 +616,7 @@ void TXTJFrm::onSaveClicked() {
     const QDate birth = StoredDate(child->value(QStringLiteral("出生年月")));
     if (!birth.isValid() || MonthCount(birth, exam) < 12) FailWith(QStringLiteral("出生年月小于一岁!"));
     try {
-      reference = LoadGrowthReference(Db());
+      if (!reference_) reference_ = std::make_shared<GrowthReference>(LoadGrowthReference(Db()));
     } catch (const DbError&) {
       FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
     }
@@ -623,7 +627,7 @@ void TXTJFrm::onSaveClicked() {
     m.height = height;
     m.weight = weight;
     m.haemoglobin = values.value(QStringLiteral("XSS")).toInt();
-    const ExaminationRating rating = RateExamination(reference, m, AgeCode(MonthCount(birth, exam)));
+    const ExaminationRating rating = RateExamination(*reference_, m, AgeCode(MonthCount(birth, exam)));
     if (auto odd = FirstImplausible(rating.z); odd && !AskYesNo(ImplausibleQuestion(*odd))) throw SilentAbort();
     const QHash<QString, QVariant> rated = RatingValues(rating);
     for (auto it = rated.begin(); it != rated.end(); ++it) values.insert(it.key(), it.value());
@@ -758,9 +762,9 @@ void TXTJFrm::onPrintSheetClicked() {
     // Findings, ratings and remarks as stored; the z-scores with two decimals.
     for (const QString& c : ExaminationColumns()) {
       if (!report->hasObject(c)) continue;
-      const bool z = c == QStringLiteral("HAZ") || c == QStringLiteral("WAZ") || c == QStringLiteral("WHZ") ||
-                     c == QStringLiteral("BAZ");
-      report->setText(c, exam->isNull(c) ? QString() : z ? ZText(exam->number(c)) : exam->text(c).trimmed());
+      report->setText(c, exam->isNull(c)            ? QString()
+                         : IsZScoreColumn(c) ? ZText(exam->number(c))
+                                             : exam->text(c).trimmed());
     }
     report->setRows({*exam});
     PreviewOptions options;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QHash>
+#include <memory>
 #include <optional>
 
 #include "data/database.h"
@@ -116,4 +117,5 @@ class TXTJFrm : public QDialog {
   qint64 examId_ = -1;        // the examination on the detail page; -1 for a new one
   QString childNumber_;       // its child
   QString rememberedUnit_;    // 体检单位 of the last examination saved here
+  std::shared_ptr<GrowthReference> reference_;  // the rating tables, read once per opening
 };

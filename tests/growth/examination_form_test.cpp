@@ -116,7 +116,7 @@ TEST_F(ExaminationWindow, SaveRoundsRatesAndShowsTheZScores) {
   EXPECT_FALSE(r.text("SGPJ").isEmpty());
   EXPECT_FALSE(r.text("SGTZ").isEmpty());
   // the detail page shows what is stored, the list has moved to the new row
-  EXPECT_EQ(rating("SGPJ"), r.text("SGPJ"));
+  for (const char* c : {"SGPJ", "TZPJ", "NLSG", "NLTZ", "SGTZ", "XSZPJ"}) EXPECT_EQ(rating(c), r.text(c)) << c;
   EXPECT_EQ(rating("HAZ"), QString::number(r.number("HAZ"), 'f', 2));
   EXPECT_FALSE(rating("WHZ").isEmpty());
   EXPECT_EQ(form_->state(), TXTJFrm::State::Saved);
