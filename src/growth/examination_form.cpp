@@ -475,13 +475,14 @@ void TXTJFrm::loadCurrentListRow() {
   }
   examId_ = row->integer("id");
   childNumber_ = row->text("编号").trimmed();
-  fillChild(*row);
-  std::optional<Row> exam;
+  std::optional<Row> exam, child;
   try {
+    child = ChildByNumber(Db(), childNumber_);
     exam = ExaminationById(Db(), examId_);
   } catch (const DbError&) {
     FailWith(QStringLiteral("打开数据库出错!"));
   }
+  fillChild(child.value_or(*row));
   fillExamination(exam);
 }
 

@@ -66,9 +66,11 @@ std::optional<Row> ChildByNumber(Database& db, const QString& number) {
 
 Rows SearchExaminations(Database& db, const ExaminationSearch& search) {
   QVariantList params;
+  // Only what the list, its report and the detail page's first look need.
   const QString sql = QStringLiteral(
-                          "SELECT a.*, b.幼儿姓名, b.班级类别, b.性别, b.出生年月, b.父亲姓名, b.母亲姓名, "
-                          "b.家庭住址, b.联系电话, b.状态, b.photo FROM TGFY a, StudentInfo b") +
+                          "SELECT a.id, a.编号, a.TJRQ, a.TZ, a.SG, a.ZG, a.XW, a.TW, a.QZ, a.XSS, a.YS, a.QC, a.ZYSL, "
+                          "a.YYSL, a.SGPJ, a.TZPJ, a.NLSG, a.NLTZ, a.SGTZ, a.XSZPJ, a.age, a.tjdw, b.幼儿姓名, b.班级类别, "
+                          "b.性别, b.出生年月 FROM TGFY a, StudentInfo b") +
                       joinedWhere(search, params) + QStringLiteral(" ORDER BY a.id");
   return db.query(sql, params);
 }
