@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "app/application.h"
@@ -24,14 +25,14 @@ struct Fixture {
   QTemporaryDir dir;
   TfrmDM dm;
 
-  Fixture() {
+  explicit Fixture(int children) {
     SetAppHomeForTests(dir.path());
     QDir().mkpath(dir.path() + "/data1");
     const QString path = dir.path() + "/data1/Nutrition.mdb";
     BuildSeedDatabase(path, DatabasePassword(), QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed"));
     dm.DataModuleCreate(path, DatabasePassword());
     frmDM = &dm;
-    fill(10000, 10);
+    fill(children, 10);
   }
   ~Fixture() {
     frmDM = nullptr;
@@ -63,13 +64,18 @@ struct Fixture {
   }
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+// 10,000 children (100,000 examinations) or 1,000 (10,000 examinations).
+Fixture& fixture(int children) {
+  static std::map<int, std::unique_ptr<Fixture>> made;
+  auto& f = made[children];
+  if (!f) f = std::make_unique<Fixture>(children);
+  SetAppHomeForTests(f->dir.path());
+  frmDM = &f->dm;
+  return *f;
 }
 
 void BM_RerateAllExaminations(benchmark::State& state) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(10000);
   int rated = 0;
   for (auto _ : state) rated = RerateExaminations(f.dm.db(), false);
   state.counters["examinations"] = rated;
@@ -79,7 +85,7 @@ BENCHMARK(BM_RerateAllExaminations)->Unit(benchmark::kMillisecond)->Iterations(1
 // Showing the window runs the search over every examination of the children in the
 // kindergarten and fills the list.
 void BM_OpenExaminationWindow(benchmark::State& state) {
-  fixture();
+  fixture(int(state.range(0)));
   TXTJFrm form;
   for (auto _ : state) {
     form.show();
@@ -92,7 +98,7 @@ void BM_OpenExaminationWindow(benchmark::State& state) {
   }
   state.counters["rows"] = form.examinationList()->rowCount();
 }
-BENCHMARK(BM_OpenExaminationWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_OpenExaminationWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 }  // namespace
 

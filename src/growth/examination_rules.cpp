@@ -3,7 +3,8 @@
 #include <cmath>
 
 std::optional<ReferenceRow> GrowthReference::ageRow(const QString& table, const QString& nl) const {
-  auto t = ageRows.find(table.toUpper());
+  auto t = ageRows.find(table);
+  if (t == ageRows.end()) t = ageRows.find(table.toUpper());
   if (t == ageRows.end()) return std::nullopt;
   auto r = t->find(nl);
   if (r == t->end()) return std::nullopt;
@@ -12,7 +13,8 @@ std::optional<ReferenceRow> GrowthReference::ageRow(const QString& table, const 
 
 std::optional<ReferenceRow> GrowthReference::heightRow(const QString& table, double sg) const {
   if (!std::isfinite(sg)) return std::nullopt;
-  auto t = heightRows.find(table.toUpper());
+  auto t = heightRows.find(table);
+  if (t == heightRows.end()) t = heightRows.find(table.toUpper());
   if (t == heightRows.end()) return std::nullopt;
   const double tenths = sg * 10.0;
   const qint64 key = std::llround(tenths);

@@ -68,16 +68,21 @@ double RoundTo(double value, int decimals) {
 
 bool IsBoy(const QString& sex) { return sex == QStringLiteral("男"); }
 
+// The names are made once: the re-rating asks for them for every examination.
 QString HeightForAgeTable(const QString& sex) {
-  return IsBoy(sex) ? QStringLiteral("WHONLSGN2") : QStringLiteral("WHONLSGV2");
+  static const QString boys = QStringLiteral("WHONLSGN2"), girls = QStringLiteral("WHONLSGV2");
+  return IsBoy(sex) ? boys : girls;
 }
 
 QString WeightForAgeTable(const QString& sex) {
-  return IsBoy(sex) ? QStringLiteral("WHONLTZN2") : QStringLiteral("WHONLTZV2");
+  static const QString boys = QStringLiteral("WHONLTZN2"), girls = QStringLiteral("WHONLTZV2");
+  return IsBoy(sex) ? boys : girls;
 }
 
 QString WeightForHeightTable(const QString& sex, double heightCm) {
-  return QStringLiteral("WHOSGTZ%1%2").arg(IsBoy(sex) ? 'N' : 'V').arg(heightCm >= 55.0 ? 2 : 1);
+  static const QString names[4] = {QStringLiteral("WHOSGTZN1"), QStringLiteral("WHOSGTZN2"), QStringLiteral("WHOSGTZV1"),
+                                   QStringLiteral("WHOSGTZV2")};
+  return names[(IsBoy(sex) ? 0 : 2) + (heightCm >= 55.0 ? 1 : 0)];
 }
 
 void RateHeightForAge(GrowthRatings& r, double height, const std::optional<ReferenceRow>& row) {

@@ -187,29 +187,29 @@ std::array<qint64, 7> ReadTally(Database& db) {
 
 int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(int, int)>& progress) {
   const GrowthReference ref = LoadGrowthReference(db);
-  const Rows rows = db.query(
-      QStringLiteral("SELECT a.id, a.TJRQ, a.SG, a.TZ, a.XSS, a.age, b.性别, b.出生年月, b.编号 AS child "
-                     "FROM TGFY a LEFT JOIN StudentInfo b ON b.编号 = a.编号"));
+  // The child's first register row (a number listed twice rates once).
+  const Rows rows = db.query(QStringLiteral(
+      "SELECT a.id, a.TJRQ, a.SG, a.TZ, a.XSS, a.age, b.性别, b.出生年月, b.编号 AS child FROM TGFY a "
+      "LEFT JOIN StudentInfo b ON b.rowid = (SELECT min(rowid) FROM StudentInfo WHERE 编号 = a.编号)"));
   Transaction tx(db);
   const QString update = QStringLiteral(
       "UPDATE TGFY SET age = ?, NLSG = ?, SGPJ = ?, NLTZ = ?, TZPJ = ?, SGTZ = ?, HAZ = ?, WAZ = ?, WHZ = ?, BAZ = ? "
       "WHERE id = ?");
   const int total = int(rows.size());
   int done = 0;
-  QHash<qint64, bool> seen;  // a child listed twice in the register rates once
+  // Columns by position: a name lookup per field costs more than the rating itself.
+  enum { kId, kDate, kHeight, kWeight, kHaemoglobin, kAge, kSex, kBirth, kChild };
   for (const Row& r : rows) {
-    const qint64 id = r.integer("id");
-    if (seen.contains(id)) continue;
-    seen.insert(id, true);
+    const qint64 id = r.at(kId).toLongLong();
     ExaminationMeasures m;
-    const bool childKnown = !r.isNull("child");
-    m.sex = r.text("性别");
-    m.birth = childKnown ? StoredDate(r.value("出生年月")) : QDate();
-    m.exam = StoredDate(r.value("TJRQ"));
-    m.height = r.isNull("SG") ? 0 : r.number("SG");
-    m.weight = r.isNull("TZ") ? 0 : r.number("TZ");
-    m.haemoglobin = int(r.integer("XSS"));
-    QString age = r.text("age").trimmed();
+    const bool childKnown = !r.at(kChild).isNull();
+    m.sex = r.at(kSex).toString();
+    m.birth = childKnown ? StoredDate(r.at(kBirth)) : QDate();
+    m.exam = StoredDate(r.at(kDate));
+    m.height = r.at(kHeight).isNull() ? 0 : r.at(kHeight).toDouble();
+    m.weight = r.at(kWeight).isNull() ? 0 : r.at(kWeight).toDouble();
+    m.haemoglobin = r.at(kHaemoglobin).toInt();
+    QString age = r.at(kAge).toString().trimmed();
     if (!keepAgeCode && m.birth.isValid() && m.exam.isValid()) age = AgeCode(MonthCount(m.birth, m.exam));
     const ExaminationRating rating = RateExamination(ref, m, age);
     auto word = [](const QString& w) { return w.isEmpty() ? QVariant() : QVariant(w); };

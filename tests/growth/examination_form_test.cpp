@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTimer>
 #include <memory>
 
@@ -250,6 +251,12 @@ TEST_F(ExaminationWindow, GrowthChartShowsTheWholeHistory) {
       if (s->name() == "历次体检") EXPECT_EQ(static_cast<QXYSeries*>(s)->count(), 3);
       if (s->name() == "实际点") EXPECT_EQ(static_cast<QXYSeries*>(s)->count(), 1);
     }
+    // "打印" prints the visible chart
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(home_->home() + "chart.pdf");
+    chart.printChart(printer);
+    EXPECT_GT(QFileInfo(home_->home() + "chart.pdf").size(), 1000);
   });
   form_->onWeightChartClicked();
   form_->onHeightChartClicked();
