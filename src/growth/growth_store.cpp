@@ -69,9 +69,9 @@ Rows SearchExaminations(Database& db, const ExaminationSearch& search) {
   // Only what the list, its report and the detail page's first look need.
   const QString sql = QStringLiteral(
                           "SELECT a.id, a.编号, a.TJRQ, a.TZ, a.SG, a.ZG, a.XW, a.TW, a.QZ, a.XSS, a.YS, a.QC, a.ZYSL, "
-                          "a.YYSL, a.SGPJ, a.TZPJ, a.NLSG, a.NLTZ, a.SGTZ, a.XSZPJ, a.age, a.tjdw, b.幼儿姓名, b.班级类别, "
-                          "b.性别, b.出生年月 FROM TGFY a, StudentInfo b") +
-                      joinedWhere(search, params) + QStringLiteral(" ORDER BY a.id");
+                          "a.YYSL, a.SGPJ, a.TZPJ, a.SGTZ, a.tjdw, b.幼儿姓名, b.班级类别, b.性别 "
+                          "FROM TGFY a CROSS JOIN StudentInfo b") +
+                      joinedWhere(search, params);  // examinations in table order
   return db.query(sql, params);
 }
 
