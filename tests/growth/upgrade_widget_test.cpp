@@ -54,3 +54,17 @@ TEST(StartupUpgrade, EmptyExaminationTableOnlySetsTheMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartupUpgrade, AFailedAdditionStopsTheShowSteps) {
+  TempHome home;
+  RecordingSink sink;
+  home.db().exec("DROP TABLE TGFY");
+  QWidget picture;
+  StartupUpgradeWidget upgrade(&picture);
+  EXPECT_FALSE(upgrade.runStartupChecks());
+  EXPECT_EQ(sink.last(), "处理表失败");
+}
+
+}  // namespace
