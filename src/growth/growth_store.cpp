@@ -192,9 +192,11 @@ int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(
       "SELECT a.id, a.TJRQ, a.SG, a.TZ, a.XSS, a.age, b.性别, b.出生年月, b.编号 AS child FROM TGFY a "
       "LEFT JOIN StudentInfo b ON b.rowid = (SELECT min(rowid) FROM StudentInfo WHERE 编号 = a.编号)"));
   Transaction tx(db);
+  // The upgrade keeps the haemoglobin word; a full re-rating writes it again too.
   const QString update = QStringLiteral(
-      "UPDATE TGFY SET age = ?, NLSG = ?, SGPJ = ?, NLTZ = ?, TZPJ = ?, SGTZ = ?, HAZ = ?, WAZ = ?, WHZ = ?, BAZ = ? "
-      "WHERE id = ?");
+                             "UPDATE TGFY SET age = ?, NLSG = ?, SGPJ = ?, NLTZ = ?, TZPJ = ?, SGTZ = ?, HAZ = ?, WAZ = ?, "
+                             "WHZ = ?, BAZ = ?") +
+                         (keepAgeCode ? QString() : QStringLiteral(", XSZPJ = ?")) + QStringLiteral(" WHERE id = ?");
   const int total = int(rows.size());
   int done = 0;
   // Columns by position: a name lookup per field costs more than the rating itself.
@@ -213,9 +215,13 @@ int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(
     if (!keepAgeCode && m.birth.isValid() && m.exam.isValid()) age = AgeCode(MonthCount(m.birth, m.exam));
     const ExaminationRating rating = RateExamination(ref, m, age);
     auto word = [](const QString& w) { return w.isEmpty() ? QVariant() : QVariant(w); };
-    db.exec(update, {word(rating.words.age), word(rating.words.NLSG), word(rating.words.SGPJ),
-                     word(rating.words.NLTZ), word(rating.words.TZPJ), word(rating.words.SGTZ),
-                     nullable(rating.z.HAZ), nullable(rating.z.WAZ), nullable(rating.z.WHZ), nullable(rating.z.BAZ), id});
+    QVariantList values{word(rating.words.age),  word(rating.words.NLSG), word(rating.words.SGPJ),
+                        word(rating.words.NLTZ), word(rating.words.TZPJ), word(rating.words.SGTZ),
+                        nullable(rating.z.HAZ),  nullable(rating.z.WAZ),  nullable(rating.z.WHZ),
+                        nullable(rating.z.BAZ)};
+    if (!keepAgeCode) values << rating.words.XSZPJ;
+    values << id;
+    db.exec(update, values);
     ++done;
     if (progress && (done % 500 == 0 || done == total)) progress(done, total);
   }

@@ -52,8 +52,9 @@ std::array<qint64, 7> TallyRatings(Database& db, const ExaminationSearch& search
 std::array<qint64, 7> ReadTally(Database& db);
 
 // Re-rates every stored examination in one transaction. keepAgeCode: the start-up
-// upgrade rates by the stored age code; otherwise the age code is computed again from
-// the birth date (a child no longer in the register keeps the stored one).
+// upgrade rates by the stored age code and leaves the haemoglobin word; otherwise the
+// age code (from the birth date; a child no longer in the register keeps the stored
+// one) and the haemoglobin word are written again too.
 // progress(done, total) is called now and then. Returns the number of rows rated.
 int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(int, int)>& progress = {});
 

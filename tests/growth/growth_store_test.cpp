@@ -108,6 +108,7 @@ TEST_F(GrowthStore, RerateWritesWordsAgeCodeAndZScores) {
   EXPECT_EQ(RerateExaminations(db(), false), 2);
   Row r = *ExaminationById(db(), a);
   EXPECT_EQ(r.text("age"), "0300");
+  EXPECT_EQ(r.text("XSZPJ"), "正常");  // haemoglobin 120
   EXPECT_EQ(r.text("NLSG"), "低");
   EXPECT_FALSE(r.text("SGPJ").isEmpty());
   EXPECT_DOUBLE_EQ(r.number("HAZ"), -1.64);
