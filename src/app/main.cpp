@@ -11,6 +11,7 @@
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/paths.h"
+#include "growth/rerate_cli.h"
 #include "operators/login_form.h"
 #include "widgets/message_box_sink.h"
 
@@ -39,10 +40,12 @@ class WindowTrace : public QObject {
 int main(int argc, char* argv[]) {
   // "--group-report FILE --pdf OUT.pdf": a report without any window.
   const bool groupReport = IsGroupReportCommand(argc, argv);
-  if (groupReport && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool rerate = IsRerateCommand(argc, argv);  // re-rates every examination, no window
+  if ((groupReport || rerate) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   SetUpApplication(app);
   if (groupReport) return RunGroupReportCommand(app.arguments());
+  if (rerate) return RunRerateCommand(app.arguments());
   // Scripted and headless runs read the messages on standard error instead of boxes.
   MessageBoxSink boxes;
   if (!qEnvironmentVariableIsSet("NUTRITION_MESSAGES_TO_STDERR")) SetMessageSink(&boxes);

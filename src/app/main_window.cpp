@@ -28,6 +28,7 @@
 #include "data/messages.h"
 #include "data/paths.h"
 #include "data/settings.h"
+#include "growth/upgrade_widget.h"
 #include "operators/operator_store.h"
 #include "widgets/pictures.h"
 
@@ -130,6 +131,7 @@ TMainxifrm::TMainxifrm(QWidget* parent) : QMainWindow(parent) {
   TreeView1 = new NavigationTree(splitter);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   auto* picture = new PictureArea(splitter);
+  upgrade_ = new StartupUpgradeWidget(picture);
   splitter->addWidget(TreeView1);
   splitter->addWidget(picture);
   splitter->setSizes({185, 615});
@@ -293,6 +295,7 @@ void TMainxifrm::showEvent(QShowEvent* e) {
 }
 
 void TMainxifrm::FormShow() {
+  if (!upgrade_->runStartupChecks()) return;
   runUserAction([&] { panels_[2]->setText(CurrentOperator.OperatorName); });
 }
 

@@ -6,6 +6,7 @@
 class QLabel;
 class QTimer;
 class QToolBar;
+class StartupUpgradeWidget;
 
 // The navigation tree: acts only on a click on a node's icon or label.
 class NavigationTree : public QTreeWidget {
@@ -60,6 +61,7 @@ class TMainxifrm : public QMainWindow {
   QTimer* timer_ = nullptr;
   QList<QPair<QAction*, int>> actions_;
   bool compactOnClose_ = true;
+  StartupUpgradeWidget* upgrade_ = nullptr;
 };
 
 // The about box, created anew each time it is asked for.

@@ -1,0 +1,819 @@
+#include "growth/examination_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "data/clock.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "export/print_preview.h"
+#include "export/report_template.h"
+#include "growth/examination_number_dialog.h"
+#include "growth/growth_chart_form.h"
+#include "growth/growth_window.h"
+#include "growth/growth_store.h"
+#include "growth/rating_distribution_form.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_grid_export.h"
+#include "widgets/navigator_bar.h"
+
+namespace {
+
+struct MeasureField {
+  const char* column;
+  const char* label;
+  const char* format;
+  bool integer;
+};
+// The examination inputs in the order of the detail page.
+const MeasureField kMeasures[] = {
+    {"TZ", "体重(kg)：", "0.00", false}, {"SG", "身高(cm)：", "0.0", false},     {"ZG", "坐高(cm)：", "", false},
+    {"XW", "胸围(cm)：", "0.0", false},  {"TW", "头围(cm)：", "0.0", false},     {"QZ", "脐脂(cm)：", "0.0", false},
+    {"XSS", "血色素(g/L)：", "0", true}, {"YS", "牙数(颗)：", "0", true},        {"QC", "龋齿(颗)：", "0", true},
+    {"ZYSL", "左眼视力：", "0.0", false}, {"YYSL", "右眼视力：", "0.0", false},
+};
+
+struct ChildField {
+  const char* column;
+  const char* label;
+};
+const ChildField kChildFields[] = {
+    {"幼儿姓名", "幼儿姓名："}, {"班级类别", "班级类别："}, {"性别", "性别："},         {"出生年月", "出生年月："},
+    {"父亲姓名", "父亲姓名："}, {"母亲姓名", "母亲姓名："}, {"家庭住址", "家庭住址："}, {"联系电话", "联系电话"},
+    {"编号", "编 号:"},
+};
+
+struct RatingField {
+  const char* column;
+  const char* label;
+};
+const RatingField kRatings[] = {
+    {"SGPJ", "1.身高"},      {"TZPJ", "2.体重"},         {"NLSG", "3.年龄别身高"}, {"NLTZ", "4.年龄别体重"},
+    {"SGTZ", "5.身高别体重"}, {"XSZPJ", "6.血色素"},      {"HAZ", "年龄别身高Z评分"}, {"WAZ", "年龄别体重Z评分"},
+    {"WHZ", "身高别体重Z评分"}, {"BAZ", "年龄别BMI Z评分"},
+};
+
+QList<GridColumn> listColumns() {
+  auto right = Qt::AlignRight | Qt::AlignVCenter;
+  return {
+      {QStringLiteral("编号"), QStringLiteral("编号"), 60},
+      {QStringLiteral("班级类别"), QStringLiteral("班级类别"), 70},
+      {QStringLiteral("幼儿姓名"), QStringLiteral("幼儿姓名"), 80},
+      {QStringLiteral("TJRQ"), QStringLiteral("体检日期"), 90, QStringLiteral("yyyy-MM-dd")},
+      {QStringLiteral("TZ"), QStringLiteral("体重"), 60, QStringLiteral("0.00"), false, right},
+      {QStringLiteral("SG"), QStringLiteral("身高"), 60, QStringLiteral("0.0"), false, right},
+      {QStringLiteral("ZG"), QStringLiteral("坐高"), 60, QString(), false, right},
+      {QStringLiteral("XW"), QStringLiteral("胸围"), 60, QStringLiteral("0.0"), false, right},
+      {QStringLiteral("TW"), QStringLiteral("头围"), 60, QStringLiteral("0.0"), false, right},
+      {QStringLiteral("QZ"), QStringLiteral("脐脂"), 60, QStringLiteral("0.0"), false, right},
+      {QStringLiteral("XSS"), QStringLiteral("血色素"), 60, QStringLiteral("0"), false, right},
+      {QStringLiteral("YS"), QStringLiteral("牙数"), 50, QString(), false, right},
+      {QStringLiteral("QC"), QStringLiteral("龋齿"), 50, QString(), false, right},
+      {QStringLiteral("ZYSL"), QStringLiteral("左眼视力"), 70, QStringLiteral("0.0"), false, right},
+      {QStringLiteral("YYSL"), QStringLiteral("右眼视力"), 70, QStringLiteral("0.0"), false, right},
+      {QStringLiteral("SGPJ"), QStringLiteral("身高评价"), 80},
+      {QStringLiteral("TZPJ"), QStringLiteral("体重评价"), 80},
+  };
+}
+
+bool IsZScoreColumn(const QString& c) {
+  return c == QStringLiteral("HAZ") || c == QStringLiteral("WAZ") || c == QStringLiteral("WHZ") ||
+         c == QStringLiteral("BAZ");
+}
+
+QString shownValue(const Row& row, const QString& column, const QString& format) {
+  if (!row.has(column) || row.isNull(column)) return {};
+  return FormatGridValue(row.value(column), format);
+}
+
+// A typed number: empty gives null; anything else must read as a number.
+QVariant typedNumber(const QString& text, const QString& label, bool integer) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) FailWith(QStringLiteral("%1请输入数字!").arg(label));
+  if (integer) {
+    if (v < 0 || v > 32767 || v != std::floor(v)) FailWith(QStringLiteral("%1请输入0到32767之间的整数!").arg(label));
+    return qint64(v);
+  }
+  return v;
+}
+
+}  // namespace
+
+TXTJFrm::TXTJFrm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("体格检查"));
+  setModal(true);
+  resize(1060, 700);
+  pages_ = new QTabWidget(this);
+  pages_->addTab(buildSearchPage(), QStringLiteral(" 查询"));
+  pages_->addTab(buildDetailPage(), QStringLiteral("明细与编辑"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pages_);
+  numberDialog_ = new TtishiForm(this);
+  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+    runUserAction([&] {
+      if (page == 1)
+        showDetailPage();
+      else
+        showSearchPage();
+    });
+  });
+  setState(State::Browse);
+}
+
+QWidget* TXTJFrm::buildSearchPage() {
+  auto* page = new QWidget(this);
+  statusBox_ = new QComboBox(page);
+  statusBox_->setObjectName(QStringLiteral("statusBox"));
+  statusBox_->addItems({QStringLiteral("现在园"), QStringLiteral("已离园")});
+  dateRangeCheck_ = new QCheckBox(QStringLiteral("选择体检日期"), page);
+  dateRangeCheck_->setObjectName(QStringLiteral("dateRangeCheck"));
+  fromDate_ = new QDateEdit(page);
+  toDate_ = new QDateEdit(page);
+  fromDate_->setObjectName(QStringLiteral("fromDate"));
+  toDate_->setObjectName(QStringLiteral("toDate"));
+  for (QDateEdit* d : {fromDate_, toDate_}) {
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setEnabled(false);
+  }
+  connect(dateRangeCheck_, &QCheckBox::toggled, fromDate_, &QWidget::setEnabled);
+  connect(dateRangeCheck_, &QCheckBox::toggled, toDate_, &QWidget::setEnabled);
+  boyCheck_ = new QCheckBox(QStringLiteral(" 男"), page);
+  girlCheck_ = new QCheckBox(QStringLiteral(" 女"), page);
+  boyCheck_->setObjectName(QStringLiteral("boyCheck"));
+  girlCheck_->setObjectName(QStringLiteral("girlCheck"));
+  boyCheck_->setChecked(true);
+  girlCheck_->setChecked(true);
+  // At least one sex stays checked.
+  connect(boyCheck_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!on && !girlCheck_->isChecked()) girlCheck_->setChecked(true);
+  });
+  connect(girlCheck_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!on && !boyCheck_->isChecked()) boyCheck_->setChecked(true);
+  });
+  classBox_ = new QComboBox(page);
+  classBox_->setObjectName(QStringLiteral("classBox"));
+  classBox_->addItem(QStringLiteral("全部"));
+  classBox_->addItems(ClassCategories());
+  nameBox_ = new QLineEdit(page);
+  nameBox_->setObjectName(QStringLiteral("nameBox"));
+  auto* searchButton = new QPushButton(QStringLiteral("查询(&Q)"), page);
+  auto* backButton = new QPushButton(QStringLiteral("返回(&B)"), page);
+  auto* weightTally = new QPushButton(QStringLiteral("体重分析比较"), page);
+  auto* heightTally = new QPushButton(QStringLiteral("身高生长比较"), page);
+
+  list_ = new DataGrid(page);
+  list_->setColumns(listColumns());
+  list_->setMultiSelect(true);
+  list_->setFrozenColumns(3);
+  navigator_ = new NavigatorBar(list_, page);
+  QAction* printList = navigator_->addButton(QStringLiteral("打印"));
+  QAction* exportList = navigator_->addButton(QStringLiteral("表格"));
+  listMenu_ = new QMenu(this);
+  QAction* modify = listMenu_->addAction(QStringLiteral("修改"));
+  QAction* remove = listMenu_->addAction(QStringLiteral("删除"));
+  QAction* refresh = listMenu_->addAction(QStringLiteral("刷新"));
+
+  analysingPanel_ = new QLabel(QStringLiteral("正  在  分  析"), list_);
+  analysingPanel_->setAlignment(Qt::AlignCenter);
+  analysingPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  analysingPanel_->setStyleSheet(QStringLiteral("background:#ffffe0; color:red; font-weight:bold; font-size:16px;"));
+  analysingPanel_->resize(257, 73);
+  analysingPanel_->hide();
+
+  auto* filter = new QGridLayout;
+  filter->addWidget(statusBox_, 0, 0);
+  filter->addWidget(dateRangeCheck_, 0, 1);
+  filter->addWidget(new QLabel(QStringLiteral("从"), page), 0, 2);
+  filter->addWidget(fromDate_, 0, 3);
+  filter->addWidget(new QLabel(QStringLiteral("到"), page), 0, 4);
+  filter->addWidget(toDate_, 0, 5);
+  filter->addWidget(searchButton, 0, 7);
+  filter->addWidget(weightTally, 0, 8);
+  filter->addWidget(boyCheck_, 1, 0);
+  filter->addWidget(girlCheck_, 1, 1);
+  filter->addWidget(new QLabel(QStringLiteral("班级类别："), page), 1, 2);
+  filter->addWidget(classBox_, 1, 3);
+  filter->addWidget(new QLabel(QStringLiteral("幼儿姓名："), page), 1, 4);
+  filter->addWidget(nameBox_, 1, 5);
+  filter->addWidget(backButton, 1, 7);
+  filter->addWidget(heightTally, 1, 8);
+  filter->setColumnStretch(6, 1);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(filter);
+  layout->addWidget(list_, 1);
+  layout->addWidget(navigator_);
+
+  connect(searchButton, &QPushButton::clicked, this, [this] { runUserAction([&] { search(); }); });
+  connect(backButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(weightTally, &QPushButton::clicked, this, [this] { onWeightDistributionClicked(); });
+  connect(heightTally, &QPushButton::clicked, this, [this] { onHeightDistributionClicked(); });
+  connect(printList, &QAction::triggered, this, [this] { onPrintListClicked(); });
+  connect(exportList, &QAction::triggered, this, [this] { onExportClicked(); });
+  connect(list_, &DataGrid::rowDoubleClicked, this, [this] { pages_->setCurrentIndex(1); });
+  connect(list_, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) { listMenu_->popup(pos); });
+  connect(modify, &QAction::triggered, this, [this] {
+    pages_->setCurrentIndex(1);
+    onEditClicked();
+  });
+  connect(remove, &QAction::triggered, this, [this] { onListDeleteClicked(); });
+  connect(refresh, &QAction::triggered, this, [this] { runUserAction([&] { search(); }); });
+  return page;
+}
+
+QWidget* TXTJFrm::buildDetailPage() {
+  auto* page = new QWidget(this);
+  auto* toolBar = new QToolBar(page);
+  addButton_ = new QPushButton(QStringLiteral("增加"), page);
+  editButton_ = new QPushButton(QStringLiteral("编辑"), page);
+  deleteButton_ = new QPushButton(QStringLiteral("删除"), page);
+  saveButton_ = new QPushButton(QStringLiteral(" 保存"), page);
+  cancelButton_ = new QPushButton(QStringLiteral("取消"), page);
+  for (QPushButton* b : {addButton_, editButton_, deleteButton_, saveButton_, cancelButton_}) {
+    b->setAutoDefault(false);
+    toolBar->addWidget(b);
+  }
+
+  // The child, read only.
+  auto* childBox = new QGroupBox(page);
+  auto* childGrid = new QGridLayout(childBox);
+  int i = 0;
+  for (const ChildField& f : kChildFields) {
+    auto* box = new QLineEdit(childBox);
+    box->setReadOnly(true);
+    box->setObjectName(QStringLiteral("child_") + QString::fromUtf8(f.column));
+    childBoxes_.insert(QString::fromUtf8(f.column), box);
+    childGrid->addWidget(new QLabel(QString::fromUtf8(f.label), childBox), i / 3, (i % 3) * 2, Qt::AlignRight);
+    childGrid->addWidget(box, i / 3, (i % 3) * 2 + 1);
+    ++i;
+  }
+  photo_ = new QLabel(childBox);
+  photo_->setFixedSize(90, 110);
+  photo_->setFrameStyle(QFrame::Box);
+  photo_->setAlignment(Qt::AlignCenter);
+  childGrid->addWidget(photo_, 0, 6, 3, 1);
+
+  // The examination inputs.
+  inputPanel_ = new QWidget(page);
+  auto* inputs = new QGridLayout(inputPanel_);
+  examDate_ = new QDateEdit(inputPanel_);
+  examDate_->setObjectName(QStringLiteral("examDate"));
+  examDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  examDate_->setCalendarPopup(true);
+  inputs->addWidget(new QLabel(QStringLiteral("体检日期："), inputPanel_), 0, 0, Qt::AlignRight);
+  inputs->addWidget(examDate_, 0, 1);
+  i = 1;
+  constexpr int kPerRow = 4;
+  for (const MeasureField& m : kMeasures) {
+    auto* box = new QLineEdit(inputPanel_);
+    box->setObjectName(QString::fromLatin1(m.column));
+    measureBoxes_.insert(QString::fromLatin1(m.column), box);
+    inputs->addWidget(new QLabel(QString::fromUtf8(m.label), inputPanel_), i / kPerRow, (i % kPerRow) * 2, Qt::AlignRight);
+    inputs->addWidget(box, i / kPerRow, (i % kPerRow) * 2 + 1);
+    ++i;
+  }
+  const int findingsRow = (i + kPerRow - 1) / kPerRow;
+  int j = 0;
+  constexpr int kFindingsPerRow = 5;
+  auto* findings = new QGridLayout;
+  for (const FindingList& f : ExaminationFindings()) {
+    auto* box = new QComboBox(inputPanel_);
+    box->setObjectName(f.column);
+    box->addItems(f.items);
+    box->setEditable(false);  // only the list's items
+    findingBoxes_.insert(f.column, box);
+    findings->addWidget(new QLabel(f.label, inputPanel_), j / kFindingsPerRow, (j % kFindingsPerRow) * 2, Qt::AlignRight);
+    findings->addWidget(box, j / kFindingsPerRow, (j % kFindingsPerRow) * 2 + 1);
+    ++j;
+  }
+  inputs->addLayout(findings, findingsRow, 0, 1, kPerRow * 2);
+  remarksBox_ = new QPlainTextEdit(inputPanel_);
+  unitBox_ = new QPlainTextEdit(inputPanel_);
+  remarksBox_->setObjectName(QStringLiteral("bz"));
+  unitBox_->setObjectName(QStringLiteral("tjdw"));
+  remarksBox_->setMaximumHeight(48);
+  unitBox_->setMaximumHeight(48);
+  auto* memos = new QGridLayout;
+  memos->addWidget(new QLabel(QStringLiteral("备  注"), inputPanel_), 0, 0);
+  memos->addWidget(remarksBox_, 0, 1);
+  memos->addWidget(new QLabel(QStringLiteral("体检单位"), inputPanel_), 0, 2);
+  memos->addWidget(unitBox_, 0, 3);
+  inputs->addLayout(memos, findingsRow + 1, 0, 1, kPerRow * 2);
+
+  // The ratings, read only.
+  auto* ratings = new QGroupBox(QStringLiteral("体检评价"), page);
+  auto* ratingGrid = new QGridLayout(ratings);
+  int k = 0;
+  for (const RatingField& r : kRatings) {
+    auto* value = new QLabel(ratings);
+    value->setObjectName(QStringLiteral("rating_") + QString::fromLatin1(r.column));
+    value->setMinimumWidth(84);
+    value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ratingLabels_.insert(QString::fromLatin1(r.column), value);
+    ratingGrid->addWidget(new QLabel(QString::fromUtf8(r.label), ratings), k / 2, (k % 2) * 2);
+    ratingGrid->addWidget(value, k / 2, (k % 2) * 2 + 1);
+    ++k;
+  }
+  weightChartButton_ = new QPushButton(QStringLiteral("体重生长发育评价"), page);
+  heightChartButton_ = new QPushButton(QStringLiteral("身高生长发育评价"), page);
+  printSheetButton_ = new QPushButton(QStringLiteral("打印体检表"), page);
+  auto* closeButton = new QPushButton(QStringLiteral("返回"), page);
+  auto* side = new QVBoxLayout;
+  side->addWidget(ratings);
+  for (QPushButton* b : {weightChartButton_, heightChartButton_, printSheetButton_, closeButton}) {
+    b->setAutoDefault(false);
+    side->addWidget(b);
+  }
+  side->addStretch();
+
+  auto* body = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  left->addWidget(childBox);
+  left->addWidget(inputPanel_);
+  left->addStretch();
+  body->addLayout(left, 1);
+  body->addLayout(side);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(toolBar);
+  layout->addLayout(body, 1);
+
+  connect(addButton_, &QPushButton::clicked, this, [this] { onAddClicked(); });
+  connect(editButton_, &QPushButton::clicked, this, [this] { onEditClicked(); });
+  connect(deleteButton_, &QPushButton::clicked, this, [this] { onDeleteClicked(); });
+  connect(saveButton_, &QPushButton::clicked, this, [this] { onSaveClicked(); });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { onCancelClicked(); });
+  connect(weightChartButton_, &QPushButton::clicked, this, [this] { onWeightChartClicked(); });
+  connect(heightChartButton_, &QPushButton::clicked, this, [this] { onHeightChartClicked(); });
+  connect(printSheetButton_, &QPushButton::clicked, this, [this] { onPrintSheetClicked(); });
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+  return page;
+}
+
+bool TXTJFrm::onDetailPage() const { return pages_->currentIndex() == 1; }
+
+void TXTJFrm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous()) return;
+  reference_.reset();  // read again at each opening
+  runUserAction([&] {
+    const QDate today = Today();
+    fromDate_->setDate(today);
+    toDate_->setDate(today);
+    examDate_->setDate(today);
+    statusBox_->setCurrentIndex(0);
+    classBox_->setCurrentIndex(0);
+    {
+      const QSignalBlocker block(pages_);
+      pages_->setCurrentIndex(0);
+    }
+    for (const char* c : {"父亲姓名", "母亲姓名", "家庭住址", "联系电话"}) childBoxes_.value(QString::fromUtf8(c))->clear();
+    search();
+  });
+}
+
+void TXTJFrm::setState(State s) {
+  state_ = s;
+  const bool editing = s == State::Adding || s == State::Editing;
+  setInputEnabled(editing);
+  addButton_->setEnabled(!editing);
+  editButton_->setEnabled(!editing);
+  deleteButton_->setEnabled(!editing);
+  saveButton_->setEnabled(editing);
+  cancelButton_->setEnabled(editing || s == State::Saved);
+  setChartButtonsEnabled(!editing);
+}
+
+void TXTJFrm::setInputEnabled(bool on) { inputPanel_->setEnabled(on); }
+
+void TXTJFrm::setChartButtonsEnabled(bool on) {
+  printSheetButton_->setEnabled(on);
+  weightChartButton_->setEnabled(on);
+  heightChartButton_->setEnabled(on);
+}
+
+void TXTJFrm::search() {
+  ExaminationSearch s;
+  s.status = statusBox_->currentIndex() == 1 ? 2 : 1;
+  s.sexPattern = SexPattern(boyCheck_->isChecked(), girlCheck_->isChecked());
+  s.classPattern = ClassPattern(classBox_->currentText());
+  const QString name = nameBox_->text().trimmed();
+  s.namePattern = name.isEmpty() ? QStringLiteral("%") : name;
+  s.dateRange = dateRangeCheck_->isChecked();
+  s.from = fromDate_->date();
+  s.to = toDate_->date();
+  if (s.dateRange && s.to < s.from) FailWith(QStringLiteral("初始时间不能大于截止时间！"));
+  Rows rows;
+  try {
+    rows = SearchExaminations(Db(), s);
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("查询幼儿信息时出错!"));
+  }
+  search_ = s;
+  searched_ = true;
+  list_->setRows(std::move(rows));
+}
+
+void TXTJFrm::moveListToId(qint64 id) {
+  for (int r = 0; r < list_->rowCount(); ++r)
+    if (list_->value(r, QStringLiteral("id")).toLongLong() == id) {
+      list_->setCurrentRow(r);
+      return;
+    }
+}
+
+void TXTJFrm::showSearchPage() {
+  if (state_ == State::Adding || state_ == State::Editing) {
+    // Unsaved work stays on the detail page.
+    const QSignalBlocker block(pages_);
+    pages_->setCurrentIndex(1);
+    FailWith(QStringLiteral("请先保存或取消正在编辑的体检信息！"));
+  }
+  setState(State::Browse);
+  search();
+  if (examId_ >= 0) moveListToId(examId_);
+}
+
+void TXTJFrm::showDetailPage() {
+  {
+    const QSignalBlocker block(pages_);
+    pages_->setCurrentIndex(1);
+  }
+  if (state_ == State::Adding || state_ == State::Editing) return;
+  setState(State::Browse);
+  loadCurrentListRow();
+}
+
+void TXTJFrm::loadCurrentListRow() {
+  const std::optional<Row> row = list_->current();
+  if (!row) {
+    examId_ = -1;
+    childNumber_.clear();
+    clearChild();
+    fillExamination(std::nullopt);
+    return;
+  }
+  examId_ = row->integer("id");
+  childNumber_ = row->text("编号").trimmed();
+  std::optional<Row> exam, child;
+  try {
+    child = ChildByNumber(Db(), childNumber_);
+    exam = ExaminationById(Db(), examId_);
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("打开数据库出错!"));
+  }
+  fillChild(child.value_or(*row));
+  fillExamination(exam);
+}
+
+void TXTJFrm::fillChild(const Row& child) {
+  for (auto it = childBoxes_.begin(); it != childBoxes_.end(); ++it) {
+    const QString& c = it.key();
+    QString text;
+    if (child.has(c)) text = c == QStringLiteral("出生年月") ? StoredDate(child.value(c)).toString(Qt::ISODate)
+                                                           : child.text(c).trimmed();
+    it.value()->setText(text);
+  }
+  QPixmap picture;
+  if (child.has(QStringLiteral("photo")) && !child.isNull(QStringLiteral("photo")))
+    picture.loadFromData(child.value(QStringLiteral("photo")).toByteArray());
+  photo_->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(photo_->size(), Qt::KeepAspectRatio));
+}
+
+void TXTJFrm::clearChild() {
+  for (const char* c : {"幼儿姓名", "班级类别", "性别", "出生年月"}) childBoxes_.value(QString::fromUtf8(c))->clear();
+  photo_->clear();
+}
+
+void TXTJFrm::fillExamination(const std::optional<Row>& exam) {
+  for (const MeasureField& m : kMeasures) {
+    const QString c = QString::fromLatin1(m.column);
+    measureBoxes_[c]->setText(exam ? shownValue(*exam, c, QString::fromLatin1(m.format)) : QString());
+  }
+  for (auto it = findingBoxes_.begin(); it != findingBoxes_.end(); ++it) {
+    const QString v = exam ? exam->text(it.key()) : QString();
+    const int index = it.value()->findText(v);
+    it.value()->setCurrentIndex(index >= 0 ? index : 0);
+  }
+  remarksBox_->setPlainText(exam ? exam->text(QStringLiteral("bz")) : QString());
+  unitBox_->setPlainText(exam ? exam->text(QStringLiteral("tjdw")) : QString());
+  const QDate date = exam ? StoredDate(exam->value(QStringLiteral("TJRQ"))) : QDate();
+  examDate_->setDate(date.isValid() ? date : Today());
+  showRatings(exam);
+}
+
+void TXTJFrm::showRatings(const std::optional<Row>& exam) {
+  for (auto it = ratingLabels_.begin(); it != ratingLabels_.end(); ++it) {
+    QString text;
+    if (exam && exam->has(it.key()) && !exam->isNull(it.key())) {
+      text = IsZScoreColumn(it.key()) ? ZText(exam->number(it.key())) : exam->text(it.key());
+    }
+    it.value()->setText(text);
+  }
+}
+
+void TXTJFrm::resetInputsForNew() {
+  for (QLineEdit* box : measureBoxes_) box->clear();
+  measureBoxes_[QStringLiteral("XSS")]->setText(QStringLiteral("110"));
+  for (QComboBox* box : findingBoxes_) box->setCurrentIndex(0);
+  remarksBox_->clear();
+  unitBox_->setPlainText(rememberedUnit_);
+  showRatings(std::nullopt);
+}
+
+void TXTJFrm::onAddClicked() {
+  runUserAction([&] {
+    clearChild();
+    numberDialog_->exec();
+    if (!numberDialog_->childChosen()) {
+      setState(state_ == State::Adding || state_ == State::Editing ? State::Browse : state_);
+      loadCurrentListRow();
+      return;
+    }
+    const Row child = *numberDialog_->child();
+    childNumber_ = child.text("编号").trimmed();
+    examId_ = -1;
+    photo_->clear();
+    fillChild(child);
+    resetInputsForNew();
+    examDate_->setDate(Today());
+    setState(State::Adding);
+    measureBoxes_[QStringLiteral("TZ")]->setFocus();
+  });
+}
+
+void TXTJFrm::onEditClicked() {
+  runUserAction([&] {
+    if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
+      FailWith(QStringLiteral("你未选择编辑信息！"));
+    setState(State::Editing);
+    measureBoxes_[QStringLiteral("TZ")]->setFocus();
+  });
+}
+
+QHash<QString, QVariant> TXTJFrm::readInputs() const {
+  QHash<QString, QVariant> v;
+  for (const MeasureField& m : kMeasures) {
+    const QString c = QString::fromLatin1(m.column);
+    v.insert(c, typedNumber(measureBoxes_[c]->text(), QString::fromUtf8(m.label), m.integer));
+  }
+  for (auto it = findingBoxes_.begin(); it != findingBoxes_.end(); ++it) {
+    const QString t = it.value()->currentText();
+    v.insert(it.key(), t.isEmpty() ? QVariant() : QVariant(t));
+  }
+  v.insert(QStringLiteral("bz"), remarksBox_->toPlainText());
+  v.insert(QStringLiteral("tjdw"), unitBox_->toPlainText());
+  return v;
+}
+
+void TXTJFrm::onSaveClicked() {
+  runUserAction([&] {
+    if (state_ != State::Adding && state_ != State::Editing) return;
+    if (childBoxes_.value(QStringLiteral("幼儿姓名"))->text().trimmed().isEmpty())
+      FailWith(QStringLiteral("无保存信息！"));
+    if (measureBoxes_[QStringLiteral("TZ")]->text().trimmed().isEmpty())
+      FailWithFmt(QStringLiteral("%s不能为空!"), {QStringLiteral("体重(kg)：")});
+    if (measureBoxes_[QStringLiteral("SG")]->text().trimmed().isEmpty())
+      FailWithFmt(QStringLiteral("%s不能为空!"), {QStringLiteral("身高(cm)：")});
+    QHash<QString, QVariant> values = readInputs();
+    const double weight = RoundTo(values.value(QStringLiteral("TZ")).toDouble(), 2);
+    const double height = RoundTo(values.value(QStringLiteral("SG")).toDouble(), 1);
+    if (!(weight > 0) || weight > 500) FailWith(QStringLiteral("体重(kg)：请输入大于0的体重!"));
+    if (!(height > 0) || height > 500) FailWith(QStringLiteral("身高(cm)：请输入大于0的身高!"));
+    values.insert(QStringLiteral("TZ"), weight);
+    values.insert(QStringLiteral("SG"), height);
+    // the boxes show what is stored
+    measureBoxes_[QStringLiteral("TZ")]->setText(QString::number(weight, 'f', 2));
+    measureBoxes_[QStringLiteral("SG")]->setText(QString::number(height, 'f', 1));
+
+    std::optional<Row> child;
+    try {
+      child = ChildByNumber(Db(), childNumber_);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("查询体检信息时数据库出错!"));
+    }
+    if (!child) FailWith(QStringLiteral("无此编号!"));
+    const QDate exam = examDate_->date();
+    const QDate birth = StoredDate(child->value(QStringLiteral("出生年月")));
+    if (!birth.isValid() || MonthCount(birth, exam) < 12) FailWith(QStringLiteral("出生年月小于一岁!"));
+    try {
+      if (!reference_) reference_ = std::make_shared<GrowthReference>(LoadGrowthReference(Db()));
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
+    }
+    ExaminationMeasures m;
+    m.sex = child->text(QStringLiteral("性别"));
+    m.birth = birth;
+    m.exam = exam;
+    m.height = height;
+    m.weight = weight;
+    m.haemoglobin = values.value(QStringLiteral("XSS")).toInt();
+    const ExaminationRating rating = RateExamination(*reference_, m, AgeCode(MonthCount(birth, exam)));
+    if (auto odd = FirstImplausible(rating.z); odd && !AskYesNo(ImplausibleQuestion(*odd))) throw SilentAbort();
+    const QHash<QString, QVariant> rated = RatingValues(rating);
+    for (auto it = rated.begin(); it != rated.end(); ++it) values.insert(it.key(), it.value());
+    values.insert(QStringLiteral("TJRQ"), exam.toString(Qt::ISODate));
+    values.insert(QStringLiteral("编号"), childNumber_);
+    try {
+      if (state_ == State::Adding)
+        examId_ = InsertExamination(Db(), values);
+      else
+        UpdateExamination(Db(), examId_, values);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
+    }
+    rememberedUnit_ = unitBox_->toPlainText();
+    setState(State::Saved);
+    search();
+    moveListToId(examId_);
+    std::optional<Row> saved;
+    try {
+      saved = ExaminationById(Db(), examId_);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("体检信息显示出错！"));
+    }
+    showRatings(saved);
+  });
+}
+
+void TXTJFrm::onCancelClicked() {
+  runUserAction([&] {
+    // A new examination is never written before 保存: cancelling drops it.
+    setState(State::Saved);
+    loadCurrentListRow();
+  });
+}
+
+void TXTJFrm::onDeleteClicked() {
+  runUserAction([&] {
+    setState(State::Browse);
+    if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
+      FailWith(QStringLiteral("你未选择删除信息！"));
+    if (!AskYesNoFmt(QStringLiteral("您确认要删除'%s''%s'的体检信息吗"),
+                     {childBoxes_.value(QStringLiteral("幼儿姓名"))->text(), examDate_->date().toString(Qt::ISODate)}))
+      return;
+    try {
+      DeleteExamination(Db(), examId_);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("删除幼儿体检信息时数据库出错！"));
+    }
+    // The list keeps showing the row until the next search.
+    examId_ = -1;
+    fillExamination(std::nullopt);
+  });
+}
+
+void TXTJFrm::onListDeleteClicked() {
+  runUserAction([&] {
+    if (!AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) return;
+    QList<int> rows = list_->selectedRows();
+    if (rows.size() <= 1 && list_->currentRow() >= 0) rows = {list_->currentRow()};
+    qint64 lastId = -1;
+    struct Refresh {
+      TXTJFrm* form;
+      qint64* lastId;
+      ~Refresh() {
+        runUserAction([&] {
+          form->search();
+          form->moveListToId(*lastId);
+        });
+      }
+    } refresh{this, &lastId};
+    for (int r : rows) {
+      const QVariant id = list_->value(r, QStringLiteral("id"));
+      if (id.isNull()) FailWith(QStringLiteral("你的数据还未保存不用删除"));
+      try {
+        DeleteExamination(Db(), id.toLongLong());
+      } catch (const DbError&) {
+        FailWith(QStringLiteral("删除幼儿体检信息时数据库出错！"));
+      }
+      lastId = id.toLongLong();
+      if (lastId == examId_) examId_ = -1;
+    }
+  });
+}
+
+void TXTJFrm::checkListForOutput() const {
+  if (!searched_) FailWith(QStringLiteral("请先查询出要导出的数据"));
+  if (list_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
+}
+
+void TXTJFrm::onPrintListClicked() {
+  runUserAction([&] {
+    checkListForOutput();
+    auto report = std::make_shared<ReportTemplate>();
+    LoadReportOrFail(*report, QStringLiteral("体检"), QStringLiteral("user"), QStringLiteral("幼儿体检信息"));
+    report->setRows(list_->rows());
+    PreviewOptions options;
+    options.caption = QStringLiteral("幼儿体检信息");
+    ShowPrintPreview(report, options, this);
+  });
+}
+
+void TXTJFrm::onExportClicked() {
+  runUserAction([&] {
+    checkListForOutput();
+    ExportGridToExcel(QStringLiteral("幼儿体检信息"), list_);
+  });
+}
+
+void TXTJFrm::onPrintSheetClicked() {
+  runUserAction([&] {
+    std::optional<Row> exam;
+    if (examId_ >= 0) {
+      try {
+        exam = ExaminationById(Db(), examId_);
+      } catch (const DbError&) {
+        FailWith(QStringLiteral("体检信息显示出错！"));
+      }
+    }
+    if (!exam) FailWith(QStringLiteral("没有可导出的数据！"));
+    auto report = std::make_shared<ReportTemplate>();
+    LoadReportOrFail(*report, QStringLiteral("体检信息"), QStringLiteral("user"), QStringLiteral("儿童健康体检表"));
+    auto box = [&](const char* c) { return childBoxes_.value(QString::fromUtf8(c))->text().trimmed(); };
+    auto measure = [&](const char* c) { return measureBoxes_.value(QString::fromLatin1(c))->text().trimmed(); };
+    const QList<QPair<QString, QString>> objects{
+        {"B1", box("幼儿姓名")},   {"B2", box("班级类别")},   {"B3", box("性别")},       {"B4", box("出生年月")},
+        {"c1", box("父亲姓名")},   {"c2", box("母亲姓名")},   {"c3", box("家庭住址")},   {"c4", box("联系电话")},
+        {"Memo41", measure("ZG")}, {"Memo42", measure("XW")}, {"Memo43", measure("TW")}, {"Memo44", measure("QZ")},
+        {"Memo46", measure("YS")}, {"Memo47", measure("QC")}, {"Memo48", measure("ZYSL")}, {"Memo49", measure("YYSL")},
+    };
+    for (const auto& [name, text] : objects)
+      if (!report->setText(name, text)) FailWith(QStringLiteral("未加载打印模板"));
+    // Findings, ratings and remarks as stored; the z-scores with two decimals.
+    for (const QString& c : ExaminationColumns()) {
+      if (!report->hasObject(c)) continue;
+      report->setText(c, exam->isNull(c)            ? QString()
+                         : IsZScoreColumn(c) ? ZText(exam->number(c))
+                                             : exam->text(c).trimmed());
+    }
+    report->setRows({*exam});
+    PreviewOptions options;
+    options.caption = QStringLiteral("儿童健康体检表");
+    ShowPrintPreview(report, options, this);
+  });
+}
+
+void TXTJFrm::openChart(int mode) {
+  runUserAction([&] {
+    if (!searched_) FailWith(QStringLiteral("请先查询出要导出的数据"));
+    if (list_->rowCount() == 0 || examId_ < 0) FailWith(QStringLiteral("没有可导出的数据！"));
+    TfypjForm chart(this);
+    chart.load(mode, childNumber_, examId_);
+    ShowGrowthDialog(chart);
+  });
+}
+
+void TXTJFrm::onWeightChartClicked() { openChart(1); }
+void TXTJFrm::onHeightChartClicked() { openChart(2); }
+
+void TXTJFrm::openDistribution(int mode) {
+  runUserAction([&] {
+    if (list_->rowCount() == 0) FailWith(QStringLiteral("请先查询出数据"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    analysingPanel_->move((list_->width() - analysingPanel_->width()) / 2, (list_->height() - analysingPanel_->height()) / 2);
+    analysingPanel_->show();
+    analysingPanel_->repaint();
+    QApplication::processEvents();
+    struct Restore {
+      QLabel* panel;
+      ~Restore() {
+        panel->hide();
+        QApplication::restoreOverrideCursor();
+      }
+    } restore{analysingPanel_};
+    std::array<qint64, 7> tally{};
+    try {
+      tally = TallyRatings(Db(), search_, mode == 2);
+    } catch (const DbError&) {
+      ShowInfo(QStringLiteral("更新幼儿信息时数据库出错！"));
+      FailWith(QStringLiteral("查询体检表出错!"));
+    }
+    TZpjForm window(this);
+    window.showTally(mode, tally);
+    ShowGrowthDialog(window);
+  });
+}
+
+void TXTJFrm::onWeightDistributionClicked() { openDistribution(1); }
+void TXTJFrm::onHeightDistributionClicked() { openDistribution(2); }

@@ -1,0 +1,52 @@
+#include "growth/examination_number_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "growth/growth_store.h"
+
+TtishiForm::TtishiForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("体检"));
+  setModal(true);
+  numberBox_ = new QLineEdit(this);
+  numberBox_->setObjectName(QStringLiteral("numberBox"));
+  numberBox_->setMaxLength(50);
+  auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  ok->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("请输入幼儿编号"), this));
+  layout->addWidget(numberBox_);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, [this] { runUserAction([&] { onOkClicked(); }); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TtishiForm::exec() {
+  numberBox_->clear();
+  child_.reset();
+  numberBox_->setFocus();
+  return QDialog::exec();
+}
+
+void TtishiForm::onOkClicked() {
+  const QString number = numberBox_->text().trimmed();
+  std::optional<Row> row;
+  try {
+    if (!number.isEmpty()) row = ChildByNumber(Db(), number);
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("打开数据库出错!"));
+  }
+  if (!row) FailWith(QStringLiteral("无此编号!"));
+  child_ = row;
+  accept();
+}

@@ -1,0 +1,83 @@
+#include "growth/upgrade_widget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "growth/growth_store.h"
+
+StartupUpgradeWidget::StartupUpgradeWidget(QWidget* picture) : QWidget(picture) {
+  upgradeButton_ = new QPushButton(QStringLiteral("请点此优化升级"), picture);
+  upgradeButton_->setFixedSize(113, 40);
+  upgradeButton_->move(20, 20);
+  progressPanel_ = new QLabel(QStringLiteral("正在优化升级 请稍等"), picture);
+  progressPanel_->setFixedSize(257, 73);
+  progressPanel_->setAlignment(Qt::AlignCenter);
+  progressPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  progressPanel_->setStyleSheet(
+      QStringLiteral("background:#f0f0f0; color:red; font-weight:bold; font-size:16px;"));
+  progressPanel_->move(150, 20);
+  progressPanel_->hide();
+  hide();  // only a holder of the two controls
+  connect(upgradeButton_, &QPushButton::clicked, this, &StartupUpgradeWidget::onUpgradeClicked);
+}
+
+bool StartupUpgradeWidget::buttonShown() const { return !upgradeButton_->isHidden(); }
+bool StartupUpgradeWidget::progressShown() const { return !progressPanel_->isHidden(); }
+
+bool StartupUpgradeWidget::runStartupChecks() {
+  return runUserAction([&] {
+    bool marked = false;
+    try {
+      marked = UpgradeMarkerSet(Db());
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("更新数据库出错！"));
+    }
+    upgradeButton_->setVisible(!marked);
+    try {
+      AddMissingColumns(Db());
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("处理表失败"));
+    }
+  });
+}
+
+void StartupUpgradeWidget::onUpgradeClicked() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  progressPanel_->show();
+  progressPanel_->raise();
+  progressPanel_->repaint();
+  QApplication::processEvents();
+  const QString caption = progressPanel_->text();
+  struct Restore {
+    QLabel* panel;
+    QString caption;
+    ~Restore() {
+      panel->hide();  // also after a failure
+      panel->setText(caption);
+      QApplication::restoreOverrideCursor();
+    }
+  } restore{progressPanel_, caption};
+  runUserAction([&] {
+    try {
+      // One pass over the screen now and then; no user input is handled meanwhile.
+      RerateExaminations(Db(), true, [&](int done, int total) {
+        progressPanel_->setText(QStringLiteral("%1\n%2 / %3").arg(caption).arg(done).arg(total));
+        progressPanel_->repaint();
+      });
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("打开幼儿体检信息时数据库出错！"));
+    }
+    try {
+      SetUpgradeMarker(Db());
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("更新数据库出错！"));
+    }
+    progressPanel_->hide();
+    ShowInfo(QStringLiteral("升级优化完毕"));
+    upgradeButton_->hide();
+  });
+}
