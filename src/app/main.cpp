@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QThread>
 
-#include "analysis/group_report_cli.h"
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/splash.h"
@@ -11,7 +11,6 @@
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/paths.h"
-#include "growth/rerate_cli.h"
 #include "operators/login_form.h"
 #include "widgets/message_box_sink.h"
 
@@ -38,14 +37,15 @@ class WindowTrace : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // "--group-report FILE --pdf OUT.pdf": a report without any window.
-  const bool groupReport = IsGroupReportCommand(argc, argv);
-  const bool rerate = IsRerateCommand(argc, argv);  // re-rates every examination, no window
-  if ((groupReport || rerate) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Commands without a window (--group-report, --rerate, …) run headless, before the
+  // single-instance check and the login.
+  const CommandEntry* command = CommandOf(argc, argv);
+  const bool help = AsksForHelp(argc, argv);
+  if ((command || help) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   SetUpApplication(app);
-  if (groupReport) return RunGroupReportCommand(app.arguments());
-  if (rerate) return RunRerateCommand(app.arguments());
+  if (help) return PrintCommandHelp();
+  if (command) return command->run(app.arguments());
   // Scripted and headless runs read the messages on standard error instead of boxes.
   MessageBoxSink boxes;
   if (!qEnvironmentVariableIsSet("NUTRITION_MESSAGES_TO_STDERR")) SetMessageSink(&boxes);

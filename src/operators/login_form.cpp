@@ -10,8 +10,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
-#include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "operators/operator_login.h"
 #include "widgets/pictures.h"
 
 TUserlogyfForm1::TUserlogyfForm1(QWidget* parent) : QDialog(parent) {
@@ -86,16 +85,7 @@ void TUserlogyfForm1::Button1Click() {
       reject();
       return;
     }
-    const QString account = usercombo->currentText().trimmed();
-    std::optional<OperatorRecord> op;
-    try {
-      op = FindEnabledOperator(Db(), account);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("数据库连接出错"));
-    }
-    if (!op) FailWith(QStringLiteral("此操作员不存在!"));
-    if (!VerifyPassword(oppass->text(), op->PWD)) FailWith(QStringLiteral("口令不正确,请重新输入!"));
-    CurrentOperator = *op;
+    CurrentOperator = CheckOperatorLogin(Db(), usercombo->currentText(), oppass->text());
     accept();
   });
 }

@@ -88,7 +88,8 @@ TEST_F(RerateCommand, WrongDatabasePasswordOrDamagedFile) {
   qputenv("NUTRITION_DB_PASSWORD", "not-the-key");
   CommandRun r = RunRerate({});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors.trimmed(), "数据库连接出错");
+  EXPECT_TRUE(r.errors.startsWith("数据库连接出错\n")) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.contains("数据库密码不正确")) << r.errors.toStdString();
   qunsetenv("NUTRITION_DB_PASSWORD");
   open->closeConnection();
   {
@@ -98,7 +99,8 @@ TEST_F(RerateCommand, WrongDatabasePasswordOrDamagedFile) {
   }
   r = RunRerate({});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors.trimmed(), "数据库连接出错");
+  EXPECT_TRUE(r.errors.startsWith("数据库连接出错\n")) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.contains("不是本系统的数据库")) << r.errors.toStdString();
   frmDM = open;
 }
 
