@@ -338,9 +338,12 @@ void TStudentInfoFrm::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+bool TStudentInfoFrm::mayDropEdits() const {
+  return state_ == EditState::Browse || AskYesNo(QStringLiteral("幼儿信息还未保存，确定要放弃所做的修改吗？"));
+}
+
 void TStudentInfoFrm::done(int result) {
-  if (state_ != EditState::Browse && !AskYesNo(QStringLiteral("幼儿信息还未保存，确定要放弃所做的修改并退出吗？")))
-    return;
+  if (!mayDropEdits()) return;
   dropPendingRow();
   setState(EditState::Browse);
   setDetailEnabled(false);
@@ -375,6 +378,7 @@ void TStudentInfoFrm::onSexToggled(QCheckBox* changed, bool checked) {
 }
 
 void TStudentInfoFrm::onSearchClicked() {
+  if (!mayDropEdits()) return;
   ChildSearch search;
   search.status = presentRadio_->isChecked() ? ChildStatus::Present : ChildStatus::Left;
   search.sexPattern = SexPattern(maleCheck_->isChecked(), femaleCheck_->isChecked());

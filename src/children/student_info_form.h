@@ -79,6 +79,8 @@ class TStudentInfoFrm : public QDialog {
   void dropPendingRow();
   void showSavedRow(qint64 rowKey);
   void checkListForOutput() const;
+  // True when nothing is being edited or the user agrees to give the edit up.
+  bool mayDropEdits() const;
 
   QTabWidget* pages_ = nullptr;
   // Tab "查询"

@@ -294,10 +294,16 @@ TEST_F(RegisterTest, PrintAndSpreadsheetUseTheListAsShown) {
   EXPECT_EQ(sheet->rows[3].value(13), "2021-03-05");
 }
 
-TEST_F(RegisterTest, ClosingWithUnsavedWorkAsksFirst) {
+TEST_F(RegisterTest, SearchingOrClosingWithUnsavedWorkAsksFirst) {
   open();
   detail();
   ASSERT_TRUE(clickButton(&form, "增加"));
+  tabs()->setCurrentIndex(0);
+  sink.answers.enqueue(false);
+  search();
+  EXPECT_EQ(sink.last(), "幼儿信息还未保存，确定要放弃所做的修改吗？");
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
+  EXPECT_EQ(grid()->rowCount(), 1);
   sink.answers.enqueue(false);
   form.reject();
   EXPECT_TRUE(form.isVisible());
