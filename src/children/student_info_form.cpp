@@ -228,11 +228,12 @@ QWidget* TStudentInfoFrm::buildDetailPage() {
   remarksEdit_ = new QPlainTextEdit(detailPanel_);
   remarksEdit_->setObjectName(QStringLiteral("remarksEdit"));
   remarksEdit_->setMaximumHeight(70);
-  photoLabel_ = new QLabel(detailPanel_);
+  // The photo stays outside the panel so that it is not greyed out while browsing.
+  photoLabel_ = new QLabel(page);
   photoLabel_->setFixedSize(113, 129);
   photoLabel_->setFrameShape(QFrame::Box);
   photoLabel_->setAlignment(Qt::AlignCenter);
-  loadPhotoButton_ = makeButton(detailPanel_, QStringLiteral("载入照片"), "loadPhotoButton");
+  loadPhotoButton_ = makeButton(page, QStringLiteral("载入照片"), "loadPhotoButton");
 
   auto* sexLayout = new QHBoxLayout;
   sexLayout->addWidget(maleRadio_);
@@ -272,9 +273,12 @@ QWidget* TStudentInfoFrm::buildDetailPage() {
   photoColumn->addWidget(loadPhotoButton_);
   photoColumn->addStretch();
   auto* panelLayout = new QHBoxLayout(detailPanel_);
-  panelLayout->addLayout(form, 1);
-  panelLayout->addSpacing(12);
-  panelLayout->addLayout(photoColumn);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->addLayout(form);
+  auto* body = new QHBoxLayout;
+  body->addWidget(detailPanel_, 1);
+  body->addSpacing(12);
+  body->addLayout(photoColumn);
 
   addButton_ = makeButton(page, QStringLiteral("增加"), "addButton");
   modifyButton_ = makeButton(page, QStringLiteral("修改"), "modifyButton");
@@ -289,7 +293,7 @@ QWidget* TStudentInfoFrm::buildDetailPage() {
 
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(buttons);
-  layout->addWidget(detailPanel_);
+  layout->addLayout(body);
   layout->addStretch();
   return page;
 }
@@ -496,7 +500,10 @@ void TStudentInfoFrm::setState(EditState state) {
   numberEdit_->setReadOnly(state != EditState::Modifying);
 }
 
-void TStudentInfoFrm::setDetailEnabled(bool on) { detailPanel_->setEnabled(on); }
+void TStudentInfoFrm::setDetailEnabled(bool on) {
+  detailPanel_->setEnabled(on);
+  loadPhotoButton_->setEnabled(on);
+}
 
 void TStudentInfoFrm::clearPhoto() {
   photoLabel_->clear();
