@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +88,11 @@ TLeaveFrm::TLeaveFrm(QWidget* parent) : QDialog(parent) {
 void TLeaveFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) onOpened();
+}
+
+void TLeaveFrm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) return;  // a working window never closes on Escape
+  QDialog::keyPressEvent(e);
 }
 
 void TLeaveFrm::onOpened() {

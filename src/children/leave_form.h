@@ -19,6 +19,7 @@ class TLeaveFrm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void onOpened();
