@@ -9,8 +9,11 @@
 
 #include "app/application.h"
 #include "children/child_store.h"
+#include "children/leave_form.h"
+#include "children/student_info_form.h"
 #include "children/roster_file.h"
 #include "children/roster_import_rules.h"
+#include "data/data_module.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "widgets/data_grid.h"
@@ -110,6 +113,38 @@ void BM_WholePromotion10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholePromotion10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Opening the register runs the status reset and the first search into the grid.
+void BM_OpenRegisterWindow10000(benchmark::State& state) {
+  Register reg(10000);
+  const QString path = reg.db->path();
+  reg.db.reset();
+  TfrmDM dm;
+  dm.DataModuleCreate(path, "bench");
+  frmDM = &dm;
+  TStudentInfoFrm form;
+  for (auto _ : state) {
+    form.show();
+    QApplication::processEvents();
+    state.PauseTiming();
+    form.hide();
+    state.ResumeTiming();
+  }
+  frmDM = nullptr;
+}
+BENCHMARK(BM_OpenRegisterWindow10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OpenPromotionWindow(benchmark::State& state) {
+  TLeaveFrm form;
+  for (auto _ : state) {
+    form.show();
+    QApplication::processEvents();
+    state.PauseTiming();
+    form.hide();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenPromotionWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
