@@ -101,6 +101,14 @@ void BM_Search10000ShownInGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_Search10000ShownInGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The same search without the grid: where the time goes.
+void BM_SearchQueryOnly10000(benchmark::State& state) {
+  Register reg(10000);
+  ChildSearch search;
+  for (auto _ : state) benchmark::DoNotOptimize(SearchChildren(*reg.db, search));
+}
+BENCHMARK(BM_SearchQueryOnly10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_WholePromotion10000(benchmark::State& state) {
   Register reg(10000);
   reg.db->exec("create table saved as select * from StudentInfo");
