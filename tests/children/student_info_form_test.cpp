@@ -102,6 +102,16 @@ TEST_F(RegisterTest, OpeningResetsPromotedChildrenAndListsThoseInTheKindergarten
   EXPECT_EQ(grid()->frozenColumns(), 2);
   EXPECT_EQ(grid()->columns().size(), 16);
   EXPECT_EQ(grid()->columns()[15].title, "离园日期");
+  EXPECT_FALSE(findAction(&form, "首笔")->isEnabled());
+  EXPECT_TRUE(findAction(&form, "末笔")->isEnabled());
+
+  select("0002");
+  Q_EMIT grid()->rowDoubleClicked(1);
+  EXPECT_EQ(tabs()->currentIndex(), 1);
+  EXPECT_EQ(child<QLineEdit>("nameEdit")->text(), "李小红");
+  EXPECT_EQ(child<QComboBox>("classEdit")->currentText(), "中1");
+  EXPECT_EQ(child<QDateEdit>("bornEdit")->date(), QDate(2021, 3, 5));
+  EXPECT_FALSE(child<QLineEdit>("nameEdit")->isEnabled());
   EXPECT_TRUE(sink.boxes.isEmpty());
 }
 
