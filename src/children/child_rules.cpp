@@ -41,6 +41,10 @@ QList<QPair<QString, QString>> WholePromotionSteps() {
   return steps;
 }
 
+QDate DefaultBirthDate(const QDate& today) { return today.addDays(-731); }
+
+bool IsPromotionMonth(const QDate& today) { return today.month() == 9; }
+
 QString SexPattern(bool male, bool female) {
   if (male && !female) return QStringLiteral("男");
   if (female && !male) return QStringLiteral("女");

@@ -29,6 +29,12 @@ QString PromotedClass(const QString& category);
 // as "X班", "X1" … "X10".
 QList<QPair<QString, QString>> WholePromotionSteps();
 
+// A new child's birth date until one is entered: two years (731 days) before today.
+QDate DefaultBirthDate(const QDate& today);
+// The school year starts in September: the whole-kindergarten promotion asks first at
+// any other time.
+bool IsPromotionMonth(const QDate& today);
+
 // Search pieces.
 struct ChildSearch {
   int status = ChildStatus::Present;

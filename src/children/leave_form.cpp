@@ -22,7 +22,6 @@
 #include "export/report_template.h"
 
 namespace {
-constexpr int kSeptember = 9;
 const char* const kUpdateFailed = "更新幼儿信息时数据库出错！";
 }  // namespace
 
@@ -165,7 +164,7 @@ void TLeaveFrm::promoteChosenClass() {
 }
 
 void TLeaveFrm::promoteWholeKindergarten() {
-  if (Today().month() != kSeptember &&
+  if (!IsPromotionMonth(Today()) &&
       !AskYesNo(QStringLiteral("现在的时间不是9月,您真的要执行幼儿升班操作吗？")))
     return;
   if (!AskYesNo(QStringLiteral("执行此操作，所有幼儿的班级类别都将改变,执行幼儿升班操作吗？"))) return;

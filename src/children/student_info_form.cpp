@@ -40,8 +40,6 @@
 
 namespace {
 
-constexpr int kBirthDefaultDaysBack = 731;
-
 // Drops the characters the name and address boxes never take, typed or pasted.
 class DroppingValidator : public QValidator {
  public:
@@ -579,7 +577,7 @@ void TStudentInfoFrm::onAddClicked() {
   showBoundFields(grid_->rows().back());
   classEdit_->setCurrentIndex(classEdit_->count() - 1);
   maleRadio_->setChecked(true);
-  bornEdit_->setDate(Today().addDays(-kBirthDefaultDaysBack));
+  bornEdit_->setDate(DefaultBirthDate(Today()));
   enteredEdit_->setDate(Today());
   clearPhoto();
   classEdit_->setFocus();
