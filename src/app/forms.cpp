@@ -2,6 +2,8 @@
 #include "analysis/group_report_preview.h"
 #include "app/app_rules.h"
 #include "app/form_registry.h"
+#include "children/leave_form.h"
+#include "children/student_info_form.h"
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
@@ -14,6 +16,9 @@ void RegisterAllForms() {
   if (done) return;
   done = true;
 
+  RegisterFormOpener(TreeCode::ChildRegister,
+                     [](QWidget* main, int) { SharedForm<TStudentInfoFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::Promotion, [](QWidget* main, int) { SharedForm<TLeaveFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::FoodMaintenance,
                      [](QWidget* main, int) { SharedForm<TmainenanceFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<TchaxunFrm>(main)->exec(); });

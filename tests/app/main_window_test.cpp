@@ -393,6 +393,8 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
     const char* leaf;
     const char* caption;
   } windows[] = {
+      {"基本信息维护&", "基本信息维护", "基本信息维护"},
+      {"升班转园管理&", "升班转园管理", "幼儿升班和转园"},
       {"食物信息维护&", "食物信息维护", "食物基本信息维护"},
       {"营养素查询&", "营养素查询", "营养素查询"},
       {"群体营养分析&", "群体分析", "儿童群体营养分析"},
@@ -405,8 +407,8 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
     EXPECT_EQ(captionOpenedBy([&] { clickNode(w.leaf); }), QString(w.caption)) << w.leaf;
   }
   // Windows not built yet stay disabled and open nothing.
-  EXPECT_FALSE(window->menuAction("基本信息维护&")->isEnabled());
-  EXPECT_EQ(captionOpenedBy([&] { clickNode("基本信息维护"); }), QString());
+  EXPECT_FALSE(window->menuAction("体检与发育&")->isEnabled());
+  EXPECT_EQ(captionOpenedBy([&] { clickNode("体检与发育"); }), QString());
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
 }
 

@@ -1,0 +1,788 @@
+#include "children/student_info_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "children/child_rules.h"
+#include "children/child_store.h"
+#include "children/roster_file.h"
+#include "children/roster_import_rules.h"
+#include "children/roster_import_dialog.h"
+#include "data/clock.h"
+#include "data/data_helpers.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "export/print_preview.h"
+#include "export/report_template.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_grid_export.h"
+#include "widgets/navigator_bar.h"
+
+namespace {
+
+// Drops the characters the name and address boxes never take, typed or pasted.
+class DroppingValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    int before = 0;
+    for (int i = 0; i < pos && i < input.size(); ++i)
+      if (IsDroppedNameChar(input[i])) ++before;
+    const QString kept = DropNameChars(input);
+    if (kept != input) {
+      input = kept;
+      pos -= before;
+    }
+    return Acceptable;
+  }
+};
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength, bool filtered) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setMaxLength(maxLength);
+  if (filtered) e->setValidator(new DroppingValidator(e));
+  return e;
+}
+
+QDateEdit* makeDateEdit(QWidget* parent, const char* name) {
+  auto* d = new QDateEdit(parent);
+  d->setObjectName(QString::fromLatin1(name));
+  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  d->setCalendarPopup(true);
+  return d;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& text, const char* name) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+std::optional<QDate> DateOf(const Row& row, const QString& column) {
+  const QDate d = QDate::fromString(row.text(column).left(10), Qt::ISODate);
+  return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+}  // namespace
+
+TStudentInfoFrm::TStudentInfoFrm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("基本信息维护"));
+  setModal(true);
+  resize(1000, 640);
+  pages_ = new QTabWidget(this);
+  pages_->addTab(buildSearchPage(), QStringLiteral("查询"));
+  pages_->addTab(buildDetailPage(), QStringLiteral("明细与编辑"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pages_);
+  connectActions();
+  setState(EditState::Browse);
+  setDetailEnabled(false);
+}
+
+QWidget* TStudentInfoFrm::buildSearchPage() {
+  auto* page = new QWidget(this);
+  presentRadio_ = new QRadioButton(QStringLiteral("现在园"), page);
+  leftRadio_ = new QRadioButton(QStringLiteral("已离园"), page);
+  presentRadio_->setChecked(true);
+  auto* statusBox = new QGroupBox(QStringLiteral("状态"), page);
+  auto* statusLayout = new QHBoxLayout(statusBox);
+  statusLayout->addWidget(presentRadio_);
+  statusLayout->addWidget(leftRadio_);
+
+  maleCheck_ = new QCheckBox(QStringLiteral("男"), page);
+  femaleCheck_ = new QCheckBox(QStringLiteral("女"), page);
+  maleCheck_->setObjectName(QStringLiteral("maleCheck"));
+  femaleCheck_->setObjectName(QStringLiteral("femaleCheck"));
+  maleCheck_->setChecked(true);
+  femaleCheck_->setChecked(true);
+  auto* sexBox = new QGroupBox(QStringLiteral("性别"), page);
+  auto* sexLayout = new QHBoxLayout(sexBox);
+  sexLayout->addWidget(maleCheck_);
+  sexLayout->addWidget(femaleCheck_);
+
+  nameFilterEdit_ = new QLineEdit(page);
+  nameFilterEdit_->setObjectName(QStringLiteral("nameFilterEdit"));
+  nameFilterEdit_->setMaxLength(16);
+  classFilterBox_ = new QComboBox(page);
+  classFilterBox_->setObjectName(QStringLiteral("classFilterBox"));
+  classFilterBox_->addItem(QStringLiteral("全部"));
+  classFilterBox_->addItems(ClassCategories());
+  classFilterBox_->setMaxVisibleItems(20);
+
+  birthRangeCheck_ = new QCheckBox(QStringLiteral("选择出生年月"), page);
+  birthRangeCheck_->setObjectName(QStringLiteral("birthRangeCheck"));
+  bornFromEdit_ = makeDateEdit(page, "bornFromEdit");
+  bornToEdit_ = makeDateEdit(page, "bornToEdit");
+  bornFromEdit_->setDate(QDate(2000, 1, 1));
+  bornFromEdit_->setEnabled(false);
+  bornToEdit_->setEnabled(false);
+
+  searchButton_ = makeButton(page, QStringLiteral("查询(&Q)"), "searchButton");
+  closeButton_ = makeButton(page, QStringLiteral("返回(&B)"), "closeButton");
+  importButton_ = makeButton(page, QStringLiteral("导入名单"), "importButton");
+
+  auto* filter = new QGridLayout;
+  filter->addWidget(statusBox, 0, 0, 2, 1);
+  filter->addWidget(sexBox, 0, 1, 2, 1);
+  filter->addWidget(new QLabel(QStringLiteral("幼儿姓名"), page), 0, 2);
+  filter->addWidget(nameFilterEdit_, 0, 3);
+  filter->addWidget(new QLabel(QStringLiteral("班级类别"), page), 1, 2);
+  filter->addWidget(classFilterBox_, 1, 3);
+  filter->addWidget(birthRangeCheck_, 0, 4);
+  auto* range = new QHBoxLayout;
+  range->addWidget(new QLabel(QStringLiteral("从"), page));
+  range->addWidget(bornFromEdit_);
+  range->addWidget(new QLabel(QStringLiteral("到"), page));
+  range->addWidget(bornToEdit_);
+  filter->addLayout(range, 1, 4);
+  filter->addWidget(searchButton_, 0, 6);
+  filter->addWidget(closeButton_, 1, 6);
+  filter->addWidget(importButton_, 0, 7);
+  filter->setColumnStretch(5, 1);
+
+  grid_ = new DataGrid(page);
+  grid_->setObjectName(QStringLiteral("childGrid"));
+  QList<GridColumn> columns;
+  for (const QString& c : ChildListColumns()) {
+    GridColumn col{c, c, 80};
+    if (c == QStringLiteral("编号") || c == QStringLiteral("性别") || c == QStringLiteral("状态")) col.width = 48;
+    if (c.contains(QStringLiteral("工作单位")) || c == QStringLiteral("家庭住址") || c == QStringLiteral("备注"))
+      col.width = 140;
+    if (c == QStringLiteral("出生年月") || c == QStringLiteral("入园日期") || c == QStringLiteral("离园日期"))
+      col.format = QStringLiteral("yyyy-MM-dd");
+    columns << col;
+  }
+  grid_->setColumns(columns);
+  grid_->setFrozenColumns(2);
+  grid_->setMultiSelect(true);
+  navigator_ = new NavigatorBar(grid_, page);
+  printAction_ = navigator_->addButton(QStringLiteral("打印"));
+  spreadsheetAction_ = navigator_->addButton(QStringLiteral("表格"));
+
+  popupMenu_ = new QMenu(this);
+  popupModify_ = popupMenu_->addAction(QStringLiteral("修改"));
+  popupDelete_ = popupMenu_->addAction(QStringLiteral("删除"));
+  popupRefresh_ = popupMenu_->addAction(QStringLiteral("刷新"));
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(filter);
+  layout->addWidget(navigator_);
+  layout->addWidget(grid_, 1);
+  return page;
+}
+
+QWidget* TStudentInfoFrm::buildDetailPage() {
+  auto* page = new QWidget(this);
+  detailPanel_ = new QWidget(page);
+  numberEdit_ = makeEdit(detailPanel_, "numberEdit", kChildNumberWidth, false);
+  numberEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), numberEdit_));
+  classEdit_ = new QComboBox(detailPanel_);
+  classEdit_->setObjectName(QStringLiteral("classEdit"));
+  classEdit_->setEditable(true);
+  classEdit_->addItems(ClassCategories());
+  classEdit_->addItem(QString());
+  classEdit_->setMaxVisibleItems(20);
+  classEdit_->lineEdit()->setMaxLength(10);
+  nameEdit_ = makeEdit(detailPanel_, "nameEdit", 16, true);
+  maleRadio_ = new QRadioButton(QStringLiteral("男"), detailPanel_);
+  femaleRadio_ = new QRadioButton(QStringLiteral("女"), detailPanel_);
+  maleRadio_->setObjectName(QStringLiteral("maleRadio"));
+  femaleRadio_->setObjectName(QStringLiteral("femaleRadio"));
+  auto* sexGroup = new QButtonGroup(detailPanel_);
+  sexGroup->addButton(maleRadio_);
+  sexGroup->addButton(femaleRadio_);
+  maleRadio_->setChecked(true);
+  bornEdit_ = makeDateEdit(detailPanel_, "bornEdit");
+  enteredEdit_ = makeDateEdit(detailPanel_, "enteredEdit");
+  fatherEdit_ = makeEdit(detailPanel_, "fatherEdit", 10, true);
+  motherEdit_ = makeEdit(detailPanel_, "motherEdit", 10, true);
+  nativePlaceEdit_ = makeEdit(detailPanel_, "nativePlaceEdit", 40, true);
+  phoneEdit_ = makeEdit(detailPanel_, "phoneEdit", 30, false);
+  addressEdit_ = makeEdit(detailPanel_, "addressEdit", 50, true);
+  fatherEmployerEdit_ = makeEdit(detailPanel_, "fatherEmployerEdit", 50, true);
+  motherEmployerEdit_ = makeEdit(detailPanel_, "motherEmployerEdit", 50, true);
+  remarksEdit_ = new QPlainTextEdit(detailPanel_);
+  remarksEdit_->setObjectName(QStringLiteral("remarksEdit"));
+  remarksEdit_->setMaximumHeight(70);
+  // The photo stays outside the panel so that it is not greyed out while browsing.
+  photoLabel_ = new QLabel(page);
+  photoLabel_->setFixedSize(113, 129);
+  photoLabel_->setFrameShape(QFrame::Box);
+  photoLabel_->setAlignment(Qt::AlignCenter);
+  loadPhotoButton_ = makeButton(page, QStringLiteral("载入照片"), "loadPhotoButton");
+
+  auto* sexLayout = new QHBoxLayout;
+  sexLayout->addWidget(maleRadio_);
+  sexLayout->addWidget(femaleRadio_);
+  sexLayout->addStretch();
+  auto* form = new QGridLayout;
+  auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
+    auto* l = new QLabel(text, detailPanel_);
+    l->setBuddy(buddy);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->addWidget(l, row, col);
+    form->addWidget(buddy, row, col + 1);
+  };
+  label(QStringLiteral("编号"), numberEdit_, 0, 0);
+  label(QStringLiteral("班级类别"), classEdit_, 0, 2);
+  label(QStringLiteral("幼儿姓名"), nameEdit_, 1, 0);
+  form->addWidget(new QLabel(QStringLiteral("性别"), detailPanel_), 1, 2, Qt::AlignRight);
+  form->addLayout(sexLayout, 1, 3);
+  label(QStringLiteral("出生年月"), bornEdit_, 2, 0);
+  label(QStringLiteral("入园日期"), enteredEdit_, 2, 2);
+  label(QStringLiteral("父亲姓名"), fatherEdit_, 3, 0);
+  label(QStringLiteral("母亲姓名"), motherEdit_, 3, 2);
+  label(QStringLiteral("籍贯"), nativePlaceEdit_, 4, 0);
+  label(QStringLiteral("联系电话"), phoneEdit_, 4, 2);
+  label(QStringLiteral("家庭住址"), addressEdit_, 5, 0);
+  form->addWidget(addressEdit_, 5, 1, 1, 3);
+  label(QStringLiteral("父亲工作单位"), fatherEmployerEdit_, 6, 0);
+  form->addWidget(fatherEmployerEdit_, 6, 1, 1, 3);
+  label(QStringLiteral("母亲工作单位"), motherEmployerEdit_, 7, 0);
+  form->addWidget(motherEmployerEdit_, 7, 1, 1, 3);
+  label(QStringLiteral("备注"), remarksEdit_, 8, 0);
+  form->addWidget(remarksEdit_, 8, 1, 1, 3);
+  form->setColumnStretch(1, 1);
+  form->setColumnStretch(3, 1);
+  auto* photoColumn = new QVBoxLayout;
+  photoColumn->addWidget(photoLabel_);
+  photoColumn->addWidget(loadPhotoButton_);
+  photoColumn->addStretch();
+  auto* panelLayout = new QHBoxLayout(detailPanel_);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->addLayout(form);
+  auto* body = new QHBoxLayout;
+  body->addWidget(detailPanel_, 1);
+  body->addSpacing(12);
+  body->addLayout(photoColumn);
+
+  addButton_ = makeButton(page, QStringLiteral("增加"), "addButton");
+  modifyButton_ = makeButton(page, QStringLiteral("修改"), "modifyButton");
+  saveButton_ = makeButton(page, QStringLiteral(" 保存"), "saveButton");
+  deleteButton_ = makeButton(page, QStringLiteral("删除"), "deleteButton");
+  cancelButton_ = makeButton(page, QStringLiteral("取消"), "cancelButton");
+  backButton_ = makeButton(page, QStringLiteral("返回"), "backButton");
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {addButton_, modifyButton_, saveButton_, deleteButton_, cancelButton_, backButton_})
+    buttons->addWidget(b);
+  buttons->addStretch();
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(buttons);
+  layout->addLayout(body);
+  layout->addStretch();
+  return page;
+}
+
+void TStudentInfoFrm::connectActions() {
+  auto act = [this](auto member) { return [this, member] { runUserAction([&] { (this->*member)(); }); }; };
+  connect(searchButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onSearchClicked));
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(importButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onImportClicked));
+  connect(maleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(maleCheck_, on); });
+  connect(femaleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(femaleCheck_, on); });
+  connect(birthRangeCheck_, &QCheckBox::toggled, this, [this](bool on) {
+    bornFromEdit_->setEnabled(on);
+    bornToEdit_->setEnabled(on);
+  });
+  connect(grid_, &DataGrid::rowDoubleClicked, this, act(&TStudentInfoFrm::showDetailPage));
+  connect(grid_, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
+    updatePopupMenu();
+    popupMenu_->popup(pos);
+  });
+  connect(printAction_, &QAction::triggered, this, act(&TStudentInfoFrm::onPrintClicked));
+  connect(spreadsheetAction_, &QAction::triggered, this, act(&TStudentInfoFrm::onSpreadsheetClicked));
+  connect(popupModify_, &QAction::triggered, this, act(&TStudentInfoFrm::onPopupModify));
+  connect(popupDelete_, &QAction::triggered, this, act(&TStudentInfoFrm::onPopupDelete));
+  connect(popupRefresh_, &QAction::triggered, this, act(&TStudentInfoFrm::onSearchClicked));
+  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == 1) runUserAction([&] { showDetailPage(); });
+  });
+  connect(numberEdit_, &QLineEdit::editingFinished, this, act(&TStudentInfoFrm::onNumberEdited));
+  connect(loadPhotoButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onLoadPhotoClicked));
+  connect(addButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onAddClicked));
+  connect(modifyButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onModifyClicked));
+  connect(saveButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onSaveClicked));
+  connect(deleteButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onDeleteClicked));
+  connect(cancelButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onCancelClicked));
+  connect(backButton_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TStudentInfoFrm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) runUserAction([&] { onOpened(); });
+}
+
+void TStudentInfoFrm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) return;  // a working window never closes on Escape
+  QDialog::keyPressEvent(e);
+}
+
+bool TStudentInfoFrm::mayDropEdits() const {
+  return state_ == EditState::Browse || AskYesNo(QStringLiteral("幼儿信息还未保存，确定要放弃所做的修改吗？"));
+}
+
+void TStudentInfoFrm::done(int result) {
+  if (!mayDropEdits()) return;
+  dropPendingRow();
+  setState(EditState::Browse);
+  setDetailEnabled(false);
+  grid_->setRows({});  // the list is closed with the window
+  listLoaded_ = false;
+  QDialog::done(result);
+}
+
+void TStudentInfoFrm::onOpened() {
+  nameFilterEdit_->clear();
+  dropPendingRow();
+  setState(EditState::Browse);
+  setDetailEnabled(false);
+  pages_->setCurrentIndex(0);
+  presentRadio_->setChecked(true);
+  maleCheck_->setChecked(true);
+  femaleCheck_->setChecked(true);
+  classFilterBox_->setCurrentIndex(0);
+  bornToEdit_->setDate(Today());
+  birthRangeCheck_->setChecked(false);
+  try {
+    ResetPromotedChildren(Db());
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
+  }
+  onSearchClicked();
+}
+
+void TStudentInfoFrm::onSexToggled(QCheckBox* changed, bool checked) {
+  QCheckBox* other = changed == maleCheck_ ? femaleCheck_ : maleCheck_;
+  if (!checked && !other->isChecked()) other->setChecked(true);
+}
+
+void TStudentInfoFrm::onSearchClicked() {
+  if (!mayDropEdits()) return;
+  ChildSearch search;
+  search.status = presentRadio_->isChecked() ? ChildStatus::Present : ChildStatus::Left;
+  search.sexPattern = SexPattern(maleCheck_->isChecked(), femaleCheck_->isChecked());
+  search.namePattern = ChildNamePattern(nameFilterEdit_->text());
+  search.classPattern = ClassPattern(classFilterBox_->currentText());
+  if (birthRangeCheck_->isChecked()) {
+    if (bornToEdit_->date() < bornFromEdit_->date()) FailWith(QStringLiteral("初始时间不能大于截止时间！"));
+    search.bornFrom = bornFromEdit_->date();
+    search.bornTo = bornToEdit_->date();
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Rows rows;
+  bool failed = false;
+  try {
+    rows = SearchChildren(Db(), search);
+  } catch (const DbError&) {
+    failed = true;
+  }
+  QApplication::restoreOverrideCursor();
+  dropPendingRow();
+  setState(EditState::Browse);
+  setDetailEnabled(false);
+  if (failed) {
+    grid_->setRows({});
+    listLoaded_ = false;
+    FailWith(QStringLiteral("查询幼儿信息时出错!"));
+  }
+  grid_->setRows(std::move(rows));
+  grid_->setCurrentRow(0);
+  listLoaded_ = true;
+  nameFilterEdit_->setFocus();
+}
+
+void TStudentInfoFrm::checkListForOutput() const {
+  if (!listLoaded_) FailWith(QStringLiteral("请先查询出要导出的数据"));
+  if (grid_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
+}
+
+void TStudentInfoFrm::onPrintClicked() {
+  checkListForOutput();
+  auto report = std::make_shared<ReportTemplate>();
+  LoadReportOrFail(*report, QStringLiteral("幼儿信息"), QStringLiteral("user"), QStringLiteral("幼儿信息"));
+  Rows rows;
+  for (const Row& r : grid_->rows())
+    if (!r.isNull(QString::fromLatin1(kChildRowKey))) rows.push_back(r);  // never the unsaved row
+  report->setRows(std::move(rows));
+  PreviewOptions options;
+  options.caption = QStringLiteral("幼儿信息");
+  ShowPrintPreview(report, options, this);
+}
+
+void TStudentInfoFrm::onSpreadsheetClicked() {
+  checkListForOutput();
+  ExportGridToExcel(QStringLiteral("幼儿基本信息"), grid_);
+}
+
+void TStudentInfoFrm::onImportClicked() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入名单"), QString(),
+                                                    QStringLiteral("名单 (*.xlsx *.csv);;所有文件 (*)"));
+  if (!path.isEmpty()) importRoster(path);
+}
+
+void TStudentInfoFrm::importRosterFile(const QString& path) {
+  runUserAction([&] { importRoster(path); });
+}
+
+void TStudentInfoFrm::importRoster(const QString& path) {
+  if (state_ != EditState::Browse) FailWith(QStringLiteral("请先保存或取消正在编辑的幼儿信息。"));
+  QString problem;
+  const std::optional<RosterTable> table = ReadRosterFile(path, &problem);
+  if (!table) FailWith(problem);
+  QSet<QString> registered;
+  try {
+    registered = RegisteredNameBirthKeys(Db());
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
+  }
+  const RosterCheck check = CheckRoster(*table, registered, Today());
+  if (!check.problem.isEmpty()) FailWith(check.problem);
+  RosterImportDialog preview(check.rows, this);
+  if (preview.exec() != QDialog::Accepted) return;
+  const QList<ChildRecord> good = GoodRosterChildren(check.rows);
+  const int skipped = static_cast<int>(check.rows.size() - good.size());
+  bool added = false;
+  try {
+    added = AddChildren(Db(), good);
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("导入名单时数据库出错，没有导入任何幼儿！"));
+  }
+  if (!added) FailWith(QString::fromUtf8(kNumbersExhausted));
+  ShowInfoFmt(QStringLiteral("已导入%d名幼儿，跳过%d行。"), {static_cast<int>(good.size()), skipped});
+  onSearchClicked();
+}
+
+void TStudentInfoFrm::showDetailPage() {
+  if (pages_->currentIndex() != 1) {
+    pages_->setCurrentIndex(1);  // comes back here through currentChanged
+    return;
+  }
+  if (state_ != EditState::Browse) return;  // work in progress stays as it is
+  setDetailEnabled(false);
+  setState(EditState::Browse);
+  showDetail();
+}
+
+void TStudentInfoFrm::setState(EditState state) {
+  state_ = state;
+  const bool browse = state == EditState::Browse;
+  addButton_->setEnabled(browse);
+  modifyButton_->setEnabled(browse);
+  deleteButton_->setEnabled(browse);
+  saveButton_->setEnabled(!browse);
+  cancelButton_->setEnabled(true);
+  backButton_->setEnabled(true);
+  numberEdit_->setReadOnly(state != EditState::Modifying);
+}
+
+void TStudentInfoFrm::setDetailEnabled(bool on) {
+  detailPanel_->setEnabled(on);
+  loadPhotoButton_->setEnabled(on);
+}
+
+void TStudentInfoFrm::clearPhoto() {
+  photoLabel_->clear();
+  photoLabel_->setText(QStringLiteral("无照片"));
+}
+
+void TStudentInfoFrm::showPhoto(const QByteArray& bytes) {
+  QImage image = QImage::fromData(bytes, "JPEG");
+  if (image.isNull()) {
+    clearPhoto();
+    return;
+  }
+  photoLabel_->setPixmap(QPixmap::fromImage(
+      image.scaled(photoLabel_->size() - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TStudentInfoFrm::showBoundFields(const Row& row) {
+  numberEdit_->setText(row.text("编号"));
+  nameEdit_->setText(row.text("幼儿姓名"));
+  fatherEdit_->setText(row.text("父亲姓名"));
+  motherEdit_->setText(row.text("母亲姓名"));
+  nativePlaceEdit_->setText(row.text("籍贯"));
+  phoneEdit_->setText(row.text("联系电话"));
+  addressEdit_->setText(row.text("家庭住址"));
+  fatherEmployerEdit_->setText(row.text("父亲工作单位"));
+  motherEmployerEdit_->setText(row.text("母亲工作单位"));
+  remarksEdit_->setPlainText(row.text("备注"));
+}
+
+void TStudentInfoFrm::showDetail() {
+  clearPhoto();
+  const std::optional<Row> row = grid_->current();
+  if (!row) {
+    showBoundFields(BlankChildRow(QString()));
+    return;
+  }
+  showBoundFields(*row);
+  (row->text("性别") == QStringLiteral("女") ? femaleRadio_ : maleRadio_)->setChecked(true);
+  const QString key = QString::fromLatin1(kChildRowKey);
+  if (!row->isNull(key)) {
+    try {
+      const QByteArray photo = ChildPhoto(Db(), row->integer(key));
+      if (!photo.isEmpty()) showPhoto(photo);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("幼儿显示出错！"));
+    }
+  }
+  classEdit_->setCurrentText(row->text("班级类别"));
+  bornEdit_->setDate(DateOf(*row, QStringLiteral("出生年月")).value_or(Today()));
+  enteredEdit_->setDate(DateOf(*row, QStringLiteral("入园日期")).value_or(Today()));
+}
+
+void TStudentInfoFrm::onAddClicked() {
+  if (state_ != EditState::Browse) return;
+  QString maximum;
+  try {
+    maximum = LargestChildNumber(Db());
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
+  }
+  const std::optional<QString> number = NextChildNumberAfter(maximum);
+  if (!number) FailWith(QString::fromUtf8(kNumbersExhausted));
+  photoLoaded_ = false;
+  loadedPhoto_.clear();
+  editedRowKey_ = -1;
+  editedRow_.reset();
+  Rows rows = grid_->rows();
+  rows.push_back(BlankChildRow(*number));
+  grid_->setRows(std::move(rows));
+  grid_->setCurrentRow(grid_->rowCount() - 1);
+  setState(EditState::Adding);
+  setDetailEnabled(true);
+  showBoundFields(grid_->rows().back());
+  classEdit_->setCurrentIndex(classEdit_->count() - 1);
+  maleRadio_->setChecked(true);
+  bornEdit_->setDate(DefaultBirthDate(Today()));
+  enteredEdit_->setDate(Today());
+  clearPhoto();
+  classEdit_->setFocus();
+}
+
+void TStudentInfoFrm::onModifyClicked() {
+  if (state_ != EditState::Browse) return;
+  const std::optional<Row> row = grid_->current();
+  if (!row || row->isNull(QString::fromLatin1(kChildRowKey))) return;
+  photoLoaded_ = false;
+  loadedPhoto_.clear();
+  editedRowKey_ = row->integer(QString::fromLatin1(kChildRowKey));
+  editedRow_ = row;
+  setState(EditState::Modifying);
+  setDetailEnabled(true);
+  saveButton_->setEnabled(true);
+  classEdit_->setFocus();
+}
+
+void TStudentInfoFrm::onNumberEdited() {
+  if (state_ != EditState::Modifying || !editedRow_) return;
+  const QString typed = numberEdit_->text().trimmed();
+  if (typed.isEmpty() || typed == editedRow_->text("编号")) return;
+  // The box takes digits only, so the lookup's pattern is the number itself.
+  if (!FindChildren(typed, QStringLiteral("%"))) return;
+  for (const Row& r : frmDM->SearchResult)
+    if (r.integer(QString::fromLatin1(kChildRowKey)) != editedRowKey_) {
+      showBoundFields(*editedRow_);  // the row's edit is cancelled
+      FailWith(QStringLiteral("相同编号已存在!"));
+    }
+}
+
+void TStudentInfoFrm::onLoadPhotoClicked() {
+  if (state_ == EditState::Browse) return;
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("载入照片"), QString(),
+                                                    QStringLiteral("All (*.jpg;*.jpeg)"));
+  if (!path.isEmpty()) loadPhoto(path);
+}
+
+void TStudentInfoFrm::loadPhotoFile(const QString& path) {
+  runUserAction([&] { loadPhoto(path); });
+}
+
+void TStudentInfoFrm::loadPhoto(const QString& path) {
+  if (state_ == EditState::Browse) return;
+  photoLoaded_ = false;
+  loadedPhoto_.clear();
+  const PhotoFile photo = ReadPhotoFile(path);
+  if (!photo.problem.isEmpty()) FailWith(photo.problem);
+  showPhoto(photo.bytes);
+  loadedPhoto_ = photo.bytes;
+  photoLoaded_ = true;
+}
+
+void TStudentInfoFrm::onSaveClicked() {
+  if (state_ == EditState::Browse) return;
+  if (classEdit_->currentText().trimmed().isEmpty()) {
+    classEdit_->setFocus();
+    FailWith(QStringLiteral("班级类别不能为空!"));
+  }
+  if (nameEdit_->text().trimmed().isEmpty()) {
+    nameEdit_->setFocus();
+    FailWith(QStringLiteral("幼儿姓名不能为空"));
+  }
+  if (numberEdit_->text().trimmed().isEmpty()) {
+    numberEdit_->setFocus();
+    FailWith(QStringLiteral("幼儿编号不能为空"));
+  }
+  onNumberEdited();  // a changed number is checked once more before it is written
+  ChildRecord child;
+  child.number = numberEdit_->text();
+  child.name = nameEdit_->text();
+  child.classCategory = classEdit_->currentText();
+  child.sex = maleRadio_->isChecked() ? QStringLiteral("男") : QStringLiteral("女");
+  child.born = bornEdit_->date();
+  child.entered = enteredEdit_->date();
+  child.father = fatherEdit_->text();
+  child.mother = motherEdit_->text();
+  child.fatherEmployer = fatherEmployerEdit_->text();
+  child.motherEmployer = motherEmployerEdit_->text();
+  child.address = addressEdit_->text();
+  child.nativePlace = nativePlaceEdit_->text();
+  child.phone = phoneEdit_->text();
+  child.remarks = remarksEdit_->toPlainText();
+  if (photoLoaded_) child.photo = loadedPhoto_;
+  qint64 key = editedRowKey_;
+  try {
+    if (state_ == EditState::Adding)
+      key = InsertChild(Db(), child);
+    else
+      UpdateChild(Db(), key, child);
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("保存幼儿信息时数据库出错！"));
+  }
+  setState(EditState::Browse);
+  setDetailEnabled(false);
+  photoLoaded_ = false;
+  showSavedRow(key);
+}
+
+void TStudentInfoFrm::showSavedRow(qint64 rowKey) {
+  std::optional<Row> saved;
+  try {
+    saved = ChildByKey(Db(), rowKey);
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("幼儿显示出错！"));
+  }
+  Rows rows = grid_->rows();
+  const QString key = QString::fromLatin1(kChildRowKey);
+  int at = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].isNull(key) || rows[i].integer(key) == rowKey) at = static_cast<int>(i);
+  if (saved) {
+    if (at < 0) {
+      rows.push_back(*saved);
+      at = static_cast<int>(rows.size()) - 1;
+    } else {
+      rows[static_cast<size_t>(at)] = *saved;
+    }
+  }
+  grid_->setRows(std::move(rows));
+  listLoaded_ = true;
+  grid_->setCurrentRow(at);
+  editedRow_.reset();
+  showDetail();
+}
+
+void TStudentInfoFrm::dropPendingRow() {
+  Rows rows = grid_->rows();
+  const QString key = QString::fromLatin1(kChildRowKey);
+  const auto before = rows.size();
+  std::erase_if(rows, [&](const Row& r) { return r.isNull(key); });
+  if (rows.size() != before) grid_->setRows(std::move(rows));
+}
+
+void TStudentInfoFrm::onCancelClicked() {
+  dropPendingRow();
+  editedRow_.reset();
+  photoLoaded_ = false;
+  setState(EditState::Browse);
+  setDetailEnabled(false);
+  showDetail();
+}
+
+bool TStudentInfoFrm::deleteRow(const Row& row) {
+  const QString key = QString::fromLatin1(kChildRowKey);
+  if (row.isNull(key)) {
+    ShowInfo(QStringLiteral("你的数据还未保存不用删除"));
+    return false;
+  }
+  try {
+    DeleteChildByKey(Db(), row.integer(key));
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("删除幼儿信息时数据库出错！"));
+  }
+  return true;
+}
+
+void TStudentInfoFrm::reloadPresentChildren() {
+  editedRow_.reset();
+  setState(EditState::Browse);
+  setDetailEnabled(false);
+  try {
+    grid_->setRows(ListPresentChildren(Db()));
+    listLoaded_ = true;
+  } catch (const DbError&) {
+    grid_->setRows({});
+    listLoaded_ = false;
+    FailWith(QStringLiteral("幼儿显示出错！"));
+  }
+}
+
+void TStudentInfoFrm::onDeleteClicked() {
+  setState(EditState::Browse);
+  const std::optional<Row> row = grid_->current();
+  if (!row) return;
+  if (!AskYesNoFmt(QStringLiteral("您确认要删除名字为'%s'的资料吗"), {row->text("幼儿姓名")})) return;
+  if (!deleteRow(*row)) return;
+  reloadPresentChildren();
+  showDetail();
+}
+
+void TStudentInfoFrm::updatePopupMenu() {
+  const int selected = static_cast<int>(grid_->selectedRows().size());
+  const bool empty = grid_->rowCount() == 0;
+  popupModify_->setEnabled(!empty && selected <= 1);
+  popupDelete_->setEnabled(!empty);
+  popupRefresh_->setEnabled(true);
+}
+
+void TStudentInfoFrm::onPopupModify() {
+  showDetailPage();
+  onModifyClicked();
+}
+
+void TStudentInfoFrm::onPopupDelete() {
+  if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
+    const QList<int> selected = grid_->selectedRows();
+    Rows rows;
+    if (selected.size() <= 1) {
+      if (const auto row = grid_->current()) rows.push_back(*row);
+    } else {
+      for (int r : selected) rows.push_back(grid_->rows()[static_cast<size_t>(r)]);
+    }
+    for (const Row& r : rows) deleteRow(r);
+  }
+  reloadPresentChildren();
+}

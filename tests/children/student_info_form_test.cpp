@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "children/roster_file.h"
+#include "children/student_info_form.h"
+#include "children_test_support.h"
+#include "data/clock.h"
+#include "data/desktop.h"
+#include "export/print_preview.h"
+#include "export/report_template.h"
+#include "support/gui_helpers.h"
+#include "support/recording_sink.h"
+#include "support/temp_home.h"
+#include "widgets/data_grid.h"
+
+namespace {
+
+QStringList ShownNumbers(const DataGrid* grid) {
+  QStringList out;
+  for (int r = 0; r < grid->rowCount(); ++r) out << grid->value(r, "编号").toString();
+  return out;
+}
+
+class RegisterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClockForTests([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 0)); });
+    SetDesktopOpenerForTests([this](const QString& path) {
+      opened << path;
+      return true;
+    });
+    SetPreviewHookForTests([this](std::shared_ptr<PagedDocument> doc, const QString& caption) {
+      previewed = std::dynamic_pointer_cast<ReportTemplate>(doc);
+      previewCaption = caption;
+    });
+  }
+  void TearDown() override {
+    form.hide();
+    SetClockForTests({});
+    SetDesktopOpenerForTests({});
+    SetPreviewHookForTests({});
+  }
+  void open() {
+    form.hide();
+    form.show();
+  }
+  template <class W>
+  W* child(const char* name) {
+    W* w = form.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  DataGrid* grid() { return child<DataGrid>("childGrid"); }
+  QTabWidget* tabs() { return form.findChild<QTabWidget*>(); }
+  void search() { ASSERT_TRUE(clickButton(&form, "查询(&Q)")); }
+  void select(const QString& number) { grid()->setCurrentRow(ShownNumbers(grid()).indexOf(number)); }
+  void detail() { tabs()->setCurrentIndex(1); }
+  QAction* popup(const char* caption) {
+    Q_EMIT grid()->contextMenuRequested(QPoint(0, 0));
+    QAction* a = nullptr;
+    for (QMenu* m : form.findChildren<QMenu*>()) {
+      for (QAction* x : m->actions())
+        if (x->text() == caption) a = x;
+      m->hide();
+    }
+    return a;
+  }
+  void fill(const QString& category, const QString& name) {
+    child<QComboBox>("classEdit")->setCurrentText(category);
+    typeInto(&form, "nameEdit", name);
+  }
+
+  TempHome home;
+  RecordingSink sink;
+  TStudentInfoFrm form;
+  QStringList opened;
+  std::shared_ptr<ReportTemplate> previewed;
+  QString previewCaption;
+};
+
+}  // namespace
+
+TEST_F(RegisterTest, OpeningResetsPromotedChildrenAndListsThoseInTheKindergarten) {
+  AddChild(home.db(), "0001", "王小明", "小1");
+  AddChild(home.db(), "0002", "李小红", "中1", ChildStatus::Promoted);
+  AddChild(home.db(), "0003", "张三", "大1", ChildStatus::Left);
+  open();
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001", "0002"}));
+  EXPECT_EQ(StatusOf(home.db(), "0002"), ChildStatus::Present);
+  EXPECT_EQ(child<QDateEdit>("bornToEdit")->date(), QDate(2025, 3, 10));
+  EXPECT_FALSE(child<QDateEdit>("bornFromEdit")->isEnabled());
+  EXPECT_EQ(grid()->frozenColumns(), 2);
+  EXPECT_EQ(grid()->columns().size(), 16);
+  EXPECT_EQ(grid()->columns()[15].title, "离园日期");
+  EXPECT_FALSE(findAction(&form, "首笔")->isEnabled());
+  EXPECT_TRUE(findAction(&form, "末笔")->isEnabled());
+
+  select("0002");
+  Q_EMIT grid()->rowDoubleClicked(1);
+  EXPECT_EQ(tabs()->currentIndex(), 1);
+  EXPECT_EQ(child<QLineEdit>("nameEdit")->text(), "李小红");
+  EXPECT_EQ(child<QComboBox>("classEdit")->currentText(), "中1");
+  EXPECT_EQ(child<QDateEdit>("bornEdit")->date(), QDate(2021, 3, 5));
+  EXPECT_FALSE(child<QLineEdit>("nameEdit")->isEnabled());
+  EXPECT_TRUE(sink.boxes.isEmpty());
+}
+
+TEST_F(RegisterTest, SearchBySexClassGradeAndBirthRange) {
+  AddChild(home.db(), "0001", "王小明", "小1", 1, "男", QDate(2021, 3, 5));
+  AddChild(home.db(), "0002", "李小红", "小10", 1, "女", QDate(2021, 6, 1));
+  AddChild(home.db(), "0003", "张大山", "中1", 1, "男", QDate(2020, 2, 1));
+  open();
+  auto* male = child<QCheckBox>("maleCheck");
+  auto* female = child<QCheckBox>("femaleCheck");
+  male->setChecked(false);
+  search();
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0002"}));
+  female->setChecked(false);  // at least one stays checked
+  EXPECT_TRUE(male->isChecked());
+  female->setChecked(true);
+  child<QComboBox>("classFilterBox")->setCurrentText("小班");
+  search();
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001", "0002"}));
+
+  child<QCheckBox>("birthRangeCheck")->setChecked(true);
+  child<QDateEdit>("bornFromEdit")->setDate(QDate(2021, 6, 2));
+  child<QDateEdit>("bornToEdit")->setDate(QDate(2021, 6, 1));
+  search();
+  EXPECT_EQ(sink.last(), "初始时间不能大于截止时间！");
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001", "0002"}));  // the list stays
+  child<QDateEdit>("bornFromEdit")->setDate(QDate(2021, 6, 1));
+  search();
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0002"}));
+}
+
+TEST_F(RegisterTest, AddingNumbersAfterTheTextMaximumAndSavingChecksInOrder) {
+  open();
+  detail();
+  ASSERT_TRUE(clickButton(&form, "增加"));
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
+  EXPECT_EQ(child<QLineEdit>("numberEdit")->text(), "0001");
+  EXPECT_TRUE(child<QLineEdit>("numberEdit")->isReadOnly());
+  EXPECT_EQ(child<QDateEdit>("bornEdit")->date(), QDate(2025, 3, 10).addDays(-731));
+  EXPECT_FALSE(findButton(&form, "增加")->isEnabled());
+  ASSERT_TRUE(clickButton(&form, " 保存"));
+  EXPECT_EQ(sink.last(), "班级类别不能为空!");
+  fill("小2", "");
+  ASSERT_TRUE(clickButton(&form, " 保存"));
+  EXPECT_EQ(sink.last(), "幼儿姓名不能为空");
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
+  fill("小2", "O'Brien (王)");
+  EXPECT_EQ(child<QLineEdit>("nameEdit")->text(), "OBrien王");  // typed characters dropped
+  child<QRadioButton>("femaleRadio")->setChecked(true);
+  ASSERT_TRUE(clickButton(&form, " 保存"));
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Browse);
+  const Row saved = *home.db().queryOne("select * from StudentInfo where 编号='0001'");
+  EXPECT_EQ(saved.text("幼儿姓名"), "OBrien王");
+  EXPECT_EQ(saved.text("班级类别"), "小2");
+  EXPECT_EQ(saved.text("性别"), "女");
+  EXPECT_EQ(saved.text("出生年月"), "2023-03-10");
+  EXPECT_EQ(saved.integer("状态"), 1);
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001"}));
+
+  AddChild(home.db(), "12", "b", "小1");
+  ASSERT_TRUE(clickButton(&form, "增加"));
+  EXPECT_EQ(child<QLineEdit>("numberEdit")->text(), "0013");
+  ASSERT_TRUE(clickButton(&form, "取消"));
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001"}));  // the appended row is gone
+
+  AddChild(home.db(), "9999", "c", "小1");
+  sink.clear();
+  ASSERT_TRUE(clickButton(&form, "增加"));
+  EXPECT_EQ(sink.last(), "幼儿编号已用到9999，无法再增加新的幼儿编号！");
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Browse);
+}
+
+TEST_F(RegisterTest, ModifyingRefusesADuplicateNumberAndReturnsALeftChild) {
+  AddChild(home.db(), "0001", "王小明", "小1");
+  AddChild(home.db(), "0002", "李小红", "中1", ChildStatus::Left);
+  open();
+  for (QRadioButton* r : form.findChildren<QRadioButton*>())
+    if (r->text() == "已离园") r->setChecked(true);
+  search();
+  ASSERT_EQ(ShownNumbers(grid()), QStringList({"0002"}));
+  detail();
+  ASSERT_TRUE(clickButton(&form, "修改"));
+  auto* number = child<QLineEdit>("numberEdit");
+  EXPECT_FALSE(number->isReadOnly());
+  typeInto(&form, "nameEdit", "李晓红");
+  typeInto(&form, "numberEdit", "0001");
+  Q_EMIT number->editingFinished();
+  EXPECT_EQ(sink.last(), "相同编号已存在!");
+  EXPECT_EQ(number->text(), "0002");
+  EXPECT_EQ(child<QLineEdit>("nameEdit")->text(), "李小红");  // the row's edit is cancelled
+  typeInto(&form, "numberEdit", "ab12");
+  EXPECT_EQ(number->text(), "0002");  // digits only
+  typeInto(&form, "numberEdit", "0007");
+  ASSERT_TRUE(clickButton(&form, " 保存"));
+  EXPECT_EQ(StatusOf(home.db(), "0007"), ChildStatus::Present);
+  EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo where 编号='0002'").toInt(), 0);
+}
+
+TEST_F(RegisterTest, PopupEntriesFollowTheSelectionAndDeleteOneOrSeveral) {
+  open();
+  EXPECT_FALSE(popup("修改")->isEnabled());
+  EXPECT_FALSE(popup("删除")->isEnabled());
+  EXPECT_TRUE(popup("刷新")->isEnabled());
+  for (int i = 1; i <= 4; ++i) AddChild(home.db(), QString("000%1").arg(i), QString("孩子%1").arg(i), "小1");
+  popup("刷新")->trigger();
+  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_TRUE(popup("修改")->isEnabled());
+  grid()->selectRows({1, 3});
+  EXPECT_FALSE(popup("修改")->isEnabled());
+  EXPECT_TRUE(popup("删除")->isEnabled());
+  sink.answers.enqueue(false);
+  popup("删除")->trigger();
+  EXPECT_EQ(sink.last(), "确认要注销所选中的项吗");
+  EXPECT_EQ(grid()->rowCount(), 4);
+  grid()->selectRows({1, 3});
+  popup("删除")->trigger();
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001", "0003"}));
+
+  select("0003");
+  detail();
+  sink.clear();
+  ASSERT_TRUE(clickButton(&form, "删除"));
+  EXPECT_EQ(sink.texts(), QStringList({"您确认要删除名字为'孩子3'的资料吗"}));
+  EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001"}));
+
+  // A row appended but never saved.
+  ASSERT_TRUE(clickButton(&form, "增加"));
+  tabs()->setCurrentIndex(0);
+  popup("删除")->trigger();
+  EXPECT_TRUE(sink.texts().contains("你的数据还未保存不用删除"));
+  EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo").toInt(), 1);
+}
+
+TEST_F(RegisterTest, PhotosAreJpegOnlyAndKeptWhenNotReloaded) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteJpeg(dir.filePath("a.jpg")));
+  QFile notPicture(dir.filePath("b.jpg"));
+  ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+  notPicture.write("text");
+  notPicture.close();
+  open();
+  detail();
+  form.loadPhotoFile(dir.filePath("a.jpg"));  // ignored while browsing
+  EXPECT_TRUE(sink.boxes.isEmpty());
+  ASSERT_TRUE(clickButton(&form, "增加"));
+  fill("中1", "王小明");
+  form.loadPhotoFile(dir.filePath("b.jpg"));
+  EXPECT_EQ(sink.last(), "所选文件不是可以读取的JPEG照片！");
+  form.loadPhotoFile(dir.filePath("a.jpg"));
+  ASSERT_TRUE(clickButton(&form, " 保存"));
+  QFile jpeg(dir.filePath("a.jpg"));
+  ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+  const QByteArray bytes = jpeg.readAll();
+  EXPECT_EQ(home.db().scalar("select photo from StudentInfo where 编号='0001'").toByteArray(), bytes);
+  ASSERT_TRUE(clickButton(&form, "修改"));
+  typeInto(&form, "phoneEdit", "010-1234");
+  ASSERT_TRUE(clickButton(&form, " 保存"));
+  EXPECT_EQ(home.db().scalar("select photo from StudentInfo where 编号='0001'").toByteArray(), bytes);
+}
+
+TEST_F(RegisterTest, PrintAndSpreadsheetUseTheListAsShown) {
+  open();
+  ASSERT_TRUE(findAction(&form, "打印"));
+  findAction(&form, "打印")->trigger();
+  EXPECT_EQ(sink.last(), "没有可导出的数据！");
+  findAction(&form, "表格")->trigger();
+  EXPECT_EQ(sink.last(), "没有可导出的数据！");
+  AddChild(home.db(), "0013", "王'小明", "小1");
+  AddChild(home.db(), "0002", "李小红", "中1");
+  search();
+  grid()->sortByColumn(1);  // by name
+  findAction(&form, "打印")->trigger();
+  ASSERT_TRUE(previewed);
+  EXPECT_EQ(previewCaption, "幼儿信息");
+  const QString text = previewed->plainText();
+  EXPECT_TRUE(text.contains("幼儿信息"));
+  EXPECT_LT(text.indexOf("李小红"), text.indexOf("王'小明"));
+  EXPECT_TRUE(text.contains("2021-03-05"));
+
+  findAction(&form, "表格")->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  QString problem;
+  const auto sheet = ReadXlsxFirstSheet(opened.first(), &problem);
+  ASSERT_TRUE(sheet) << problem.toStdString();
+  ASSERT_GE(sheet->rows.size(), 4);
+  EXPECT_EQ(sheet->rows[0].value(0), "幼儿基本信息");
+  EXPECT_EQ(sheet->rows[1].mid(0, 3), QStringList({"编号", "幼儿姓名", "班级类别"}));
+  EXPECT_EQ(sheet->rows[2].mid(0, 2), QStringList({"0002", "李小红"}));
+  EXPECT_EQ(sheet->rows[3].value(0), "0013");  // kept as text, leading zeros and all
+  EXPECT_EQ(sheet->rows[3].value(13), "2021-03-05");
+}
+
+TEST_F(RegisterTest, SearchingOrClosingWithUnsavedWorkAsksFirst) {
+  open();
+  detail();
+  ASSERT_TRUE(clickButton(&form, "增加"));
+  tabs()->setCurrentIndex(0);
+  sink.answers.enqueue(false);
+  search();
+  EXPECT_EQ(sink.last(), "幼儿信息还未保存，确定要放弃所做的修改吗？");
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
+  EXPECT_EQ(grid()->rowCount(), 1);
+  sink.answers.enqueue(false);
+  form.reject();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
+  form.reject();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo").toInt(), 0);
+}
