@@ -69,23 +69,3 @@ const QList<FindingList>& ExaminationFindings() {
   return lists;
 }
 
-QStringList ClassCategories() {
-  QStringList out;
-  for (const QString& grade : {QStringLiteral("托"), QStringLiteral("小"), QStringLiteral("中"), QStringLiteral("大")}) {
-    out << grade + QStringLiteral("班");
-    for (int i = 1; i <= 10; ++i) out << grade + QString::number(i);
-  }
-  return out;
-}
-
-QString ClassPattern(const QString& choice) {
-  if (choice.isEmpty() || choice == QStringLiteral("全部")) return QStringLiteral("%");
-  if (choice.size() == 2 && choice.endsWith(QStringLiteral("班"))) return choice.left(1) + '%';
-  return choice;
-}
-
-QString SexPattern(bool boys, bool girls) {
-  if (boys && !girls) return QStringLiteral("男");
-  if (girls && !boys) return QStringLiteral("女");
-  return QStringLiteral("%");
-}

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "children/child_rules.h"
 #include "growth/growth_rules.h"
 #include "growth/zscore_rules.h"
 
@@ -48,12 +49,8 @@ struct FindingList {
 };
 const QList<FindingList>& ExaminationFindings();
 
-// The 44 class categories, youngest first ("托班", "托1" … "大10").
-QStringList ClassCategories();
-// "%" for "全部", "托%" … for the grade entries, else the category itself.
-QString ClassPattern(const QString& choice);
-// "男", "女" or "%".
-QString SexPattern(bool boys, bool girls);
+// The class categories and the sex and class search patterns are the register's
+// (children/child_rules.h): an examination search is a search of the register.
 
 // The pieces of an examination search (the list and the distribution share them).
 struct ExaminationSearch {

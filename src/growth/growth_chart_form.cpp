@@ -19,6 +19,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "growth/growth_store.h"
+#include "widgets/form_printing.h"
 
 namespace {
 
@@ -228,15 +229,7 @@ void TfypjForm::load(int mode, const QString& childNumber, qint64 examinationId)
 void TfypjForm::onChoiceChanged(int index) { stack_->setCurrentIndex(index == 1 ? 1 : 0); }
 
 void TfypjForm::printChart(QPrinter& printer) {
-  QPainter painter(&printer);
-  QChartView* view = views_[stack_->currentIndex()];
-  const QPixmap shot = view->grab();
-  const QRect page = painter.viewport();
-  QSize size = shot.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.setViewport(page.x(), page.y(), size.width(), size.height());
-  painter.setWindow(shot.rect());
-  painter.drawPixmap(0, 0, shot);
+  PrintPixmapOnPage(printer, views_[stack_->currentIndex()]->grab());
 }
 
 void TfypjForm::onPrintClicked() {

@@ -16,7 +16,7 @@ QVariant nullable(const std::optional<double>& z) { return z ? QVariant(*z) : QV
 
 QString joinedWhere(const ExaminationSearch& s, QVariantList& params) {
   QString where = QStringLiteral(
-      " WHERE a.编号 = b.编号 AND b.状态 = ? AND b.性别 LIKE ? AND b.班级类别 LIKE ? AND b.幼儿姓名 LIKE ?");
+      " WHERE a.编号 = b.编号 AND b.状态 = ? AND b.性别 LIKE ? AND b.班级类别 LIKE ? ESCAPE '\\' AND b.幼儿姓名 LIKE ?");
   params << s.status << s.sexPattern << s.classPattern << s.namePattern;
   if (s.dateRange) {
     where += QStringLiteral(" AND substr(a.TJRQ, 1, 10) BETWEEN ? AND ?");

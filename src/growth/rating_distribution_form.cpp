@@ -16,6 +16,7 @@
 
 #include "data/messages.h"
 #include "growth/growth_rules.h"
+#include "widgets/form_printing.h"
 
 namespace {
 const QColor kSliceColors[7] = {QColor(200, 30, 30), QColor(240, 120, 40), QColor(250, 200, 60), QColor(60, 170, 60),
@@ -93,13 +94,7 @@ void TZpjForm::printWindow(QPrinter& printer) {
   const QPixmap shot = grab();
   printButton_->show();
   closeButton_->show();
-  QPainter painter(&printer);
-  const QRect page = painter.viewport();
-  QSize size = shot.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.setViewport(page.x(), page.y(), size.width(), size.height());
-  painter.setWindow(shot.rect());
-  painter.drawPixmap(0, 0, shot);
+  PrintPixmapOnPage(printer, shot);
 }
 
 void TZpjForm::onPrintClicked() {
