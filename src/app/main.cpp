@@ -3,6 +3,7 @@
 
 #include "analysis/group_report_cli.h"
 #include "app/application.h"
+#include "app/backup_command.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/splash.h"
@@ -38,10 +39,13 @@ class WindowTrace : public QObject {
 int main(int argc, char* argv[]) {
   // "--group-report FILE --pdf OUT.pdf": a report without any window.
   const bool groupReport = IsGroupReportCommand(argc, argv);
-  if (groupReport && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // "--backup DIR" and "--restore ARCHIVE": scheduled backups and restores, no window.
+  const bool backupCommand = IsBackupCommand(argc, argv);
+  if ((groupReport || backupCommand) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   SetUpApplication(app);
   if (groupReport) return RunGroupReportCommand(app.arguments());
+  if (backupCommand) return RunBackupCommand(app.arguments());
   // Scripted and headless runs read the messages on standard error instead of boxes.
   MessageBoxSink boxes;
   if (!qEnvironmentVariableIsSet("NUTRITION_MESSAGES_TO_STDERR")) SetMessageSink(&boxes);
