@@ -233,6 +233,11 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
       {"食物信息维护&", "食物信息维护", "食物基本信息维护"},
       {"营养素查询&", "营养素查询", "营养素查询"},
       {"群体营养分析&", "群体分析", "儿童群体营养分析"},
+      {"食谱模板&", "食谱模板", "食谱模板"},
+      {"推荐食谱&", "推荐食谱", "推荐食谱"},
+      {"数据备份&", "数据备份", "数据备份"},
+      {"操作员信息维护&", "操作员信息维护", "操作员信息维护"},
+      {"修改密码&", "修改密码", "修改密码"},
   };
   for (const auto& w : windows) {
     QAction* entry = window->menuAction(w.menu);
@@ -241,6 +246,18 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
     EXPECT_EQ(captionOpenedBy([&] { entry->trigger(); }), QString(w.caption)) << w.menu;
     EXPECT_EQ(captionOpenedBy([&] { clickNode(w.leaf); }), QString(w.caption)) << w.leaf;
   }
+  // The restore dialog is the one window that is not modal.
+  window->menuAction("恢复备份&")->trigger();
+  QApplication::processEvents();
+  auto* restore = window->findChild<QDialog*>("TDataBackupfrm");
+  ASSERT_NE(restore, nullptr);
+  EXPECT_TRUE(restore->isVisible());
+  EXPECT_FALSE(restore->isModal());
+  EXPECT_EQ(restore->windowTitle(), QString("数据恢复"));
+  restore->close();
+  clickNode("恢复备份");
+  EXPECT_TRUE(restore->isVisible());
+  restore->close();
   // Windows not built yet stay disabled and open nothing.
   EXPECT_FALSE(window->menuAction("基本信息维护&")->isEnabled());
   EXPECT_EQ(captionOpenedBy([&] { clickNode("基本信息维护"); }), QString());
