@@ -2,7 +2,7 @@
 
 Rows ListMenuTemplate(Database& db, const QString& ageStep) {
   return db.query(
-      QStringLiteral("select foodid, foodName, Name, (foodgross)*1000 as foodgross_cal from MenuTemplate "
+      QStringLiteral("select foodid, foodName, Name, round((foodgross)*1000, 6) as foodgross_cal from MenuTemplate "
                      "where Name = ? and foodgross > 0"),
       {ageStep});
 }

@@ -55,6 +55,7 @@ struct TemplateFixture : ::testing::Test {
         {"101101x", "纯牛奶", "1-2岁", 0.275}, {"011206", "小麦粉", "1-2岁", 0.0228},
         {"081110", "猪肉（瘦）", "2岁半", 0.15}, {"045120", "小白菜", "2岁半", 0},
         {"045121", "菠菜", "2岁半 ", 0.05},     {"011207", "大米", "2岁", 0.1},
+        {"192004", "豆油", "2岁", 0.0151},
     };
     for (const auto& r : rows)
       home.db().exec("insert into MenuTemplate (foodid, foodName, Name, foodgross) values (?,?,?,?)",
@@ -79,6 +80,10 @@ TEST_F(TemplateFixture, ShowingListsTheFirstStepAndAStepListsOnlyItsPositiveRows
   EXPECT_EQ(grid()->cellText(0, 1), QString("猪肉（瘦）"));
   EXPECT_EQ(grid()->cellText(0, 2), QString("150"));
   EXPECT_EQ(status(), QString("当前查询共有1条纪录"));
+  // Kilograms times 1000 without a binary-fraction tail.
+  clickStep(&form, "2岁");
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->cellText(1, 2), QString("15.1"));
 }
 
 TEST_F(TemplateFixture, PrintFillsTheTemplateAndWaitsForTheNextBrowse) {
