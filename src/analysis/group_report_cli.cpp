@@ -1,93 +1,43 @@
 #include "analysis/group_report_cli.h"
 
 #include <QFile>
-#include <cstdio>
-#include <cstring>
+#include <optional>
 
 #include "analysis/group_report.h"
 #include "data/clock.h"
+#include "data/command_line.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "export/report_template.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
 
 namespace {
-
-void PrintError(const QString& text) {
-  const QByteArray line = text.toLocal8Bit() + '\n';
-  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
-  std::fflush(stderr);
-}
-
-// Every box of the command goes to standard error; questions are answered No.
-class StderrSink : public MessageSink {
- public:
-  StderrSink() { previous_ = SetMessageSink(this); }
-  ~StderrSink() override { SetMessageSink(previous_); }
-  bool show(MessageKind, const QString&, const QString& text) override {
-    PrintError(text);
-    return false;
-  }
-
- private:
-  MessageSink* previous_ = nullptr;
-};
-
-// Exit statuses.
-enum : int { kOk = 0, kFailed = 1, kUsage = 2 };
 
 const char* const kUsageText =
     "用法: nutrition --group-report 文件 --pdf 输出.pdf [--operator 操作员帐号]";
 
 int Run(const QStringList& args) {
-  QString file, pdf, account = QStringLiteral("001");
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == QLatin1String("--group-report") && hasValue)
-      file = args[++i];
-    else if (a == QLatin1String("--pdf") && hasValue)
-      pdf = args[++i];
-    else if (a == QLatin1String("--operator") && hasValue)
-      account = args[++i];
-    else {
-      PrintError(QString::fromUtf8(kUsageText));
-      return kUsage;
-    }
-  }
+  const auto options = ParseCommandOptions(args, {QStringLiteral("--group-report"), QStringLiteral("--pdf"),
+                                                  QStringLiteral("--operator")});
+  const QString file = options ? options->value(QStringLiteral("--group-report")) : QString();
+  const QString pdf = options ? options->value(QStringLiteral("--pdf")) : QString();
+  const QString account = options ? options->value(QStringLiteral("--operator"), QStringLiteral("001")) : QString();
   if (file.isEmpty() || pdf.isEmpty()) {
-    PrintError(QString::fromUtf8(kUsageText));
-    return kUsage;
+    PrintCommandError(QString::fromUtf8(kUsageText));
+    return kCommandUsage;
   }
 
   // The connection: the command's own when the program has none open.
-  TfrmDM ownModule;
-  TfrmDM* previous = frmDM;
-  if (!frmDM || !frmDM->connected()) {
-    try {
-      ownModule.DataModuleCreate();
-    } catch (const std::exception& e) {
-      PrintError(ExceptionText(e));
-      return kFailed;
-    }
-    frmDM = &ownModule;
+  std::optional<CommandConnection> connection;
+  try {
+    connection.emplace();
+  } catch (const std::exception& e) {
+    PrintCommandError(ExceptionText(e));
+    return kCommandFailed;
   }
-  struct Restore {
-    TfrmDM* previous;
-    ~Restore() { frmDM = previous; }
-  } restore{previous};
 
   // The login's checks and sentences.
-  std::optional<OperatorRecord> op;
-  try {
-    op = FindEnabledOperator(Db(), account.trimmed());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错"));
-  }
-  if (!op) FailWith(QStringLiteral("此操作员不存在!"));
-  const QString password = qEnvironmentVariable("NUTRITION_OPERATOR_PASSWORD");
-  if (!VerifyPassword(password, op->PWD)) FailWith(QStringLiteral("口令不正确,请重新输入!"));
+  const OperatorRecord op = CheckCommandOperator(Db(), account);
 
   const GroupFileContent content = ReadGroupFile(file);
   GroupSetup setup = DefaultGroupSetup(Today());
@@ -112,24 +62,20 @@ int Run(const QStringList& args) {
 
   CheckReportList(true, result.rows.size());
   ReportTemplate report;
-  FillGroupReport(report, GroupReportInputOf(result, op->OperatorName), GroupReportBand(result.rows, result.W));
+  FillGroupReport(report, GroupReportInputOf(result, op.OperatorName), GroupReportBand(result.rows, result.W));
   QString error;
   if (!report.writePdf(pdf, &error))
     FailWith(QStringLiteral("无法写入PDF文件“%1”，请检查文件夹是否存在并且可以写入").arg(pdf));
-  return kOk;
+  return kCommandOk;
 }
 
 }  // namespace
 
 int RunGroupReportCommand(const QStringList& args) {
-  StderrSink sink;
-  int status = kFailed;
+  CommandMessages sink;
+  int status = kCommandFailed;
   runUserAction([&] { status = Run(args); });
   return status;
 }
 
-bool IsGroupReportCommand(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--group-report") == 0) return true;
-  return false;
-}
+bool IsGroupReportCommand(int argc, char** argv) { return HasCommandOption(argc, argv, "--group-report"); }
