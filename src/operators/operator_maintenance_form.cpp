@@ -17,6 +17,7 @@
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
 #include "widgets/data_grid.h"
+#include "widgets/password_box.h"
 
 namespace {
 const char* const kListError = "查询操作员信息时数据库出错！";
@@ -55,11 +56,11 @@ TUserManageFrm::TUserManageFrm(QWidget* parent) : QDialog(parent) {
   nameEdit_->setMaxLength(12);
   passwordEdit_ = new QLineEdit(editArea_);
   passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
-  passwordEdit_->setEchoMode(QLineEdit::Password);
+  MakePasswordBox(passwordEdit_);
   passwordEdit_->setMaxLength(20);
   confirmEdit_ = new QLineEdit(editArea_);
   confirmEdit_->setObjectName(QStringLiteral("confirmEdit"));
-  confirmEdit_->setEchoMode(QLineEdit::Password);
+  MakePasswordBox(confirmEdit_);
   confirmEdit_->setMaxLength(20);
   statusList_ = new QComboBox(editArea_);
   statusList_->setObjectName(QStringLiteral("statusList"));

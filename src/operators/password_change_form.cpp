@@ -12,6 +12,7 @@
 #include "data/messages.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
+#include "widgets/password_box.h"
 
 TChgPwdFrm::TChgPwdFrm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TChgPwdFrm"));
@@ -21,7 +22,7 @@ TChgPwdFrm::TChgPwdFrm(QWidget* parent) : QDialog(parent) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QString::fromLatin1(name));
     box->setMaxLength(8);
-    box->setEchoMode(QLineEdit::Password);
+    MakePasswordBox(box);
     box->installEventFilter(this);
     return box;
   };
