@@ -194,7 +194,7 @@ void TDataBackupfrm::startBackup() {
   const QString fileName = fileNameEdit_->text().trimmed();
   if (destination.isEmpty()) FailWith(QStringLiteral("备份目的路径不能为空！"));
   if (fileName.isEmpty()) FailWith(QStringLiteral("备份文件名不能为空！"));
-  if (!PrepareBackupFolder(destinationEdit_->text())) FailWith(QStringLiteral("你输入的路径有误!"));
+  if (!PrepareBackupFolder(destination)) FailWith(QStringLiteral("你输入的路径有误!"));
 
   const QString archive = BackupArchivePath(destination, fileName);
   WriteLastBackupPath(archive);

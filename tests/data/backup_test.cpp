@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include "data/backup_archive.h"
 #include "data/backup_dialog.h"
@@ -175,7 +176,14 @@ TEST_F(BackupFixture, BackupCheckingItsInputAndItsFolder) {
       {outside.path() + "/no/such", "x", "你输入的路径有误!"},
       {"/proc/self", "x", "备份失败！"},  // a folder nobody can write into, root included
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (geteuid() != 0) {  // permissions bind everyone but root
+    const QString readOnly = outside.path() + "/read-only";
+    QDir().mkdir(readOnly);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    all.push_back({readOnly, "x", "备份失败！"});
+  }
+  for (const Case& c : all) {
     backUp(c.folder, c.name);
     EXPECT_EQ(sink.last(), c.message) << c.folder.toStdString();
   }
