@@ -43,6 +43,16 @@ void BM_Backup50MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Backup50MB)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The part of a backup that is the online copy (the rest is deflating it).
+void BM_OnlineCopy50MB(benchmark::State& state) {
+  LargeDatabase& large = Large();
+  Database db(large.path, DatabasePassword());
+  const QString copy = large.dir.filePath("copy.mdb");
+  for (auto _ : state) CopyLiveDatabase(db, copy, DatabasePassword());
+  QFile::remove(copy);
+}
+BENCHMARK(BM_OnlineCopy50MB)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_RestoreCheck50MB(benchmark::State& state) {
   LargeDatabase& large = Large();
   if (!QFile::exists(large.archive)) {

@@ -79,18 +79,17 @@ bool PrepareBackupFolder(const QString& folder) {
   return QDir().mkdir(clean);
 }
 
-void WriteBackupArchive(Database& live, const QString& archivePath, const QString& password) {
+void CopyLiveDatabase(Database& live, const QString& copy, const QString& password) {
   if (!live.isOpen()) throw BackupError("the database is not open");
-  QTemporaryDir work;
-  if (!work.isValid()) throw BackupError("no temporary folder");
-  const QString copy = work.filePath(QString::fromLatin1(kBackupEntryName));
-
+  QFile::remove(copy);
   sqlite3* dest = nullptr;
   int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            nullptr);
   if (rc == SQLITE_OK) {
     const QByteArray key = password.toUtf8();
     sqlite3_key(dest, key.constData(), key.size());
+    // A scratch copy: no journal and no waiting for the disk; the archive is what lasts.
+    sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", live.handle(), "main");
     if (!b) {
       rc = sqlite3_errcode(dest);
@@ -103,6 +102,13 @@ void WriteBackupArchive(Database& live, const QString& archivePath, const QStrin
   const QString engineText = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
   sqlite3_close(dest);
   if (rc != SQLITE_OK) throw BackupError(("online backup failed: " + engineText).toStdString());
+}
+
+void WriteBackupArchive(Database& live, const QString& archivePath, const QString& password) {
+  QTemporaryDir work;
+  if (!work.isValid()) throw BackupError("no temporary folder");
+  const QString copy = work.filePath(QString::fromLatin1(kBackupEntryName));
+  CopyLiveDatabase(live, copy, password);
 
   int err = 0;
   zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);

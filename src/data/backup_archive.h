@@ -14,6 +14,10 @@ class BackupError : public std::runtime_error {
 // existing parent. False when neither works.
 bool PrepareBackupFolder(const QString& folder);
 
+// A consistent copy of the live database with SQLite's online backup API, under the
+// same key. Throws BackupError.
+void CopyLiveDatabase(Database& live, const QString& copy, const QString& password);
+
 // Copies the live database with SQLite's online backup API (so a write in progress
 // is never half read) into a temporary file and writes it as the archive's single
 // entry "Nutrition.mdb", deflated at level 6. An archive already at the path is
