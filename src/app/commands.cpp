@@ -1,12 +1,15 @@
 #include "app/commands.h"
 
 #include "analysis/group_report_cli.h"
+#include "app/backup_command.h"
 #include "growth/rerate_cli.h"
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
       {&kGroupReportCommand, RunGroupReportCommand},
       {&kRerateCommand, RunRerateCommand},
+      {&kBackupCommand, RunBackupCommand},
+      {&kRestoreCommand, RunRestoreCommand},
   };
   return commands;
 }

@@ -4,10 +4,15 @@
 #include "app/form_registry.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
+#include "data/backup_dialog.h"
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
+#include "food/recipe_template_form.h"
+#include "food/recommended_recipe_form.h"
 #include "growth/examination_form.h"
+#include "operators/operator_maintenance_form.h"
+#include "operators/password_change_form.h"
 
 // Each subsystem's windows, by navigation code. A code without an entry leaves its
 // menu entry and tree leaf disabled.
@@ -21,9 +26,29 @@ void RegisterAllForms() {
   RegisterFormOpener(TreeCode::Promotion, [](QWidget* main, int) { SharedForm<TLeaveFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::FoodMaintenance,
                      [](QWidget* main, int) { SharedForm<TmainenanceFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::RecipeTemplates, [](QWidget* main, int) { SharedForm<TTemplateFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::RecommendedRecipes, [](QWidget* main, int) { SharedForm<TReMenuFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<TchaxunFrm>(main)->exec(); });
   InstallFoodPickerWindow();
   InstallGroupReportActions();
   RegisterFormOpener(TreeCode::Examination, [](QWidget* main, int) { SharedForm<TXTJFrm>(main)->exec(); });
+  // One dialog for both: its caption decides; the restore is not modal and, when it
+  // replaced the database, closes the main window so the program ends.
+  RegisterFormOpener(TreeCode::Backup, [](QWidget* main, int) {
+    auto* dialog = SharedForm<TDataBackupfrm>(main);
+    dialog->hide();
+    dialog->setWindowTitle(QStringLiteral("数据备份"));
+    dialog->exec();
+  });
+  RegisterFormOpener(TreeCode::RestoreBackup, [](QWidget* main, int) {
+    auto* dialog = SharedForm<TDataBackupfrm>(main);
+    QObject::connect(dialog, &TDataBackupfrm::restoreCompleted, main, &QWidget::close, Qt::UniqueConnection);
+    dialog->hide();
+    dialog->setWindowTitle(QStringLiteral("数据恢复"));
+    dialog->show();
+  });
+  RegisterFormOpener(TreeCode::OperatorMaintenance,
+                     [](QWidget* main, int) { SharedForm<TUserManageFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::ChangePassword, [](QWidget* main, int) { SharedForm<TChgPwdFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
 }

@@ -278,7 +278,8 @@ void TMainxifrm::refreshEnabled() {
   QTreeWidgetItemIterator it(TreeView1);
   while (*it) {
     const int code = (*it)->data(0, kCodeRole).toInt();
-    if (code % 10 != 0 && !available(code)) (*it)->setDisabled(true);
+    // A folder node ("数据恢复") acts on nothing; disabling it would disable its leaves.
+    if ((*it)->childCount() == 0 && code % 10 != 0 && !available(code)) (*it)->setDisabled(true);
     ++it;
   }
 }

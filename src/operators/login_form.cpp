@@ -11,6 +11,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "operators/operator_login.h"
+#include "widgets/password_box.h"
 #include "widgets/pictures.h"
 
 TUserlogyfForm1::TUserlogyfForm1(QWidget* parent) : QDialog(parent) {
@@ -32,7 +33,7 @@ TUserlogyfForm1::TUserlogyfForm1(QWidget* parent) : QDialog(parent) {
   auto* passLabel = new QLabel(QStringLiteral("口  令"), this);
   oppass = new QLineEdit(this);
   oppass->setObjectName(QStringLiteral("oppass"));
-  oppass->setEchoMode(QLineEdit::Password);
+  MakePasswordBox(oppass);
   Button1 = new QPushButton(QStringLiteral("确 定"), this);
   Button1->setDefault(true);
   Button1->setAutoDefault(true);

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <optional>
 
-class Database;
+#include "data/database.h"
 
 struct OperatorRecord {
   QString Login;
@@ -20,3 +20,24 @@ extern OperatorRecord CurrentOperator;
 QStringList ListOperatorLogins(Database& db);
 // The enabled operator with this account, if any.
 std::optional<OperatorRecord> FindEnabledOperator(Database& db, const QString& login);
+
+// What operator maintenance writes. An empty password hash keeps the stored one.
+struct OperatorEdit {
+  QString Login;
+  QString OperatorName;
+  QString passwordHash;
+  int Status = 1;
+  int type = 0;
+};
+
+// The list of operator maintenance, without the passwords.
+Rows ListOperators(Database& db);
+// Any operator by account, disabled ones included.
+std::optional<OperatorRecord> FindOperator(Database& db, const QString& login);
+bool OperatorExists(Database& db, const QString& login);
+void InsertOperator(Database& db, const OperatorEdit& op);
+void UpdateOperator(Database& db, const OperatorEdit& op);
+void DeleteOperator(Database& db, const QString& login);
+void SetOperatorPassword(Database& db, const QString& login, const QString& passwordHash);
+int CountEnabledAdministrators(Database& db);
+

@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "app/app_rules.h"
+#include "app/form_registry.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "data/clock.h"
@@ -398,6 +399,12 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
       {"食物信息维护&", "食物信息维护", "食物基本信息维护"},
       {"营养素查询&", "营养素查询", "营养素查询"},
       {"群体营养分析&", "群体分析", "儿童群体营养分析"},
+      {"食谱模板&", "食谱模板", "食谱模板"},
+      {"推荐食谱&", "推荐食谱", "推荐食谱"},
+      {"数据备份&", "数据备份", "数据备份"},
+      {"操作员信息维护&", "操作员信息维护", "操作员信息维护"},
+      {"修改密码&", "修改密码", "修改密码"},
+      {"体检与发育&", "体检与发育", "体格检查"},
   };
   for (const auto& w : windows) {
     QAction* entry = window->menuAction(w.menu);
@@ -406,9 +413,30 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
     EXPECT_EQ(captionOpenedBy([&] { entry->trigger(); }), QString(w.caption)) << w.menu;
     EXPECT_EQ(captionOpenedBy([&] { clickNode(w.leaf); }), QString(w.caption)) << w.leaf;
   }
-  // Windows not built yet stay disabled and open nothing.
-  EXPECT_FALSE(window->menuAction("体检与发育&")->isEnabled());
-  EXPECT_EQ(captionOpenedBy([&] { clickNode("体检与发育"); }), QString());
+  // The restore dialog is the one window that is not modal.
+  window->menuAction("恢复备份&")->trigger();
+  QApplication::processEvents();
+  auto* restore = window->findChild<QDialog*>("TDataBackupfrm");
+  ASSERT_NE(restore, nullptr);
+  EXPECT_TRUE(restore->isVisible());
+  EXPECT_FALSE(restore->isModal());
+  EXPECT_EQ(restore->windowTitle(), QString("数据恢复"));
+  restore->close();
+  clickNode("恢复备份");
+  EXPECT_TRUE(restore->isVisible());
+  restore->close();
+  // An entry whose window is not registered stays disabled and opens nothing.
+  const struct {
+    const char* menu;
+    const char* leaf;
+    int code;
+  } later[] = {{"食谱设计&", "食谱设计", TreeCode::MenuDesign},
+               {"个体营养分析&", "个体分析", TreeCode::IndividualAnalysis}};
+  for (const auto& l : later) {
+    if (HasFormOpener(l.code)) continue;
+    EXPECT_FALSE(window->menuAction(l.menu)->isEnabled()) << l.menu;
+    EXPECT_EQ(captionOpenedBy([&] { clickNode(l.leaf); }), QString()) << l.leaf;
+  }
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
 }
 

@@ -1,0 +1,72 @@
+#include "app/backup_command.h"
+
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QWidget>
+
+#include "app/single_instance.h"
+#include "data/backup_archive.h"
+#include "data/backup_rules.h"
+#include "data/clock.h"
+#include "data/command_line.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "data/paths.h"
+#include "data/settings.h"
+#include "operators/operator_login.h"
+
+const CommandSyntax kBackupCommand{.word = QStringLiteral("--backup"),
+                                   .valueCount = 1,
+                                   .usage = QStringLiteral("用法: nutrition --backup 目录")};
+const CommandSyntax kRestoreCommand{
+    .word = QStringLiteral("--restore"),
+    .valueCount = 1,
+    .valueOptions = {QStringLiteral("--operator")},
+    .usage = QStringLiteral("用法: nutrition --restore 备份文件 [--operator 操作员帐号]")};
+
+namespace {
+
+// A copy of the program answers on its single-instance socket. Nothing is sent, so
+// the running copy is not disturbed.
+bool ProgramIsRunning() {
+  QLocalSocket socket;
+  socket.connectToServer(SingleInstance(DataDir()).serverName());
+  const bool running = socket.waitForConnected(500);
+  socket.abort();
+  return running;
+}
+
+int Backup(const CommandArgs& args) {
+  const QString folder = args.values.value(0);
+  if (!PrepareBackupFolder(folder.trimmed())) FailWith(QStringLiteral("你输入的路径有误!"));
+  CommandConnection connection;
+  const QString archive = BackupArchivePath(folder, TimestampedBackupName(Now()));
+  try {
+    WriteBackupArchive(Db(), archive, DatabasePassword());
+  } catch (const std::exception&) {
+    FailWith(QStringLiteral("备份失败！"));
+  }
+  PrintOutputLine(archive);
+  return kCommandOk;
+}
+
+int Restore(const CommandArgs& args) {
+  const QString archive = args.values.value(0).trimmed();
+  if (ProgramIsRunning()) FailWith(QStringLiteral("程序正在运行，请先退出程序再恢复备份"));
+  CommandConnection connection;
+  if (CheckCommandOperator(Db(), args.option(QStringLiteral("--operator"))).type != 1)
+    FailWith(QStringLiteral("只有管理员才能恢复备份"));
+  if (archive.isEmpty()) FailWith(QStringLiteral("请选择原来备份的数据库！"));
+  if (!QFileInfo(archive).isFile()) FailWith(QStringLiteral("此备份文件不存在！"));
+  const RestoreCheck outcome = RestoreBackupArchive(archive);
+  if (outcome == RestoreCheck::NotABackup) ShowInfo(QStringLiteral("      您所选的备份不是准确的备份!          "));
+  if (outcome != RestoreCheck::Ready) FailWith(QStringLiteral("恢复备份失败！"));
+  PrintOutputLine(QStringLiteral("恢复备份正确完成，原数据库保存为 %1")
+                      .arg(DatabasePath() + QString::fromLatin1(kBeforeRestoreSuffix)));
+  return kCommandOk;
+}
+
+}  // namespace
+
+int RunBackupCommand(const QStringList& args) { return RunCommand(args, kBackupCommand, Backup); }
+int RunRestoreCommand(const QStringList& args) { return RunCommand(args, kRestoreCommand, Restore); }

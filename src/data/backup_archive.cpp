@@ -1,0 +1,221 @@
+#include "data/backup_archive.h"
+
+#include <sqlcipher/sqlite3.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cstdio>
+
+#include "data/backup_rules.h"
+#include "data/data_module.h"
+#include "data/database.h"
+#include "data/paths.h"
+#include "data/settings.h"
+
+namespace {
+
+constexpr int kDeflateLevel = 6;
+
+struct ZipCloser {
+  zip_t* za;
+  ~ZipCloser() {
+    if (za) zip_discard(za);
+  }
+};
+
+QString entryName(zip_t* za, zip_uint64_t i) {
+  const char* name = zip_get_name(za, i, ZIP_FL_ENC_GUESS);
+  return name ? QString::fromUtf8(name) : QString();
+}
+
+// Copies one entry into a new file; false on a read error, a CRC mismatch or a write error.
+bool extractEntry(zip_t* za, zip_int64_t index, const QString& target) {
+  zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(index), 0);
+  if (!zf) return false;
+  QFile out(target);
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  qint64 total = 0;
+  while (ok) {
+    const zip_int64_t n = zip_fread(zf, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    total += n;
+    if (total > kMaxRestoredDatabaseBytes || out.write(buffer.constData(), n) != n) ok = false;
+  }
+  zip_fclose(zf);
+  if (ok) ok = out.flush() && ::fsync(out.handle()) == 0;
+  out.close();
+  return ok;
+}
+
+bool looksLikeSystemDatabase(const QString& path, const QString& password) {
+  try {
+    Database db(path, password);
+    if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok")) return false;
+    for (const QString& table : RequiredBackupTables())
+      if (!db.tableExists(table)) return false;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool PrepareBackupFolder(const QString& folder) {
+  const QFileInfo info(folder);
+  if (info.isDir()) return true;
+  if (info.exists()) return false;
+  // One new level only: the parent must already be there.
+  const QString clean = QDir::cleanPath(info.absoluteFilePath());
+  if (!QFileInfo(QFileInfo(clean).absolutePath()).isDir()) return false;
+  return QDir().mkdir(clean);
+}
+
+void CopyLiveDatabase(Database& live, const QString& copy, const QString& password) {
+  if (!live.isOpen()) throw BackupError("the database is not open");
+  QFile::remove(copy);
+  sqlite3* dest = nullptr;
+  int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc == SQLITE_OK) {
+    const QByteArray key = password.toUtf8();
+    sqlite3_key(dest, key.constData(), key.size());
+    // A scratch copy: no journal and no waiting for the disk; the archive is what lasts.
+    sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", live.handle(), "main");
+    if (!b) {
+      rc = sqlite3_errcode(dest);
+    } else {
+      rc = sqlite3_backup_step(b, -1);
+      const int finish = sqlite3_backup_finish(b);
+      if (rc == SQLITE_DONE) rc = finish;
+    }
+  }
+  const QString engineText = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
+  sqlite3_close(dest);
+  if (rc != SQLITE_OK) throw BackupError(("online backup failed: " + engineText).toStdString());
+}
+
+void WriteBackupArchive(Database& live, const QString& archivePath, const QString& password) {
+  QTemporaryDir work;
+  if (!work.isValid()) throw BackupError("no temporary folder");
+  const QString copy = work.filePath(QString::fromLatin1(kBackupEntryName));
+  CopyLiveDatabase(live, copy, password);
+
+  int err = 0;
+  zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!za) throw BackupError("cannot create the archive");
+  ZipCloser guard{za};
+  zip_source_t* src = zip_source_file(za, QFile::encodeName(copy).constData(), 0, -1);
+  if (!src) throw BackupError("cannot read the copy");
+  const zip_int64_t index = zip_file_add(za, kBackupEntryName, src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+  if (index < 0) {
+    zip_source_free(src);
+    throw BackupError("cannot add the entry");
+  }
+  if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
+    throw BackupError("cannot set the compression");
+  // libzip writes a temporary file and renames it over the path on success.
+  if (zip_close(za) != 0) throw BackupError(std::string("cannot write the archive: ") + zip_strerror(za));
+  guard.za = nullptr;
+}
+
+QString BackupPathFile() { return DataDir() + QStringLiteral("backuppath.dat"); }
+
+QString ReadLastBackupPath() {
+  QFile f(BackupPathFile());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  // A path line, never a large file.
+  return QString::fromUtf8(f.read(64 * 1024)).trimmed();
+}
+
+bool WriteLastBackupPath(const QString& archivePath) {
+  QSaveFile f(BackupPathFile());
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(archivePath.toUtf8() + '\n');
+  return f.commit();
+}
+
+PreparedRestore PrepareRestore(const QString& archivePath, const QString& password, const QString& folder) {
+  PreparedRestore result;
+  // An empty archive is a file of no bytes (libzip writes it so): no entry at all.
+  if (QFileInfo(archivePath).isFile() && QFileInfo(archivePath).size() == 0) {
+    result.status = RestoreCheck::NotABackup;
+    return result;
+  }
+  int err = 0;
+  zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!za) {
+    result.status = RestoreCheck::NotOpened;
+    return result;
+  }
+  ZipCloser guard{za};
+  QStringList names;
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) names << entryName(za, static_cast<zip_uint64_t>(i));
+  if (!IsBackupEntryList(names)) {
+    result.status = RestoreCheck::NotABackup;
+    return result;
+  }
+  // Only this entry is ever read; its name never becomes a path.
+  const zip_int64_t index = names.indexOf(QString::fromLatin1(kBackupEntryName));
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+      ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(kMaxRestoredDatabaseBytes))) {
+    result.status = RestoreCheck::NotABackup;
+    return result;
+  }
+  const QString temp = QDir(folder).filePath(QStringLiteral("~RS") + QUuid::createUuid().toString(QUuid::Id128).left(8) +
+                                             QStringLiteral(".tmp"));
+  if (!extractEntry(za, index, temp)) {
+    QFile::remove(temp);
+    result.status = RestoreCheck::Failed;
+    return result;
+  }
+  if (!looksLikeSystemDatabase(temp, password)) {
+    QFile::remove(temp);
+    result.status = RestoreCheck::NotABackup;
+    return result;
+  }
+  result.status = RestoreCheck::Ready;
+  result.tempPath = temp;
+  return result;
+}
+
+bool ReplaceDatabaseWith(const QString& preparedPath, const QString& databasePath) {
+  const QString kept = databasePath + QString::fromLatin1(kBeforeRestoreSuffix);
+  const QByteArray current = QFile::encodeName(databasePath);
+  const QByteArray keptName = QFile::encodeName(kept);
+  QFile::remove(kept);
+  // A second name for the current file, so that the database path never goes missing.
+  bool ok = ::link(current.constData(), keptName.constData()) == 0 || QFile::copy(databasePath, kept);
+  if (ok) ok = std::rename(QFile::encodeName(preparedPath).constData(), current.constData()) == 0;
+  if (!ok) QFile::remove(preparedPath);
+  return ok;
+}
+
+RestoreCheck RestoreBackupArchive(const QString& archivePath) {
+  const QString path = frmDM && !frmDM->path().isEmpty() ? frmDM->path() : DatabasePath();
+  const QString password = DatabasePassword();
+  PreparedRestore prepared = PrepareRestore(archivePath, password, QFileInfo(path).absolutePath());
+  if (prepared.status != RestoreCheck::Ready) return prepared.status;
+  const bool wasOpen = frmDM && frmDM->connected();
+  if (frmDM) frmDM->closeConnection();
+  if (ReplaceDatabaseWith(prepared.tempPath, path)) return RestoreCheck::Ready;
+  if (wasOpen) {
+    try {
+      frmDM->DataModuleCreate(path, password);
+    } catch (const std::exception&) {
+    }
+  }
+  return RestoreCheck::Failed;
+}

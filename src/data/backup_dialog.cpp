@@ -1,0 +1,230 @@
+#include "data/backup_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "data/backup_archive.h"
+#include "data/backup_rules.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "data/settings.h"
+
+namespace {
+const char* const kBackupCaption = "数据备份";
+
+// The hourglass for as long as the work runs, whatever way it ends.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+}  // namespace
+
+TDataBackupfrm::TDataBackupfrm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TDataBackupfrm"));
+  setWindowTitle(QString::fromUtf8(kBackupCaption));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  QFont f(QStringLiteral("宋体"));
+  f.setPixelSize(12);
+  setFont(f);
+  setFixedSize(442, 388);
+
+  backupPanel_ = buildBackupPanel();
+  restorePanel_ = buildRestorePanel();
+  startButton_ = new QPushButton(QStringLiteral("开始(&S)"), this);
+  startButton_->setObjectName(QStringLiteral("startButton"));
+  startButton_->setDefault(true);
+  closeButton_ = new QPushButton(QStringLiteral("关闭(&C)"), this);
+  closeButton_->setObjectName(QStringLiteral("closeButton"));
+  closeButton_->setAutoDefault(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(startButton_);
+  buttons->addSpacing(40);
+  buttons->addWidget(closeButton_);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(backupPanel_, 1);
+  layout->addWidget(restorePanel_, 1);
+  layout->addLayout(buttons);
+
+  connect(startButton_, &QPushButton::clicked, this, &TDataBackupfrm::onStartClicked);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QWidget* TDataBackupfrm::buildBackupPanel() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("backupPanel"));
+  driveList_ = new QComboBox(panel);
+  driveList_->setObjectName(QStringLiteral("driveList"));
+  // The Linux counterpart of the drive list: the home folder and every mounted volume.
+  QStringList roots{QDir::homePath(), QDir::rootPath()};
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+    if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath())) roots << volume.rootPath();
+  driveList_->addItems(roots);
+
+  folders_ = new QFileSystemModel(this);
+  folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  folders_->setRootPath(QDir::rootPath());
+  folderTree_ = new QTreeView(panel);
+  folderTree_->setObjectName(QStringLiteral("folderTree"));
+  folderTree_->setModel(folders_);
+  for (int c = 1; c < folders_->columnCount(); ++c) folderTree_->hideColumn(c);
+  folderTree_->header()->hide();
+  folderTree_->setRootIndex(folders_->index(roots.first()));
+
+  destinationEdit_ = new QLineEdit(panel);
+  destinationEdit_->setObjectName(QStringLiteral("destinationEdit"));
+  fileNameEdit_ = new QLineEdit(panel);
+  fileNameEdit_->setObjectName(QStringLiteral("fileNameEdit"));
+
+  auto* note = new QLabel(QStringLiteral("注意：备份前关闭除主界面外所有窗口！"), panel);
+  note->setStyleSheet(QStringLiteral("color: red;"));
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(note);
+  layout->addWidget(new QLabel(QStringLiteral("选择目的路径："), panel));
+  layout->addWidget(driveList_);
+  layout->addWidget(folderTree_, 1);
+  layout->addWidget(new QLabel(QStringLiteral("你选择目的路径："), panel));
+  layout->addWidget(destinationEdit_);
+  layout->addWidget(new QLabel(QStringLiteral("文件名输入完毕，按[开始]键开始备份。"), panel));
+  layout->addWidget(fileNameEdit_);
+
+  connect(driveList_, &QComboBox::currentIndexChanged, this, &TDataBackupfrm::onDriveChanged);
+  connect(folderTree_, &QTreeView::clicked, this, &TDataBackupfrm::onFolderPicked);
+  return panel;
+}
+
+QWidget* TDataBackupfrm::buildRestorePanel() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("restorePanel"));
+  archiveEdit_ = new QLineEdit(panel);
+  archiveEdit_->setObjectName(QStringLiteral("archiveEdit"));
+  browseButton_ = new QPushButton(QStringLiteral("浏 览"), panel);
+  browseButton_->setObjectName(QStringLiteral("browseButton"));
+  browseButton_->setAutoDefault(false);
+
+  auto* note = new QLabel(QStringLiteral("注意：恢复前前关闭除主界面外所有窗口！"), panel);
+  note->setStyleSheet(QStringLiteral("color: red;"));
+  auto* archiveRow = new QHBoxLayout;
+  archiveRow->addWidget(archiveEdit_, 1);
+  archiveRow->addWidget(browseButton_);
+  auto* warning = new QGroupBox(panel);
+  auto* warningLines = new QVBoxLayout(warning);
+  warningLines->addWidget(new QLabel(QStringLiteral("请注意：恢复备份将会覆盖现有数据库，为了保险"), warning));
+  warningLines->addWidget(new QLabel(QStringLiteral("请将现有数据备份到别处，在执行备份操作！"), warning));
+
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(note);
+  layout->addSpacing(20);
+  layout->addWidget(new QLabel(QStringLiteral("选择上次备份的路径和文件名："), panel));
+  layout->addLayout(archiveRow);
+  layout->addSpacing(20);
+  layout->addWidget(warning);
+  layout->addStretch();
+
+  connect(browseButton_, &QPushButton::clicked, this, &TDataBackupfrm::onBrowseClicked);
+  return panel;
+}
+
+bool TDataBackupfrm::backupMode() const { return windowTitle() == QString::fromUtf8(kBackupCaption); }
+
+void TDataBackupfrm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TDataBackupfrm::FormShow() {
+  runUserAction([&] {
+    destinationEdit_->clear();
+    fileNameEdit_->clear();
+    archiveEdit_->clear();
+    const bool backup = backupMode();
+    if (!backup) archiveEdit_->setText(ReadLastBackupPath());
+    backupPanel_->setVisible(backup);
+    restorePanel_->setVisible(!backup);
+  });
+}
+
+void TDataBackupfrm::onDriveChanged(int index) {
+  runUserAction([&] { folderTree_->setRootIndex(folders_->index(driveList_->itemText(index))); });
+}
+
+void TDataBackupfrm::onFolderPicked() {
+  runUserAction([&] {
+    const QModelIndex current = folderTree_->currentIndex();
+    if (current.isValid()) destinationEdit_->setText(QDir::toNativeSeparators(folders_->filePath(current)));
+  });
+}
+
+void TDataBackupfrm::onBrowseClicked() {
+  runUserAction([&] {
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QFileInfo(archiveEdit_->text().trimmed()).absolutePath());
+    if (!chosen.isEmpty()) archiveEdit_->setText(QFileInfo(chosen).absoluteFilePath());
+  });
+}
+
+void TDataBackupfrm::onStartClicked() {
+  runUserAction([&] {
+    if (backupMode())
+      startBackup();
+    else
+      startRestore();
+  });
+}
+
+void TDataBackupfrm::startBackup() {
+  const QString destination = destinationEdit_->text().trimmed();
+  const QString fileName = fileNameEdit_->text().trimmed();
+  if (destination.isEmpty()) FailWith(QStringLiteral("备份目的路径不能为空！"));
+  if (fileName.isEmpty()) FailWith(QStringLiteral("备份文件名不能为空！"));
+  if (!PrepareBackupFolder(destination)) FailWith(QStringLiteral("你输入的路径有误!"));
+
+  const QString archive = BackupArchivePath(destination, fileName);
+  WriteLastBackupPath(archive);
+  if (!AskYesNoFmt(QStringLiteral("备份数据到 %s?"), {archive})) return;
+  try {
+    WaitCursor busy;
+    WriteBackupArchive(Db(), archive, DatabasePassword());
+  } catch (const std::exception&) {
+    FailWith(QStringLiteral("备份失败！"));
+  }
+  QApplication::beep();
+  ShowInfo(QStringLiteral("已经备份成功，请妥善保存"));
+}
+
+void TDataBackupfrm::startRestore() {
+  const QString archive = archiveEdit_->text().trimmed();
+  if (archive.isEmpty()) FailWith(QStringLiteral("请选择原来备份的数据库！"));
+  if (!QFileInfo(archive).isFile()) FailWith(QStringLiteral("此备份文件不存在！"));
+  if (!AskYesNo(QStringLiteral("您确定要恢复备份吗? 备份数据将覆盖原数据！"))) return;
+  setWindowTitle(archive);
+
+  RestoreCheck outcome = RestoreCheck::Failed;
+  {
+    WaitCursor busy;
+    outcome = RestoreBackupArchive(archive);
+  }
+  if (outcome == RestoreCheck::NotABackup) ShowInfo(QStringLiteral("      您所选的备份不是准确的备份!          "));
+  if (outcome != RestoreCheck::Ready) FailWith(QStringLiteral("恢复备份失败！"));
+
+  hide();
+  ShowInfo(QStringLiteral("恢复备份正确完成,程序将自动退出,请重新登陆！"));
+  Q_EMIT restoreCompleted();
+}

@@ -1,0 +1,324 @@
+#include "operators/operator_maintenance_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "data/data_helpers.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "operators/operator_rules.h"
+#include "operators/operator_store.h"
+#include "operators/password_rules.h"
+#include "widgets/data_grid.h"
+#include "widgets/password_box.h"
+
+namespace {
+const char* const kListError = "查询操作员信息时数据库出错！";
+
+// The logged-in operator's rights as stored now: a change made earlier in this run counts.
+OperatorRecord Actor() {
+  std::optional<OperatorRecord> now;
+  try {
+    now = FindEnabledOperator(Db(), CurrentOperator.Login);
+  } catch (const DbError&) {
+    FailWith(QString::fromUtf8(kListError));
+  }
+  if (now) return *now;
+  OperatorRecord none = CurrentOperator;
+  none.type = 0;
+  return none;
+}
+
+void FailIfRefused(const QString& refusal) {
+  if (!refusal.isEmpty()) FailWith(refusal);
+}
+}  // namespace
+
+TUserManageFrm::TUserManageFrm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TUserManageFrm"));
+  setWindowTitle(QStringLiteral("操作员信息维护"));
+  setModal(true);
+  resize(520, 440);
+
+  editArea_ = new QWidget(this);
+  accountEdit_ = new QLineEdit(editArea_);
+  accountEdit_->setObjectName(QStringLiteral("accountEdit"));
+  accountEdit_->setMaxLength(3);
+  nameEdit_ = new QLineEdit(editArea_);
+  nameEdit_->setObjectName(QStringLiteral("nameEdit"));
+  nameEdit_->setMaxLength(12);
+  passwordEdit_ = new QLineEdit(editArea_);
+  passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
+  MakePasswordBox(passwordEdit_);
+  passwordEdit_->setMaxLength(20);
+  confirmEdit_ = new QLineEdit(editArea_);
+  confirmEdit_->setObjectName(QStringLiteral("confirmEdit"));
+  MakePasswordBox(confirmEdit_);
+  confirmEdit_->setMaxLength(20);
+  statusList_ = new QComboBox(editArea_);
+  statusList_->setObjectName(QStringLiteral("statusList"));
+  statusList_->addItems({QStringLiteral("启用"), QStringLiteral("禁用")});
+  rightsList_ = new QComboBox(editArea_);
+  rightsList_->setObjectName(QStringLiteral("rightsList"));
+  rightsList_->addItems({QStringLiteral("管理员"), QStringLiteral("普通用户")});
+  for (QLineEdit* box : {accountEdit_, nameEdit_, passwordEdit_, confirmEdit_}) box->installEventFilter(this);
+
+  auto* fields = new QGridLayout(editArea_);
+  fields->addWidget(new QLabel(QStringLiteral("帐    号"), editArea_), 0, 0);
+  fields->addWidget(accountEdit_, 0, 1);
+  fields->addWidget(new QLabel(QStringLiteral("姓    名"), editArea_), 0, 2);
+  fields->addWidget(nameEdit_, 0, 3);
+  fields->addWidget(new QLabel(QStringLiteral("密    码"), editArea_), 1, 0);
+  fields->addWidget(passwordEdit_, 1, 1);
+  fields->addWidget(new QLabel(QStringLiteral("确认密码"), editArea_), 1, 2);
+  fields->addWidget(confirmEdit_, 1, 3);
+  fields->addWidget(new QLabel(QStringLiteral("帐    态"), editArea_), 2, 0);
+  fields->addWidget(statusList_, 2, 1);
+  fields->addWidget(new QLabel(QStringLiteral("权    限"), editArea_), 2, 2);
+  fields->addWidget(rightsList_, 2, 3);
+
+  addButton_ = new QPushButton(QStringLiteral("添加(&A)"), this);
+  modifyButton_ = new QPushButton(QStringLiteral("修改(&M)"), this);
+  deleteButton_ = new QPushButton(QStringLiteral("删除(&D)"), this);
+  saveButton_ = new QPushButton(QStringLiteral(" 保存(&S)"), this);
+  cancelButton_ = new QPushButton(QStringLiteral("取消(&C)"), this);
+  returnButton_ = new QPushButton(QStringLiteral("返回(&B)"), this);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {addButton_, modifyButton_, deleteButton_, saveButton_, cancelButton_, returnButton_}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+
+  operatorGrid_ = new DataGrid(this);
+  operatorGrid_->setObjectName(QStringLiteral("operatorGrid"));
+  operatorGrid_->setColumns({
+      {QStringLiteral("OperatorName"), QStringLiteral("姓名"), 130},
+      {QStringLiteral("Login"), QStringLiteral("帐号"), 110, {}, false, Qt::AlignCenter},
+      {QStringLiteral("StatusText"), QStringLiteral("状态"), 94, {}, false, Qt::AlignCenter},
+      {QStringLiteral("typeText"), QStringLiteral("权限"), 123, {}, false, Qt::AlignCenter},
+  });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(editArea_);
+  layout->addLayout(buttons);
+  layout->addWidget(operatorGrid_, 1);
+
+  connect(addButton_, &QPushButton::clicked, this, &TUserManageFrm::onAddClicked);
+  connect(modifyButton_, &QPushButton::clicked, this, &TUserManageFrm::onModifyClicked);
+  connect(deleteButton_, &QPushButton::clicked, this, &TUserManageFrm::onDeleteClicked);
+  connect(saveButton_, &QPushButton::clicked, this, &TUserManageFrm::onSaveClicked);
+  connect(cancelButton_, &QPushButton::clicked, this, &TUserManageFrm::onCancelClicked);
+  connect(returnButton_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(operatorGrid_, &DataGrid::currentRowChanged, this, [this] { runUserAction([&] { showCurrentRow(); }); });
+}
+
+void TUserManageFrm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TUserManageFrm::keyPressEvent(QKeyEvent* e) {
+  // Esc presses "取消(&C)"; it never closes the window.
+  if (e->key() == Qt::Key_Escape) {
+    onCancelClicked();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+bool TUserManageFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    if (watched == accountEdit_) nameEdit_->setFocus();
+    else if (watched == nameEdit_) statusList_->setFocus();
+    else (saveButton_->isEnabled() ? saveButton_ : modifyButton_)->setFocus();
+    return true;
+  }
+  const QString text = key->text();
+  if (text.isEmpty() || !text.at(0).isPrint()) return false;
+  if (watched == accountEdit_)
+    for (QChar c : text)
+      if (!IsAccountCharAllowed(c)) return true;
+  if (watched == nameEdit_)
+    for (QChar c : text)
+      if (!IsNameCharAllowed(c)) return true;
+  return false;
+}
+
+void TUserManageFrm::FormShow() {
+  runUserAction([&] {
+    mode_ = Mode::Browsing;
+    clearBoxes();
+    saveButton_->setEnabled(false);
+    setEditAreaEnabled(false);
+    reloadList();
+  });
+}
+
+void TUserManageFrm::reloadList() {
+  try {
+    operatorGrid_->setRows(OperatorListRows(ListOperators(Db())));
+  } catch (const DbError&) {
+    operatorGrid_->setRows({});
+    FailWith(QString::fromUtf8(kListError));
+  }
+  showCurrentRow();
+}
+
+void TUserManageFrm::showCurrentRow() {
+  // A new operator being typed is not overwritten by a click in the list.
+  if (mode_ == Mode::Adding) return;
+  const std::optional<Row> row = operatorGrid_->current();
+  if (!row) return;
+  nameEdit_->setText(row->text(QStringLiteral("OperatorName")));
+  accountEdit_->setText(row->text(QStringLiteral("Login")));
+  // Passwords are kept as hashes: the boxes stay empty, and empty boxes keep the password.
+  passwordEdit_->clear();
+  confirmEdit_->clear();
+  statusList_->setCurrentIndex(IsEnabledText(row->value(QStringLiteral("Status"))) ? 0 : 1);
+  rightsList_->setCurrentIndex(IsAdministratorText(row->value(QStringLiteral("type"))) ? 0 : 1);
+}
+
+void TUserManageFrm::clearBoxes() {
+  for (QLineEdit* box : {accountEdit_, nameEdit_, passwordEdit_, confirmEdit_}) box->clear();
+}
+
+void TUserManageFrm::setEditAreaEnabled(bool on) { editArea_->setEnabled(on); }
+
+void TUserManageFrm::setListButtonsEnabled(bool on) {
+  for (QPushButton* b : {addButton_, modifyButton_, deleteButton_}) b->setEnabled(on);
+}
+
+void TUserManageFrm::onAddClicked() {
+  runUserAction([&] {
+    const QString refusal = AddRefusal(Actor());
+    if (!refusal.isEmpty()) {
+      ShowInfo(refusal);
+      return;
+    }
+    clearBoxes();
+    saveButton_->setEnabled(false);
+    mode_ = Mode::Adding;
+    accountEdit_->setText(NextNumber(Db(), QStringLiteral("Login"), QStringLiteral("Operator"), 3));
+    setEditAreaEnabled(true);
+    setListButtonsEnabled(false);
+    saveButton_->setEnabled(true);
+    accountEdit_->setFocus();
+  });
+}
+
+void TUserManageFrm::onModifyClicked() {
+  runUserAction([&] {
+    if (const std::optional<Row> row = operatorGrid_->current())
+      FailIfRefused(ModifyRefusal(Actor(), row->text(QStringLiteral("Login")).trimmed()));
+    setEditAreaEnabled(true);
+    setListButtonsEnabled(false);
+    saveButton_->setEnabled(true);
+    accountEdit_->setFocus();
+    mode_ = Mode::Modifying;
+    showCurrentRow();
+  });
+}
+
+void TUserManageFrm::onSaveClicked() {
+  runUserAction([&] {
+    const QString account = accountEdit_->text().trimmed();
+    const QString name = nameEdit_->text().trimmed();
+    const QString password = passwordEdit_->text().trimmed();
+    if (account.size() <= 2) FailWith(QStringLiteral("账号不能为空或小于三位"));
+    if (name.isEmpty()) FailWith(QStringLiteral("姓名不能不能为空！"));
+    if (password != confirmEdit_->text().trimmed()) FailWith(QStringLiteral("前后密码不一致！"));
+
+    OperatorEdit edit;
+    edit.Login = account;
+    edit.OperatorName = name;
+    edit.Status = StatusOfChoice(statusList_->currentText());
+    edit.type = TypeOfChoice(rightsList_->currentText());
+
+    if (mode_ == Mode::Adding) {
+      FailIfRefused(AddRefusal(Actor()));
+      bool exists = false;
+      try {
+        exists = OperatorExists(Db(), account);
+      } catch (const DbError&) {
+        FailWith(QString::fromUtf8(kListError));
+      }
+      if (exists) FailWith(QStringLiteral("帐号重复,请重新输入帐号！"));
+      edit.passwordHash = HashPassword(password);
+      try {
+        InsertOperator(Db(), edit);
+      } catch (const DbError&) {
+        FailWith(QStringLiteral("增加操作员失败！"));
+      }
+    } else if (mode_ == Mode::Modifying) {
+      std::optional<OperatorRecord> stored;
+      int administrators = 0;
+      try {
+        stored = FindOperator(Db(), account);
+        administrators = CountEnabledAdministrators(Db());
+      } catch (const DbError&) {
+        FailWith(QString::fromUtf8(kListError));
+      }
+      if (!stored) FailWith(QStringLiteral(" 此帐号不存在,请重新输入帐号！"));
+      FailIfRefused(UpdateRefusal(Actor(), *stored, edit, administrators));
+      // Both boxes empty keep the stored password.
+      if (!password.isEmpty()) edit.passwordHash = HashPassword(password);
+      try {
+        UpdateOperator(Db(), edit);
+      } catch (const DbError&) {
+        FailWith(QStringLiteral("更新操作员信息时数据库出错！"));
+      }
+    }
+    setListButtonsEnabled(true);
+    setEditAreaEnabled(false);
+    mode_ = Mode::Browsing;
+    reloadList();
+  });
+}
+
+void TUserManageFrm::onDeleteClicked() {
+  runUserAction([&] {
+    const OperatorRecord actor = Actor();
+    if (actor.type != 1) FailWith(QStringLiteral("你不是管理员，不能进行删除"));
+    if (const std::optional<Row> row = operatorGrid_->current()) {
+      const QString account = row->text(QStringLiteral("Login")).trimmed();
+      std::optional<OperatorRecord> target;
+      int administrators = 0;
+      try {
+        target = FindOperator(Db(), row->text(QStringLiteral("Login")));
+        administrators = CountEnabledAdministrators(Db());
+      } catch (const DbError&) {
+        FailWith(QString::fromUtf8(kListError));
+      }
+      if (target) {
+        target->Login = account;
+        FailIfRefused(DeleteRefusal(actor, *target, administrators));
+      }
+      if (AskYesNoFmt(QStringLiteral("您真的要删除操作员%s吗？"), {account})) {
+        try {
+          DeleteOperator(Db(), row->text(QStringLiteral("Login")));
+        } catch (const DbError&) {
+          FailWith(QStringLiteral("删除操作员信息时数据库出错！"));
+        }
+      }
+    }
+    reloadList();
+  });
+}
+
+void TUserManageFrm::onCancelClicked() {
+  runUserAction([&] {
+    clearBoxes();
+    saveButton_->setEnabled(false);
+    setListButtonsEnabled(true);
+    mode_ = Mode::Browsing;
+  });
+}
