@@ -20,10 +20,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "analysis/fenbu_form.h"
+#include "analysis/energy_source_form.h"
 #include "analysis/intake_entry_rules.h"
 #include "analysis/intake_store.h"
-#include "analysis/jieguo_dialog.h"
+#include "analysis/nutrient_evaluation_dialog.h"
+#include "analysis/group_report_rules.h"
 #include "analysis/nutrient_store.h"
 #include "app/form_registry.h"
 #include "data/clock.h"
@@ -332,10 +333,7 @@ void TselectForm::FormShow() {
       FailWith(QStringLiteral("删除食物信息时数据库出错！"));
     }
   });
-  rows_.clear();
-  compositions_.clear();
-  evaluation_ = GroupEvaluation{};
-  zpr_ = 0;
+  analysis_.clearRows();
   DBGridEh1->setRows({});
   setAddingMode(true);
   clearEntry();
@@ -422,7 +420,7 @@ void TselectForm::sDateChange() {
   writeCells(cells);
 }
 
-QString TselectForm::headingText() const { return QStringLiteral("折合人数:") + FormatGeneral(W_); }
+QString TselectForm::headingText() const { return GroupHeadingText(W_); }
 
 bool TselectForm::onIntakePage() const { return pages->currentWidget() == Panel1; }
 
@@ -455,7 +453,7 @@ void TselectForm::NextStep() {
     Edit3->clear();
     Edit4->clear();
     try {
-      rows_.clear();
+      analysis_.clearRows();
       const Rows list = ReadIntakeList(Db());
       DBGridEh1->setRows(list);
     } catch (const DbError&) {
@@ -823,7 +821,7 @@ void TselectForm::ToolButton10Click() {
     } catch (const DbError&) {
       FailWith(QStringLiteral("删除食物信息时数据库出错！"));
     }
-    rows_.clear();
+    analysis_.clearRows();
     close();
   });
 }
@@ -843,51 +841,48 @@ void TselectForm::BitBtn3Click() {
 void TselectForm::PanelClick(int n) {
   runUserAction([&] {
     if (n < 0 || n >= kNutrientCount) return;
-    const GroupEvaluation& ev = evaluation_;
+    const IntakeEvaluation& ev = analysis_.evaluation();
     ShowNutrientEvaluation(this, n,
-                           NutrientEvaluationValues{ev.intake(n), standard_[n], ev.ratio[n], ev.shownRatio[n],
+                           NutrientEvaluationValues{ev.intake(n), ev.standard[n], ev.ratio[n], ev.shownRatio[n],
                                                     ev.defined[n]});
   });
 }
 
 void TselectForm::showBars() {
+  const IntakeEvaluation& ev = analysis_.evaluation();
   // An empty list has no ratios to caption.
-  if (evaluation_.empty) {
+  if (ev.empty) {
     Panel4->clearBars();
     return;
   }
   for (int n = 0; n < kNutrientCount; ++n) {
-    if (evaluation_.defined[n])
-      Panel4->SetBar(n, evaluation_.shownRatio[n]);
+    if (ev.defined[n])
+      Panel4->SetBar(n, ev.shownRatio[n]);
     else
       Panel4->SetUndefined(n);
   }
 }
 
 void TselectForm::Evaluate() {
-  evaluation_ = GroupEvaluation{};
+  analysis_.setStandard(standard_);
+  analysis_.setDivisor(W_);
+  analysis_.clearRows();
   Rows list;
   try {
     list = ReadIntakeList(Db());
   } catch (const DbError&) {
     FailWith(QStringLiteral("插入数据库出错"));
   }
-  rows_.clear();
-  rows_.reserve(list.size());
-  for (const Row& r : list) rows_.push_back(IntakeRowFrom(r));
+  std::vector<IntakeRow> rows;
+  rows.reserve(list.size());
+  for (const Row& r : list) rows.push_back(IntakeRowFrom(r));
   DBGridEh1->setRows(std::move(list));
   try {
-    compositions_ = ReadCompositions(Db(), rows_);
+    LoadIntakeRows(Db(), analysis_, rows);
   } catch (const DbError&) {
-    compositions_.clear();
+    analysis_.setRows(std::move(rows), {});  // the list stays, with nothing evaluated
     showBars();
     FailWith(QStringLiteral("打开食物库出错"));
   }
-  evaluation_ = EvaluateIntake(rows_, compositions_, W_, standard_);
   showBars();
-  try {
-    zpr_ = TotalCost(Db());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("查询数据库出错！"));
-  }
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/group_evaluation_rules.h"
+#include "analysis/intake_analysis.h"
 #include "analysis/group_setup_rules.h"
 #include "analysis/nutrient_rules.h"
 
@@ -75,11 +75,11 @@ class TselectForm : public QDialog {
   const std::array<NutrientStandard, kAges>& ageStandards() const { return ageStandards_; }
   const NutrientStandard& groupStandard() const { return standard_; }
   QString headingText() const;  // "折合人数:" followed by W
-  // The evaluation: ratios, shown ratios, retinol and carotene.
-  const GroupEvaluation& evaluation() const { return evaluation_; }
-  const std::vector<IntakeRow>& intakeRows() const { return rows_; }
-  const std::vector<FoodComposition>& compositions() const { return compositions_; }
-  long double totalCost() const { return zpr_; }
+  // The analysis of the intake list: divisor W, the group standard, the evaluation.
+  const IntakeAnalysis& analysis() const { return analysis_; }
+  const IntakeEvaluation& evaluation() const { return analysis_.evaluation(); }
+  const std::vector<IntakeRow>& intakeRows() const { return analysis_.rows(); }
+  long double totalCost() const { return analysis_.totalCost(); }
   // Reopens the list and evaluates it; FailWith on a database failure.
   void Evaluate();
 
@@ -182,10 +182,7 @@ class TselectForm : public QDialog {
   AgeWeights weights_;
   std::array<NutrientStandard, kAges> ageStandards_{};
   NutrientStandard standard_{};
-  GroupEvaluation evaluation_;
-  std::vector<IntakeRow> rows_;
-  std::vector<FoodComposition> compositions_;
-  long double zpr_ = 0;
+  IntakeAnalysis analysis_;
   QString editingId_;
   bool writingCells_ = false;
 };

@@ -103,17 +103,17 @@ int Run(const QStringList& args) {
   if (!standard.weights.ok) FailWith(kGroupFileBroken);
   if (standard.W == 0) ShowInfo(QStringLiteral("没有加入人数"));
 
-  GroupAnalysisResult result;
+  IntakeAnalysis analysis;
   try {
-    result = EvaluateGroupAnalysis(Db(), standard, IntakeRowsOf(content.foods));
-    SetCoverageOf(result, setup);
+    analysis = GroupIntakeAnalysis(Db(), standard, IntakeRowsOf(content.foods));
   } catch (const DbError&) {
     FailWith(QStringLiteral("打开食物库出错"));
   }
 
-  CheckReportList(true, result.rows.size());
+  CheckReportList(true, analysis.rows().size());
   ReportTemplate report;
-  FillGroupReport(report, GroupReportInputOf(result, op->OperatorName), GroupReportBand(result.rows, result.W));
+  FillGroupReport(report, GroupReportInputOf(analysis, setup, op->OperatorName),
+                  GroupReportBand(analysis.rows(), analysis.divisor()));
   QString error;
   if (!report.writePdf(pdf, &error))
     FailWith(QStringLiteral("无法写入PDF文件“%1”，请检查文件夹是否存在并且可以写入").arg(pdf));

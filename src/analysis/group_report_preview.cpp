@@ -30,18 +30,6 @@ QString AskFileName(TselectForm& form, bool save, const QString& folder) {
   return QFileDialog::getOpenFileName(&form, QStringLiteral("打开"), folder, kGroupFileOpenFilter);
 }
 
-GroupAnalysisResult ResultOf(const TselectForm& form) {
-  GroupAnalysisResult r;
-  r.W = form.W();
-  r.heading = form.headingText();
-  r.rows = form.intakeRows();
-  r.compositions = form.compositions();
-  r.evaluation = form.evaluation();
-  r.totalCost = form.totalCost();
-  SetCoverageOf(r, form.currentSetup());
-  return r;
-}
-
 }  // namespace
 
 void SetGroupFileDialogForTests(std::function<QString(bool, const QString&, const QString&)> dialog) {
@@ -75,9 +63,9 @@ void PrintSetUpDocument(TselectForm& form) {
 void ShowGroupAnalysisReport(TselectForm& form) {
   CheckReportList(form.onIntakePage(), form.intakeRows().size());
   auto report = std::make_shared<ReportTemplate>();
-  const GroupAnalysisResult result = ResultOf(form);
-  FillGroupReport(*report, GroupReportInputOf(result, CurrentOperator.OperatorName),
-                  GroupReportBand(result.rows, result.W));
+  const IntakeAnalysis& analysis = form.analysis();
+  FillGroupReport(*report, GroupReportInputOf(analysis, form.currentSetup(), CurrentOperator.OperatorName),
+                  GroupReportBand(analysis.rows(), analysis.divisor()));
   PreviewOptions options;
   options.caption = QStringLiteral("分析报告打印");
   ShowPrintPreview(report, options, &form);
@@ -127,15 +115,15 @@ void OpenGroupAnalysis(TselectForm& form) {
     const GroupFileSetup& s = content.setup;
     // The file replaces every saved cell; emptying them first keeps the meal rules
     // from complaining about a bad cell of the grid being replaced.
-    for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
-      for (int r = 0; r < kGroupGridRows; ++r) form.setCell(r, c, QString());
+    for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
+      for (int r = 0; r < kGridRows; ++r) form.setCell(r, c, QString());
     form.setStartDate(s.startDate.date());
     form.setYoungestAge(s.youngestAge);
     form.setOldestAge(s.oldestAge);
     for (const int m : MealOpeningOrder(current.meals, s.mealPercent)) form.setMeal(m, s.mealPercent[m]);
     form.setRemainderText(s.remainder);
-    for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
-      for (int r = 0; r < kGroupGridRows; ++r) form.setCell(r, c, s.grid[c][r]);
+    for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
+      for (int r = 0; r < kGridRows; ++r) form.setCell(r, c, s.grid[c][r]);
   }
   form.NextStep();  // standards and W from the set-up, intake page, evaluation
 }

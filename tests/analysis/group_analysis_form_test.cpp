@@ -18,10 +18,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "analysis/fenbu_form.h"
+#include "analysis/energy_source_form.h"
 #include "analysis/group_analysis_form.h"
 #include "analysis/intake_store.h"
-#include "analysis/jieguo_dialog.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "data/clock.h"
 #include "food/food_picker.h"
 #include "support/recording_sink.h"

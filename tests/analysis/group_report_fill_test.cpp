@@ -49,19 +49,19 @@ TEST(GroupReportFill, RealAnalysisPrintsToPdf) {
   const GroupSetup setup = SetupOf59(QDate(2024, 3, 4));
   const GroupStandardResult standard = FormGroupStandard(home.db(), setup);
   ASSERT_DOUBLE_EQ(static_cast<double>(standard.W), 59.0);
-  GroupAnalysisResult result = EvaluateGroupAnalysis(home.db(), standard, SampleRows());
-  ASSERT_TRUE(result.evaluation.defined[kProtein]);
-  SetCoverageOf(result, setup);
+  const IntakeAnalysis analysis = GroupIntakeAnalysis(home.db(), standard, SampleRows());
+  ASSERT_TRUE(analysis.evaluation().defined[kProtein]);
 
   ReportTemplate report;
-  FillGroupReport(report, GroupReportInputOf(result, QStringLiteral("管理员")), GroupReportBand(result.rows, result.W));
+  FillGroupReport(report, GroupReportInputOf(analysis, setup, QStringLiteral("管理员")),
+                  GroupReportBand(analysis.rows(), analysis.divisor()));
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.last().toStdString();
   EXPECT_EQ(report.text("STime"), QStringLiteral("折合人数:59"));
   EXPECT_EQ(report.text("Memo38"), QStringLiteral("1.58/元"));  // 93 / 59
   // 胡萝卜 is a code-04 vegetable named in the green list.
   EXPECT_EQ(report.text("jsl6"), QString::number(2500.0 / 59, 'f', 2));
   EXPECT_EQ(report.text("jsl7"), report.text("jsl6"));
-  EXPECT_EQ(report.text("MA3"), result.evaluation.ratioText(kProtein));
+  EXPECT_EQ(report.text("MA3"), analysis.evaluation().ratioText(kProtein));
 
   const QString pdf = home.home() + "report.pdf";
   ASSERT_TRUE(report.writePdf(pdf));

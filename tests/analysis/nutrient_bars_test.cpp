@@ -5,7 +5,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
-#include "analysis/jieguo_dialog.h"
+#include "analysis/number_text.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/nutrient_bars.h"
 

@@ -1,4 +1,5 @@
-#include "analysis/jieguo_dialog.h"
+#include "analysis/number_text.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "analysis/fenbu_form.h"
+#include "analysis/energy_source_form.h"
 
 #include <QChart>
 #include <QChartView>
@@ -106,14 +106,15 @@ void Tfenbuform::FormShow() {
     } catch (const DbError&) {
       FailWith(QStringLiteral("数据库连接出错,请检查网络"));
     }
-    std::vector<FoodComposition> foods;
+    // The shares need no standard or divisor: they are whole-list proportions.
+    IntakeAnalysis analysis;
     try {
-      foods = ReadCompositions(db, rows);
+      LoadIntakeRows(db, analysis, std::move(rows));
     } catch (const DbError&) {
       FailWith(QStringLiteral("打开食物库出错"));
     }
     try {
-      WriteSourceTables(db, ComputeSources(rows, foods));
+      WriteSourceTables(db, analysis.sources());
     } catch (const DbError&) {
       FailWith(QStringLiteral("插入热能比失败！"));
     }

@@ -32,7 +32,7 @@ long double EdibleOf(long double sheru, long double foodish);
 // Bar value of a ratio: capped at 2, then the number its "0.00" caption shows.
 long double ShownRatioOf(long double ratio);
 
-struct GroupEvaluation {
+struct IntakeEvaluation {
   bool empty = true;  // the list had no rows
   // Intake per equivalent person and day divided by the group standard. A nutrient
   // whose standard is 0 (or a head count of 0) has no ratio: defined[n] is false and
@@ -56,5 +56,5 @@ struct GroupEvaluation {
 // The evaluation of the intake list. compositions[i] belongs to rows[i]; divisor is
 // the total equivalent head count W (the individual analysis passes its days).
 // Left to right in long double: ratio[n] += content[n] × edible / W / standard[n].
-GroupEvaluation EvaluateIntake(const std::vector<IntakeRow>& rows, const std::vector<FoodComposition>& compositions,
+IntakeEvaluation EvaluateIntake(const std::vector<IntakeRow>& rows, const std::vector<FoodComposition>& compositions,
                                long double divisor, const NutrientStandard& standard, bool withRetinol = true);
