@@ -71,7 +71,7 @@ BENCHMARK(BM_EvaluateIntakeList300)->Unit(benchmark::kMillisecond);
 void BM_WindowEvaluate300(benchmark::State& state) {
   fixture();
   TselectForm form;
-  for (auto _ : state) form.Evaluate();
+  for (auto _ : state) form.evaluateList();
 }
 BENCHMARK(BM_WindowEvaluate300)->Unit(benchmark::kMillisecond);
 
@@ -104,7 +104,7 @@ void BM_WindowRecomputeGrid(benchmark::State& state) {
   int flip = 0;
   for (auto _ : state) {
     form.setCell(0, 2, QString::number(10 + (flip++ % 2)));
-    form.RecomputeGridCells();
+    form.recomputeGrid();
   }
 }
 BENCHMARK(BM_WindowRecomputeGrid)->Unit(benchmark::kMillisecond);

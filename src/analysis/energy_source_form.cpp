@@ -54,45 +54,46 @@ Tfenbuform::Tfenbuform(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("营养分析"));
   resize(780, 520);
   auto* outer = new QVBoxLayout(this);
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  auto* buttons = new QHBoxLayout(Panel1);
+  buttonPanel_ = new QWidget(this);
+  buttonPanel_->setObjectName(QStringLiteral("buttonPanel"));
+  auto* buttons = new QHBoxLayout(buttonPanel_);
   buttons->setContentsMargins(0, 0, 0, 0);
-  BitBtn1 = new QPushButton(QStringLiteral("热能的食物来源分布"), Panel1);
-  BitBtn2 = new QPushButton(QStringLiteral("热能的营养素来源分布"), Panel1);
-  BitBtn3 = new QPushButton(QStringLiteral("蛋白质的食物来源分布"), Panel1);
-  BitBtn5 = new QPushButton(QStringLiteral("打印"), Panel1);
-  BitBtn4 = new QPushButton(QStringLiteral("返回"), Panel1);
-  for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn5, BitBtn4}) buttons->addWidget(b);
+  auto* energyByFoodButton = new QPushButton(QStringLiteral("热能的食物来源分布"), buttonPanel_);
+  auto* energyByNutrientButton = new QPushButton(QStringLiteral("热能的营养素来源分布"), buttonPanel_);
+  auto* proteinSourceButton = new QPushButton(QStringLiteral("蛋白质的食物来源分布"), buttonPanel_);
+  auto* printButton = new QPushButton(QStringLiteral("打印"), buttonPanel_);
+  auto* backButton = new QPushButton(QStringLiteral("返回"), buttonPanel_);
+  for (QPushButton* b : {energyByFoodButton, energyByNutrientButton, proteinSourceButton, printButton, backButton})
+    buttons->addWidget(b);
   buttons->addStretch();
-  outer->addWidget(Panel1);
+  outer->addWidget(buttonPanel_);
 
   auto* body = new QHBoxLayout;
-  RichEdit1 = new QTextEdit(this);
-  RichEdit1->setReadOnly(true);
-  RichEdit1->setFixedWidth(209);
-  RichEdit1->setTextColor(Qt::red);
-  RichEdit1->setStyleSheet(QStringLiteral("color: red;"));
-  body->addWidget(RichEdit1);
-  DBChart1 = makeChart(this, QStringLiteral("热能的食物来源分布"));
-  DBChart2 = makeChart(this, QStringLiteral("热能的营养来源分布"));
-  DBChart3 = makeChart(this, QStringLiteral("蛋白质食物来源分布"));
-  for (QChartView* v : {DBChart1, DBChart2, DBChart3}) body->addWidget(v, 1);
+  verdictBox_ = new QTextEdit(this);
+  verdictBox_->setReadOnly(true);
+  verdictBox_->setFixedWidth(209);
+  verdictBox_->setTextColor(Qt::red);
+  verdictBox_->setStyleSheet(QStringLiteral("color: red;"));
+  body->addWidget(verdictBox_);
+  energyByFoodChart_ = makeChart(this, QStringLiteral("热能的食物来源分布"));
+  energyByNutrientChart_ = makeChart(this, QStringLiteral("热能的营养来源分布"));
+  proteinChart_ = makeChart(this, QStringLiteral("蛋白质食物来源分布"));
+  for (QChartView* v : {energyByFoodChart_, energyByNutrientChart_, proteinChart_}) body->addWidget(v, 1);
   outer->addLayout(body, 1);
 
-  connect(BitBtn1, &QPushButton::clicked, this, &Tfenbuform::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &Tfenbuform::BitBtn2Click);
-  connect(BitBtn3, &QPushButton::clicked, this, &Tfenbuform::BitBtn3Click);
-  connect(BitBtn5, &QPushButton::clicked, this, &Tfenbuform::BitBtn5Click);
-  connect(BitBtn4, &QPushButton::clicked, this, &Tfenbuform::BitBtn4Click);
+  connect(energyByFoodButton, &QPushButton::clicked, this, &Tfenbuform::showEnergyByFood);
+  connect(energyByNutrientButton, &QPushButton::clicked, this, &Tfenbuform::showEnergyByNutrient);
+  connect(proteinSourceButton, &QPushButton::clicked, this, &Tfenbuform::showProteinSources);
+  connect(printButton, &QPushButton::clicked, this, &Tfenbuform::onPrintClicked);
+  connect(backButton, &QPushButton::clicked, this, &Tfenbuform::onBackClicked);
 }
 
 void Tfenbuform::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  FormShow();
+  onShown();
 }
 
-void Tfenbuform::FormShow() {
+void Tfenbuform::onShown() {
   runUserAction([&] {
     Database& db = Db();
     try {
@@ -119,13 +120,13 @@ void Tfenbuform::FormShow() {
       FailWith(QStringLiteral("插入热能比失败！"));
     }
   });
-  BitBtn1Click();
+  showEnergyByFood();
 }
 
 void Tfenbuform::showChart(int which, const QList<QPair<QString, double>>& slices, const QStringList& verdict) {
-  RichEdit1->clear();
-  for (const QString& line : verdict) RichEdit1->append(line);
-  QChartView* views[] = {DBChart1, DBChart2, DBChart3};
+  verdictBox_->clear();
+  for (const QString& line : verdict) verdictBox_->append(line);
+  QChartView* views[] = {energyByFoodChart_, energyByNutrientChart_, proteinChart_};
   for (int i = 0; i < 3; ++i) views[i]->setVisible(i + 1 == which);
   QChart* chart = views[which - 1]->chart();
   chart->removeAllSeries();
@@ -150,7 +151,7 @@ void Tfenbuform::showChart(int which, const QList<QPair<QString, double>>& slice
   }
 }
 
-void Tfenbuform::BitBtn1Click() {
+void Tfenbuform::showEnergyByFood() {
   runUserAction([&] {
     EnergyByFood e;
     try {
@@ -169,7 +170,7 @@ void Tfenbuform::BitBtn1Click() {
   });
 }
 
-void Tfenbuform::BitBtn2Click() {
+void Tfenbuform::showEnergyByNutrient() {
   runUserAction([&] {
     EnergyByNutrient e;
     try {
@@ -182,7 +183,7 @@ void Tfenbuform::BitBtn2Click() {
   });
 }
 
-void Tfenbuform::BitBtn3Click() {
+void Tfenbuform::showProteinSources() {
   runUserAction([&] {
     ProteinSources p;
     try {
@@ -195,9 +196,9 @@ void Tfenbuform::BitBtn3Click() {
 }
 
 void Tfenbuform::printForm(QPrinter& printer) {
-  Panel1->hide();
+  buttonPanel_->hide();
   const QPixmap shot = grab();
-  Panel1->show();
+  buttonPanel_->show();
   QPainter painter(&printer);
   const QRect page = painter.viewport();
   QSize size = shot.size();
@@ -207,7 +208,7 @@ void Tfenbuform::printForm(QPrinter& printer) {
   painter.drawPixmap(0, 0, shot);
 }
 
-void Tfenbuform::BitBtn5Click() {
+void Tfenbuform::onPrintClicked() {
   runUserAction([&] {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
@@ -222,14 +223,19 @@ void Tfenbuform::BitBtn5Click() {
   });
 }
 
-void Tfenbuform::BitBtn4Click() { close(); }
+void Tfenbuform::onBackClicked() { close(); }
 
 QStringList Tfenbuform::verdictLines() const {
-  return RichEdit1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  return verdictBox_->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 int Tfenbuform::visibleChart() const {
-  if (!DBChart1->isHidden()) return 1;
-  if (!DBChart2->isHidden()) return 2;
+  if (!energyByFoodChart_->isHidden()) return 1;
+  if (!energyByNutrientChart_->isHidden()) return 2;
   return 3;
+}
+
+QChart* Tfenbuform::chart(int which) const {
+  QChartView* views[] = {energyByFoodChart_, energyByNutrientChart_, proteinChart_};
+  return which >= 1 && which <= 3 ? views[which - 1]->chart() : nullptr;
 }

@@ -46,16 +46,6 @@ void InstallGroupReportActions() {
 }
 
 void PrintSetUpDocument(TselectForm& form) {
-  // Hourglass and a disabled button while the document is written, whatever happens.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  form.BitBtn4->setEnabled(false);
-  struct Restore {
-    TselectForm& form;
-    ~Restore() {
-      form.BitBtn4->setEnabled(true);
-      QApplication::restoreOverrideCursor();
-    }
-  } restore{form};
   const GroupSetup setup = form.currentSetup();
   WriteWordFromTemplate(SetUpDocumentReplacements(setup), SetUpDocumentColumns(setup));
 }
@@ -125,5 +115,5 @@ void OpenGroupAnalysis(TselectForm& form) {
     for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
       for (int r = 0; r < kGridRows; ++r) form.setCell(r, c, s.grid[c][r]);
   }
-  form.NextStep();  // standards and W from the set-up, intake page, evaluation
+  form.nextStep();  // standards and W from the set-up, intake page, evaluation
 }
