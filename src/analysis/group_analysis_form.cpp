@@ -25,6 +25,7 @@
 #include "data/messages.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/readable_fields.h"
+#include "widgets/working_window.h"
 
 GroupAnalysisActions& GroupAnalysisHooks() {
   static GroupAnalysisActions actions;
@@ -38,6 +39,7 @@ constexpr int kRowHeight = 24;
 
 TselectForm::TselectForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("儿童群体营养分析"));
+  KeepOpenOnEscape(this);
   setFixedSize(786, 526);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
