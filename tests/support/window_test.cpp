@@ -1,8 +1,8 @@
 #include "support/window_test.h"
 
-#include "analysis/fenbu_form.h"
+#include "analysis/energy_source_form.h"
 #include "analysis/group_report_preview.h"
-#include "analysis/jieguo_dialog.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "app/main_window.h"
 #include "data/clock.h"
 #include "data/desktop.h"
