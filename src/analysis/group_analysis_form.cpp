@@ -440,26 +440,20 @@ IntakePanel* TselectForm::buildIntakePage() {
   auto* panel = new IntakePanel(options, this);
   panel->setObjectName(QStringLiteral("intakePage"));
 
-  auto* strip = new QWidget(panel);
-  auto* stripLayout = new QHBoxLayout(strip);
-  stripLayout->setContentsMargins(0, 0, 0, 0);
-  openButton_ = new QPushButton(QStringLiteral("打开"), strip);
+  openButton_ = new QPushButton(QStringLiteral("打开"), panel);
   openButton_->setObjectName(QStringLiteral("openButton"));
-  saveButton_ = new QPushButton(QStringLiteral("保存"), strip);
+  saveButton_ = new QPushButton(QStringLiteral("保存"), panel);
   saveButton_->setObjectName(QStringLiteral("saveButton"));
-  headingLabel_ = new QLabel(QStringLiteral("折合人数:0"), strip);
+  headingLabel_ = new QLabel(QStringLiteral("折合人数:0"), panel);
   headingLabel_->setObjectName(QStringLiteral("headingLabel"));
   headingLabel_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  stripLayout->addWidget(openButton_);
-  stripLayout->addWidget(saveButton_);
-  stripLayout->addWidget(headingLabel_, 1);
   auto* hint = new QLabel(QStringLiteral("做好食谱后，点保存可以保存为记事本 下次可以打开使用吃饭人数也在\n"
                                          "想修改那个纪录直接双击，在下面就可以改"),
                           panel);
   hint->setObjectName(QStringLiteral("listHint"));
   hint->setWordWrap(true);
   hint->setStyleSheet(QStringLiteral("font-size: 11px;"));
-  panel->setHeader(strip, hint);
+  panel->setHeader({openButton_, saveButton_, headingLabel_}, hint);
 
   reportButton_ = panel->addToolButton(QStringLiteral("分析报告打印"), QStringLiteral("reportButton"));
   reportButton_->setToolTip(QStringLiteral("可预览"));

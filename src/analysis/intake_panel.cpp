@@ -75,13 +75,15 @@ IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : Q
 
   auto* left = new QVBoxLayout;
   left->setSpacing(3);
-  headerLayout_ = new QGridLayout;
+  auto* header = new QWidget(this);  // its own layout keeps the style's spacing
+  header->setObjectName(QStringLiteral("header"));
+  headerLayout_ = new QGridLayout(header);
   headerLayout_->setContentsMargins(0, 0, 0, 0);
   pieChartButton_ = new QPushButton(QStringLiteral("饼图"), this);
   pieChartButton_->setObjectName(QStringLiteral("pieChartButton"));
-  headerLayout_->addWidget(pieChartButton_, 0, 1);
+  headerLayout_->addWidget(pieChartButton_, 0, 0);
   pieChartButton_->setVisible(options_.showPieChart);
-  left->addLayout(headerLayout_);
+  left->addWidget(header);
   left->addSpacing(4);  // the header's hint never touches the tool buttons
 
   toolLayout_ = new QHBoxLayout;
@@ -195,9 +197,11 @@ IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : Q
   setAddingMode(true);
 }
 
-void IntakePanel::setHeader(QWidget* strip, QWidget* below) {
-  if (strip) headerLayout_->addWidget(strip, 0, 0);
-  if (below) headerLayout_->addWidget(below, 1, 0, 1, 2);
+void IntakePanel::setHeader(const QList<QWidget*>& row, QWidget* below) {
+  headerLayout_->removeWidget(pieChartButton_);
+  for (int i = 0; i < row.size(); ++i) headerLayout_->addWidget(row[i], 0, i);
+  headerLayout_->addWidget(pieChartButton_, 0, static_cast<int>(row.size()));
+  if (below) headerLayout_->addWidget(below, 1, 0, 1, static_cast<int>(row.size()) + 1);
 }
 
 QToolButton* IntakePanel::addToolButton(const QString& text, const QString& objectName) {
