@@ -107,7 +107,7 @@ class TselectForm : public QDialog {
 
  private:
   void applyAgeBound(AgeBound changed);
-  // Runs one of the actions other parts of the program plug in, as a user action.
+  // Runs one of the actions other parts of the program plug in; nothing when unset.
   void runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook);
   QWidget* buildSetupPage();
   IntakePanel* buildIntakePage();
