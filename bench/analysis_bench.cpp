@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "analysis/group_analysis_form.h"
-#include "analysis/group_evaluation_rules.h"
+#include "analysis/intake_analysis.h"
 #include "analysis/group_setup_rules.h"
 #include "analysis/intake_store.h"
 #include "analysis/nutrient_store.h"
@@ -54,14 +54,15 @@ Fixture& fixture() {
 void BM_EvaluateIntakeList300(benchmark::State& state) {
   Database& db = fixture().dm.db();
   const NutrientStandard standard = StandardForBoys(ReadStandardRow(db, 4));
+  IntakeAnalysis analysis;
+  analysis.setStandard(standard);
+  analysis.setDivisor(59);
   for (auto _ : state) {
-    const std::vector<IntakeRow> rows = ReadIntakeRows(db);
-    const std::vector<FoodComposition> foods = ReadCompositions(db, rows);
-    GroupEvaluation ev = EvaluateIntake(rows, foods, 59, standard);
-    const long double cost = TotalCost(db);
-    benchmark::DoNotOptimize(ev);
+    LoadWorkingList(db, analysis);
+    const long double cost = analysis.totalCost();
+    benchmark::DoNotOptimize(analysis.evaluation());
     benchmark::DoNotOptimize(cost);
-    if (rows.size() != 300) state.SkipWithError("list is not 300 rows");
+    if (analysis.rows().size() != 300) state.SkipWithError("list is not 300 rows");
   }
 }
 BENCHMARK(BM_EvaluateIntakeList300)->Unit(benchmark::kMillisecond);
@@ -70,7 +71,7 @@ BENCHMARK(BM_EvaluateIntakeList300)->Unit(benchmark::kMillisecond);
 void BM_WindowEvaluate300(benchmark::State& state) {
   fixture();
   TselectForm form;
-  for (auto _ : state) form.Evaluate();
+  for (auto _ : state) form.evaluateList();
 }
 BENCHMARK(BM_WindowEvaluate300)->Unit(benchmark::kMillisecond);
 
@@ -103,7 +104,7 @@ void BM_WindowRecomputeGrid(benchmark::State& state) {
   int flip = 0;
   for (auto _ : state) {
     form.setCell(0, 2, QString::number(10 + (flip++ % 2)));
-    form.RecomputeGridCells();
+    form.recomputeGrid();
   }
 }
 BENCHMARK(BM_WindowRecomputeGrid)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "analysis/group_evaluation_rules.h"
+#include "analysis/intake_evaluation_rules.h"
 
 // Energy group of a food by the first two characters of its foodid:
 // 0 cereals, 1 tubers, 2 legumes, 3 other plant foods, 4 animal foods,

@@ -4,18 +4,15 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/group_evaluation_rules.h"
 #include "analysis/group_setup_rules.h"
+#include "analysis/intake_analysis.h"
 #include "analysis/nutrient_rules.h"
 
-class DataGrid;
+class IntakePanel;
 class MealSharePanel;
-class NutrientBars;
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
@@ -37,155 +34,115 @@ GroupAnalysisActions& GroupAnalysisHooks();
 
 // "儿童群体营养分析": what a group of children ate over five days against the
 // recommended intakes of their ages. Set-up page (period, meal shares, ages, head
-// counts), then the intake page (food list, bars, charts).
+// counts), then the intake page (the shared intake panel with the group's divisor W).
 class TselectForm : public QDialog {
   Q_OBJECT
  public:
   explicit TselectForm(QWidget* parent = nullptr);
 
   // ---- set-up state, as the saved file and the report read and write it ----
-  GroupSetup currentSetup() const;          // every field and every grid cell
+  GroupSetup currentSetup() const;  // every field and every grid cell
   QDate startDate() const;
-  void setStartDate(const QDate& d);        // runs sDateChange
+  void setStartDate(const QDate& d);  // rewrites the end date and the grid's dates
   int youngestAge() const;
   int oldestAge() const;
-  void setYoungestAge(int age);             // run the age range rule
+  void setYoungestAge(int age);  // run the age range rule
   void setOldestAge(int age);
-  MealSharePanel* mealPanel() const { return mealPanel_; }
-  void setMeal(int meal, int percent);      // 0 or less unticks; runs the meal rules
+  void setMeal(int meal, int percent);  // 0 or less unticks; runs the meal rules
   QString remainderText() const;
   void setRemainderText(const QString& text);
   bool perDayEntry() const;
   bool perMealEntry() const;
-  void setPerDayEntry(bool on);             // as a click on the box
+  void setPerDayEntry(bool on);  // as a click on the box
   void setPerMealEntry(bool on);
   QString cell(int row, int column) const;
-  void setCell(int row, int column, const QString& text);  // no recomputation
+  void setCell(int row, int column, const QString& text);   // no recomputation
+  void typeIntoCell(int row, int column, const QString& text);  // as the user types: recomputes
   bool gridRowShown(int row) const;
   bool gridColumnShown(int column) const;
   // Grid recomputation; "输入错误" through FailWith (throws SilentAbort).
-  void RecomputeGridCells();
-  // "下一步" without the user-action wrapper: FailWith ends it by SilentAbort.
-  void NextStep();
+  void recomputeGrid();
+  // "下一步": FailWith ends it by SilentAbort.
+  void nextStep();
   bool onIntakePage() const;
+  void showSetupPage();
 
   // ---- results ----
-  long double W() const { return W_; }
+  long double W() const;
   const AgeWeights& ageWeights() const { return weights_; }
   const std::array<NutrientStandard, kAges>& ageStandards() const { return ageStandards_; }
   const NutrientStandard& groupStandard() const { return standard_; }
   QString headingText() const;  // "折合人数:" followed by W
-  // The evaluation: ratios, shown ratios, retinol and carotene.
-  const GroupEvaluation& evaluation() const { return evaluation_; }
-  const std::vector<IntakeRow>& intakeRows() const { return rows_; }
-  const std::vector<FoodComposition>& compositions() const { return compositions_; }
-  long double totalCost() const { return zpr_; }
-  // Reopens the list and evaluates it; FailWith on a database failure.
-  void Evaluate();
+  // The analysis of the intake list: divisor W, the group standard, the evaluation.
+  const IntakeAnalysis& analysis() const;
+  const IntakeEvaluation& evaluation() const { return analysis().evaluation(); }
+  const std::vector<IntakeRow>& intakeRows() const { return analysis().rows(); }
+  long double totalCost() const { return analysis().totalCost(); }
+  // Rereads the list and evaluates it; FailWith on a database failure.
+  void evaluateList();
 
   // ---- intake entry, as a user fills it ----
   void setEntry(const QString& foodName, const QString& amount, const QString& unit, const QString& unitPrice);
 
-  // Widgets (names as the window's controls).
-  QStackedWidget* pages = nullptr;
-  QWidget* panela = nullptr;  // set-up page
-  QWidget* Panel1 = nullptr;  // intake page
-  QDateEdit* sDate = nullptr;
-  QDateEdit* Edate = nullptr;
-  QSpinBox* SpinEdit7 = nullptr;
-  QSpinBox* SpinEdit8 = nullptr;
-  QCheckBox* CheckBox7 = nullptr;
-  QCheckBox* CheckBox8 = nullptr;
-  QTableWidget* StringGrid1 = nullptr;
-  QTableWidget* StringGrid2 = nullptr;
-  QPushButton* Button_ok = nullptr;
-  QPushButton* Button_Cancel = nullptr;
-  QPushButton* BitBtn4 = nullptr;  // "word打印"
-  QPushButton* BitBtn1 = nullptr;  // "打开"
-  QPushButton* BitBtn2 = nullptr;  // "保存"
-  QPushButton* BitBtn3 = nullptr;  // "饼图"
-  QLabel* Label5 = nullptr;        // "折合人数:"
-  DataGrid* DBGridEh1 = nullptr;
-  QLineEdit* ComboBox2 = nullptr;  // food name, filled by the picker
-  QLineEdit* Edit3 = nullptr;      // amount
-  QComboBox* ComboBox3 = nullptr;  // unit
-  QLineEdit* Edit4 = nullptr;      // unit price
-  QLabel* Label4 = nullptr;        // unit-price label
-  QToolButton* ToolButton4 = nullptr;   // "增加"
-  QToolButton* ToolButton5 = nullptr;   // "修改"
-  QToolButton* ToolButton11 = nullptr;  // "取消"
-  QToolButton* ToolButton6 = nullptr;   // "删除"
-  QToolButton* ToolButton7 = nullptr;   // "分析报告打印"
-  QToolButton* ToolButton12 = nullptr;  // "统计" (hidden)
-  QToolButton* ToolButton8 = nullptr;   // "上一步"
-  QToolButton* ToolButton10 = nullptr;  // "退出"
-  QLabel* PanelAAA = nullptr;  // "正  在  分  析"
-  QLabel* PanelBBB = nullptr;  // "正  在  初 始 化"
-  NutrientBars* Panel4 = nullptr;
-
  public Q_SLOTS:
-  void FormShow();
-  void CheckBox1Click();           // meal update
-  void SpinEditChange(int meal);   // SpinEdit1Change ... SpinEdit6Change
-  void SpinEdit7Change();
-  void SpinEdit8Change();
-  void CheckBox7Click();
-  void CheckBox8Click();
-  void StringGrid1SetEditText();
-  void sDateChange();
-  void Button_okClick();      // "下一步"
-  void Button_CancelClick();  // "取 消"
-  void BitBtn4Click();        // "word打印"
-
-  void ComboBox2DblClick();
-  void ComboBox3Change();
-  void Edit3Change();
-  void Edit4Change();
-  void ToolButton4Click();   // "增加"
-  void DBGridEh1DblClick();  // load the current row
-  void ToolButton5Click();   // "修改"
-  void ToolButton11Click();  // "取消"
-  void ToolButton6Click();   // "删除"
-  void ToolButton7Click();   // "分析报告打印"
-  void ToolButton12Click();  // "统计"
-  void ToolButton8Click();   // "上一步"
-  void ToolButton10Click();  // "退出"
-  void BitBtn1Click();       // "打开"
-  void BitBtn2Click();       // "保存"
-  void BitBtn3Click();       // "饼图"
-  void PanelClick(int nutrient);  // Panel6Click ... Panel19Click
+  // The handlers of the user's clicks run inside runUserAction (connectAction); a
+  // FailWith ends them by SilentAbort, so a caller runs them the same way.
+  void onShown();                 // FormShow: every showing starts afresh
+  void onMealTicksChanged();      // CheckBox1Click
+  void onYoungestAgeChanged();
+  void onOldestAgeChanged();
+  void onPerDayEntryClicked();    // CheckBox7Click
+  void onPerMealEntryClicked();   // CheckBox8Click
+  void onStartDateChanged();
+  void onCancelClicked();         // "取 消"
+  void onWordPrintClicked();      // "word打印"
+  void onReportClicked();         // "分析报告打印"
+  void onStatisticsClicked();     // "统计"
+  void onExitClicked();           // "退出"
+  void onOpenClicked();           // "打开"
+  void onSaveClicked();           // "保存"
 
  protected:
   void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Runs one of the actions other parts of the program plug in, as a user action.
   void applyAgeBound(AgeBound changed);
+  // Runs one of the actions other parts of the program plug in; nothing when unset.
   void runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook);
   QWidget* buildSetupPage();
-  QWidget* buildIntakePage();
+  IntakePanel* buildIntakePage();
   HeadCountCells readCells() const;
   void writeCells(const HeadCountCells& cells);
   void applyRowVisibility();
   void applyColumnVisibility();
   void emptyZeroCells();
-  void setAddingMode(bool adding);
-  void clearEntry();
-  // Checks of "增加"/"修改" steps 2 to 7; the row values on success.
-  IntakeRow checkedEntry();
-  void showBars();
-  void checkTypedField(QLineEdit* edit, const QString& tooLargeText);
 
-  MealSharePanel* mealPanel_ = nullptr;
-  long double W_ = 0;
   AgeWeights weights_;
   std::array<NutrientStandard, kAges> ageStandards_{};
   NutrientStandard standard_{};
-  GroupEvaluation evaluation_;
-  std::vector<IntakeRow> rows_;
-  std::vector<FoodComposition> compositions_;
-  long double zpr_ = 0;
-  QString editingId_;
   bool writingCells_ = false;
+
+  QStackedWidget* pages_ = nullptr;
+  QWidget* setupPage_ = nullptr;  // panela
+  IntakePanel* intakePanel_ = nullptr;  // the intake page, Panel1
+  QDateEdit* startDateEdit_ = nullptr;  // sDate
+  QDateEdit* endDateEdit_ = nullptr;    // Edate
+  QSpinBox* youngestAgeSpin_ = nullptr;  // SpinEdit7
+  QSpinBox* oldestAgeSpin_ = nullptr;    // SpinEdit8
+  QCheckBox* perDayEntryBox_ = nullptr;   // CheckBox7
+  QCheckBox* perMealEntryBox_ = nullptr;  // CheckBox8
+  QTableWidget* headCountGrid_ = nullptr;   // StringGrid1
+  QTableWidget* columnTitleGrid_ = nullptr; // StringGrid2
+  MealSharePanel* mealPanel_ = nullptr;
+  QPushButton* nextButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QPushButton* wordPrintButton_ = nullptr;
+  QPushButton* openButton_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+  QLabel* headingLabel_ = nullptr;  // Label5, "折合人数:"
+  QToolButton* reportButton_ = nullptr;
+  QToolButton* statisticsButton_ = nullptr;
+  QToolButton* backButton_ = nullptr;
+  QToolButton* exitButton_ = nullptr;
+  QLabel* initialisingNotice_ = nullptr;  // PanelBBB, "正  在  初 始 化"
 };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iconv.h>
 
+#include "analysis/number_text.h"
+
 namespace {
 
 const QString kLabelStart = QStringLiteral("起始时间");
@@ -157,12 +159,6 @@ bool ReadFoodRows(const QStringList& lines, qsizetype first, std::vector<GroupFi
 
 }  // namespace
 
-QString ShortestNumberText(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("0");
-  if (value == 0) return QStringLiteral("0");  // also for -0
-  return QString::number(value, 'g', 15);
-}
-
 QString GroupFileDateText(const QDateTime& value) {
   const QString day = value.date().toString(QStringLiteral("yyyy-MM-dd"));
   const QTime t = value.time();
@@ -192,12 +188,12 @@ QStringList GroupFileLines(const GroupFileSetup& setup, const std::vector<GroupF
         << QString::number(setup.youngestAge) << kLabelOldest << QString::number(setup.oldestAge) << kLabelMeals;
   for (int p : setup.mealPercent) lines << QString::number(p);
   lines << OneLine(setup.remainder) << kLabelCounts;
-  for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
-    for (int r = 0; r < kGroupGridRows; ++r) lines << OneLine(setup.grid[c][r]);
+  for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
+    for (int r = 0; r < kGridRows; ++r) lines << OneLine(setup.grid[c][r]);
   lines << kLabelFoods;
   for (const GroupFileFoodRow& f : foods) {
-    lines << OneLine(f.foodid) << OneLine(f.foodname) << ShortestNumberText(f.sheru) << OneLine(f.price)
-          << ShortestNumberText(f.Zprice) << OneLine(f.id);
+    lines << OneLine(f.foodid) << OneLine(f.foodname) << FormatGeneral(f.sheru) << OneLine(f.price)
+          << FormatGeneral(f.Zprice) << OneLine(f.id);
   }
   return lines;
 }
@@ -272,15 +268,15 @@ std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString*
   if (!old) return fail(QStringLiteral("第%1行不是整数").arg(kLineOldest));
   s.youngestAge = *young;
   s.oldestAge = *old;
-  for (int m = 0; m < kGroupMealCount; ++m) {
+  for (int m = 0; m < kMealCount; ++m) {
     const std::optional<int> p = ReadInteger(line(kLineFirstMeal + m));
     if (!p) return fail(QStringLiteral("第%1行不是整数").arg(kLineFirstMeal + m));
     s.mealPercent[m] = *p;
   }
   s.remainder = line(kLineRemainder);
   int n = kLineFirstCell;
-  for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
-    for (int r = 0; r < kGroupGridRows; ++r) s.grid[c][r] = line(n++);
+  for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
+    for (int r = 0; r < kGridRows; ++r) s.grid[c][r] = line(n++);
 
   if (!ReadFoodRows(lines, kLineFirstFood - 1, content.foods, detail)) return std::nullopt;
   return content;

@@ -8,16 +8,15 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/group_setup_rules.h"
+
 // The saved group analysis: a plain text file, one value per line, CR LF after every
 // line, written as GB18030. It carries the set-up page (period, ages, meal shares, the
 // head-count grid) and the food list.
 
-inline constexpr int kGroupGridColumns = 9;
-inline constexpr int kGroupGridRows = 42;
-inline constexpr int kGroupMealCount = 6;
 // Grid columns 2 to 8 are saved (columns 0 and 1 follow from the start date).
-inline constexpr int kGroupFirstSavedColumn = 2;
-inline constexpr int kGroupSavedGridLines = (kGroupGridColumns - kGroupFirstSavedColumn) * kGroupGridRows;  // 294
+inline constexpr int kGroupFirstSavedColumn = kFirstMealColumn;
+inline constexpr int kGroupSavedGridLines = (kGridColumns - kGroupFirstSavedColumn) * kGridRows;  // 294
 
 // Limits of a saved file, far above any kindergarten's week (a week of a few hundred
 // food rows with names of a few dozen characters is some 50 KB): longer fields or
@@ -35,10 +34,10 @@ struct GroupFileSetup {
   QDateTime startDate;         // first day of the period; time of day kept when not midnight
   int youngestAge = 2;
   int oldestAge = 6;
-  std::array<int, kGroupMealCount> mealPercent{};  // 早餐 … 晚点; 0 = meal not ticked
+  std::array<int, kMealCount> mealPercent{};  // 早餐 … 晚点; 0 = meal not ticked
   QString remainder;           // the remainder field's text, as shown
   // grid[column][row], as the cells hold them; columns 0 and 1 are not saved.
-  std::array<std::array<QString, kGroupGridRows>, kGroupGridColumns> grid;
+  std::array<std::array<QString, kGridRows>, kGridColumns> grid;
 };
 
 struct GroupFileFoodRow {
@@ -56,10 +55,6 @@ struct GroupFileContent {
   GroupFileSetup setup;
   std::vector<GroupFileFoodRow> foods;
 };
-
-// Shortest general number text: up to 15 significant digits, no trailing zeros
-// (25.5, 36, 0.125).
-QString ShortestNumberText(double value);
 
 // Start date as the file writes it: "2024-03-05", with " 8:30:00" when not midnight.
 QString GroupFileDateText(const QDateTime& value);

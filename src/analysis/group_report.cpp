@@ -13,52 +13,31 @@
 #include "data/messages.h"
 #include "data/paths.h"
 
-ReportComposition ReportCompositionOf(const FoodComposition& food) {
-  ReportComposition c;
-  c.foodish = food.foodish;
-  c.protein = food.content[kProtein];
-  c.fat = food.content[kFat];
-  c.carbohydra = food.content[kCarbohydrate];
-  c.fiber = food.fiber;
-  c.ca = food.content[kCalcium];
-  c.fe = food.content[kIron];
-  c.zn = food.content[kZinc];
-  c.vita = food.content[kVitaminA];
-  c.carotene = food.carotene;
-  return c;
-}
-
-GroupReportTallies TallyIntakeRows(const std::vector<IntakeRow>& rows, const std::vector<FoodComposition>& compositions) {
-  GroupReportTallies t;
-  const size_t count = std::min(rows.size(), compositions.size());
-  for (size_t i = 0; i < count; ++i)
-    t.add({rows[i].foodid, rows[i].foodname, rows[i].sheru}, ReportCompositionOf(compositions[i]));
-  return t;
-}
-
-GroupReportInput GroupReportInputOf(const GroupAnalysisResult& r, const QString& operatorName) {
+GroupReportInput GroupReportInputOf(const IntakeAnalysis& analysis, const GroupSetup& setup,
+                                    const QString& operatorName) {
   GroupReportInput in;
-  in.heading = r.heading;
-  in.W = r.W;
-  in.totalCost = r.totalCost;
-  const GroupEvaluation& ev = r.evaluation;
+  const long double W = analysis.divisor();
+  in.heading = GroupHeadingText(W);
+  in.W = W;
+  in.totalCost = analysis.totalCost();
+  const IntakeEvaluation& ev = analysis.evaluation();
   for (int n = 0; n < kNutrientCount; ++n) {
     in.ratio[n] = ev.ratio[n];
     in.defined[n] = ev.defined[n];
     in.shownRatio[n] = ev.shownRatio[n];
     in.standard[n] = ev.standard[n];
     // Without a head count there is no intake per person either.
-    in.intake[n] = r.W == 0 ? std::numeric_limits<long double>::quiet_NaN() : ev.intake(n);
+    in.intake[n] = W == 0 ? std::numeric_limits<long double>::quiet_NaN() : ev.intake(n);
     in.advice[n] = AdviceFor(n, ev.shownRatio[n]);
   }
-  in.retinolIntake = r.W == 0 ? std::numeric_limits<long double>::quiet_NaN() : ev.retinol;
-  in.caroteneIntake = r.W == 0 ? std::numeric_limits<long double>::quiet_NaN() : ev.carotene;
-  in.tallies = TallyIntakeRows(r.rows, r.compositions);
+  in.retinolIntake = W == 0 ? std::numeric_limits<long double>::quiet_NaN() : ev.retinol;
+  in.caroteneIntake = W == 0 ? std::numeric_limits<long double>::quiet_NaN() : ev.carotene;
+  in.tallies = analysis.reportTallies();
   in.operatorName = operatorName;
-  in.periodStart = r.start;
-  in.periodEnd = r.end;
-  in.youngestAge = r.youngest;
-  in.oldestAge = r.oldest;
+  in.periodStart = setup.start;
+  in.periodEnd = setup.end();
+  in.youngestAge = setup.youngest;
+  in.oldestAge = setup.oldest;
   return in;
 }
 
@@ -105,23 +84,12 @@ GroupStandardResult FormGroupStandard(Database& db, const GroupSetup& setup) {
   return out;
 }
 
-void SetCoverageOf(GroupAnalysisResult& result, const GroupSetup& setup) {
-  result.start = setup.start;
-  result.end = setup.end();
-  result.youngest = setup.youngest;
-  result.oldest = setup.oldest;
-}
-
-GroupAnalysisResult EvaluateGroupAnalysis(Database& db, const GroupStandardResult& standard,
-                                          std::vector<IntakeRow> rows) {
-  GroupAnalysisResult r;
-  r.W = standard.W;
-  r.heading = GroupHeadingText(standard.W);
-  r.compositions = ReadCompositions(db, rows);
-  r.evaluation = EvaluateIntake(rows, r.compositions, standard.W, standard.standard);
-  for (const IntakeRow& row : rows) r.totalCost += row.zprice;
-  r.rows = std::move(rows);
-  return r;
+IntakeAnalysis GroupIntakeAnalysis(Database& db, const GroupStandardResult& standard, std::vector<IntakeRow> rows) {
+  IntakeAnalysis analysis;
+  analysis.setStandard(standard.standard);
+  analysis.setDivisor(standard.W);
+  LoadIntakeRows(db, analysis, std::move(rows));
+  return analysis;
 }
 
 GroupFileSetup FileSetupOf(const GroupSetup& s) {
@@ -169,8 +137,8 @@ GroupSetup SetupFromFile(const GroupSetup& current, const GroupFileSetup& file) 
     }
   }
   s.remainderText = file.remainder;
-  for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
-    for (int r = 0; r < kGroupGridRows; ++r) s.cells[r][c] = file.grid[c][r];
+  for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
+    for (int r = 0; r < kGridRows; ++r) s.cells[r][c] = file.grid[c][r];
   return s;
 }
 
@@ -244,14 +212,13 @@ GroupFileContent ReadGroupFile(const QString& path) {
 }
 
 QList<QPair<QString, QString>> SetUpDocumentReplacements(const GroupSetup& setup) {
-  static const char* const kMeals[kMealCount] = {"早餐", "早点", "午餐", "午点", "晚餐", "晚点"};
   QList<QPair<QString, QString>> out;
   out.append({QStringLiteral("#date1#"), setup.start.toString(QStringLiteral("yyyy-MM-dd"))});
   out.append({QStringLiteral("#date2#"), setup.end().toString(QStringLiteral("yyyy-MM-dd"))});
   out.append({QStringLiteral("#nl1#"), QString::number(setup.youngest)});
   out.append({QStringLiteral("#nl2#"), QString::number(setup.oldest)});
   for (int m = 0; m < kMealCount; ++m) {
-    const QString meal = QString::fromUtf8(kMeals[m]);
+    const QString meal = MealName(m);
     out.append({QStringLiteral("#%1#").arg(meal), meal + QString::number(setup.meals.percent[static_cast<size_t>(m)])});
   }
   out.append({QStringLiteral("#剩余#"), QStringLiteral("剩余") + setup.remainderText});

@@ -2,30 +2,17 @@
 #include <QString>
 #include <vector>
 
-#include "analysis/group_evaluation_rules.h"
+#include "analysis/intake_analysis.h"
 #include "analysis/group_file_rules.h"
 #include "analysis/group_report_rules.h"
 #include "analysis/group_setup_rules.h"
 #include "data/database.h"
 #include "export/report_template.h"
 
-// The group analysis as its report reads it: the list, the compositions of its foods,
-// the evaluation over the group standard, W and the total cost.
-struct GroupAnalysisResult {
-  long double W = 0;
-  QString heading;  // "折合人数:" and W
-  std::vector<IntakeRow> rows;
-  std::vector<FoodComposition> compositions;
-  GroupEvaluation evaluation;
-  long double totalCost = 0;
-  // The set-up it covers.
-  QDate start, end;
-  int youngest = 0, oldest = 0;
-};
-
-ReportComposition ReportCompositionOf(const FoodComposition& food);
-GroupReportTallies TallyIntakeRows(const std::vector<IntakeRow>& rows, const std::vector<FoodComposition>& compositions);
-GroupReportInput GroupReportInputOf(const GroupAnalysisResult& result, const QString& operatorName);
+// The report's input: the analysis (its divisor is W), the set-up it covers (period
+// and ages, printed under the title) and the operator who fills it in.
+GroupReportInput GroupReportInputOf(const IntakeAnalysis& analysis, const GroupSetup& setup,
+                                    const QString& operatorName);
 
 // The report's data band: the food list with the calculated field zongshu = W.
 Rows GroupReportBand(const std::vector<IntakeRow>& rows, long double W);
@@ -50,12 +37,9 @@ struct GroupStandardResult {
 };
 GroupStandardResult FormGroupStandard(Database& db, const GroupSetup& setup);
 
-// Period and ages of a set-up, as the report prints them.
-void SetCoverageOf(GroupAnalysisResult& result, const GroupSetup& setup);
-
-// The evaluation of a list against a formed standard (reads the compositions).
-GroupAnalysisResult EvaluateGroupAnalysis(Database& db, const GroupStandardResult& standard,
-                                          std::vector<IntakeRow> rows);
+// The group's analysis of a list against a formed standard: divisor W, retinol and
+// carotene summed, the compositions read from FoodNutrition. DbError on a failure.
+IntakeAnalysis GroupIntakeAnalysis(Database& db, const GroupStandardResult& standard, std::vector<IntakeRow> rows);
 
 // Conversions between the set-up page and the saved file.
 GroupFileSetup FileSetupOf(const GroupSetup& setup);

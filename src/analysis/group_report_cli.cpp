@@ -7,6 +7,7 @@
 #include "data/command_line.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/report_template.h"
 #include "operators/operator_login.h"
 
@@ -29,27 +30,19 @@ int Run(const CommandArgs& args) {
   GroupSetup setup = DefaultGroupSetup(Today());
   if (content.hasSetup) setup = SetupFromFile(setup, content.setup);
 
-  GroupStandardResult standard;
-  try {
-    standard = FormGroupStandard(Db(), setup);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("查询数据库出错！"));
-  }
+  const GroupStandardResult standard =
+      FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { return FormGroupStandard(Db(), setup); });
   // The window's sentence for a file whose head counts do not read.
   if (!standard.weights.ok) FailWith(kGroupFileBroken);
   if (standard.W == 0) ShowInfo(QStringLiteral("没有加入人数"));
 
-  GroupAnalysisResult result;
-  try {
-    result = EvaluateGroupAnalysis(Db(), standard, IntakeRowsOf(content.foods));
-    SetCoverageOf(result, setup);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开食物库出错"));
-  }
+  const IntakeAnalysis analysis = FailOnDbError(
+      QStringLiteral("打开食物库出错"), [&] { return GroupIntakeAnalysis(Db(), standard, IntakeRowsOf(content.foods)); });
 
-  CheckReportList(true, result.rows.size());
+  CheckReportList(true, analysis.rows().size());
   ReportTemplate report;
-  FillGroupReport(report, GroupReportInputOf(result, op.OperatorName), GroupReportBand(result.rows, result.W));
+  FillGroupReport(report, GroupReportInputOf(analysis, setup, op.OperatorName),
+                  GroupReportBand(analysis.rows(), analysis.divisor()));
   QString error;
   if (!report.writePdf(pdf, &error))
     FailWith(QStringLiteral("无法写入PDF文件“%1”，请检查文件夹是否存在并且可以写入").arg(pdf));

@@ -1,15 +1,14 @@
 #include "analysis/group_report_preview.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QPushButton>
 
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/word_document.h"
 #include "operators/operator_store.h"
@@ -30,18 +29,6 @@ QString AskFileName(TselectForm& form, bool save, const QString& folder) {
   return QFileDialog::getOpenFileName(&form, QStringLiteral("打开"), folder, kGroupFileOpenFilter);
 }
 
-GroupAnalysisResult ResultOf(const TselectForm& form) {
-  GroupAnalysisResult r;
-  r.W = form.W();
-  r.heading = form.headingText();
-  r.rows = form.intakeRows();
-  r.compositions = form.compositions();
-  r.evaluation = form.evaluation();
-  r.totalCost = form.totalCost();
-  SetCoverageOf(r, form.currentSetup());
-  return r;
-}
-
 }  // namespace
 
 void SetGroupFileDialogForTests(std::function<QString(bool, const QString&, const QString&)> dialog) {
@@ -58,16 +45,6 @@ void InstallGroupReportActions() {
 }
 
 void PrintSetUpDocument(TselectForm& form) {
-  // Hourglass and a disabled button while the document is written, whatever happens.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  form.BitBtn4->setEnabled(false);
-  struct Restore {
-    TselectForm& form;
-    ~Restore() {
-      form.BitBtn4->setEnabled(true);
-      QApplication::restoreOverrideCursor();
-    }
-  } restore{form};
   const GroupSetup setup = form.currentSetup();
   WriteWordFromTemplate(SetUpDocumentReplacements(setup), SetUpDocumentColumns(setup));
 }
@@ -75,9 +52,9 @@ void PrintSetUpDocument(TselectForm& form) {
 void ShowGroupAnalysisReport(TselectForm& form) {
   CheckReportList(form.onIntakePage(), form.intakeRows().size());
   auto report = std::make_shared<ReportTemplate>();
-  const GroupAnalysisResult result = ResultOf(form);
-  FillGroupReport(*report, GroupReportInputOf(result, CurrentOperator.OperatorName),
-                  GroupReportBand(result.rows, result.W));
+  const IntakeAnalysis& analysis = form.analysis();
+  FillGroupReport(*report, GroupReportInputOf(analysis, form.currentSetup(), CurrentOperator.OperatorName),
+                  GroupReportBand(analysis.rows(), analysis.divisor()));
   PreviewOptions options;
   options.caption = QStringLiteral("分析报告打印");
   ShowPrintPreview(report, options, &form);
@@ -113,29 +90,22 @@ void OpenGroupAnalysis(TselectForm& form) {
   // set-up and the list had been replaced.
   const GroupSetup current = form.currentSetup();
   const GroupSetup target = content.hasSetup ? SetupFromFile(current, content.setup) : current;
-  try {
-    if (!FormGroupStandard(Db(), target).weights.ok) FailWith(kGroupFileBroken);
-  } catch (const DbError&) {
+  if (!FailOnDbError(kGroupFileBroken, [&] { return FormGroupStandard(Db(), target); }).weights.ok)
     FailWith(kGroupFileBroken);
-  }
-  try {
-    ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods));
-  } catch (const DbError&) {
-    FailWith(kGroupFileBroken);
-  }
+  FailOnDbError(kGroupFileBroken, [&] { ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods)); });
   if (content.hasSetup) {
     const GroupFileSetup& s = content.setup;
     // The file replaces every saved cell; emptying them first keeps the meal rules
     // from complaining about a bad cell of the grid being replaced.
-    for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
-      for (int r = 0; r < kGroupGridRows; ++r) form.setCell(r, c, QString());
+    for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
+      for (int r = 0; r < kGridRows; ++r) form.setCell(r, c, QString());
     form.setStartDate(s.startDate.date());
     form.setYoungestAge(s.youngestAge);
     form.setOldestAge(s.oldestAge);
     for (const int m : MealOpeningOrder(current.meals, s.mealPercent)) form.setMeal(m, s.mealPercent[m]);
     form.setRemainderText(s.remainder);
-    for (int c = kGroupFirstSavedColumn; c < kGroupGridColumns; ++c)
-      for (int r = 0; r < kGroupGridRows; ++r) form.setCell(r, c, s.grid[c][r]);
+    for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
+      for (int r = 0; r < kGridRows; ++r) form.setCell(r, c, s.grid[c][r]);
   }
-  form.NextStep();  // standards and W from the set-up, intake page, evaluation
+  form.nextStep();  // standards and W from the set-up, intake page, evaluation
 }

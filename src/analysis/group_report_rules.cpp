@@ -3,25 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/group_file_rules.h"
-#include "export/value_format.h"
+#include "analysis/number_text.h"
 
 namespace {
 
-// Nutrient positions in the fourteen-row nutrient set.
-enum : int {
-  kProtein = 0,
-  kFat = 1,
-  kCarbohydrate = 2,
-  kEnergy = 3,
-  kCalcium = 4,
-  kIron = 5,
-  kZinc = 6,
-  kVitaminA = 7,
-  kVitaminC = 8,
-  kThiamin = 9,
-  kRiboflavin = 10,
-};
+QString ReportLetter(int n) { return QString::fromLatin1(NutrientSet()[n].reportLetter); }
 
 constexpr long double kKjPerKcal = 4.184L;
 
@@ -88,7 +74,7 @@ std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& rawId, const QSt
   return g;
 }
 
-void GroupReportTallies::add(const ReportFoodRow& row, const ReportComposition& food) {
+void ReportTallies::add(const ReportFoodRow& row, const ReportComposition& food) {
   const std::array<bool, kReportFoodGroups> groups = FoodGroupsOf(row.foodid, row.foodname, food.carotene);
   for (int i = 0; i < kReportFoodGroups; ++i)
     if (groups[i]) groupGrams[i] += row.sheru;
@@ -104,35 +90,21 @@ void GroupReportTallies::add(const ReportFoodRow& row, const ReportComposition& 
   energyFromCarbohydrate += (food.carbohydra - food.fiber) * edible * 4;
 }
 
-GroupReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, ReportComposition>>& rows) {
-  GroupReportTallies t;
+ReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, ReportComposition>>& rows) {
+  ReportTallies t;
   for (const auto& [row, food] : rows) t.add(row, food);
   return t;
 }
 
-QString ReportNumber(long double value) {
-  if (!IsPrintableNumber(value)) return QStringLiteral("—");
-  QString s = QString::number(static_cast<double>(value), 'f', 2);
-  if (s == QLatin1String("-0.00")) s = QStringLiteral("0.00");
-  return s;
-}
-
 QString GroupHeadingText(long double W) {
-  if (!IsPrintableNumber(W)) return QStringLiteral("折合人数:—");
-  return QStringLiteral("折合人数:") + ShortestNumberText(static_cast<double>(W));
-}
-
-const std::array<QString, kReportNutrientCount>& ReportRowLetters() {
-  static const std::array<QString, kReportNutrientCount> letters = {"A", "B", "c", "D", "E", "F", "G",
-                                                                    "H", "I", "J", "K", "L", "M", "N"};
-  return letters;
+  return QStringLiteral("折合人数:") + FormatGeneral(W);
 }
 
 std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   std::vector<ReportObjectText> out;
   out.reserve(260);
   auto set = [&](const QString& name, const QString& text) { out.push_back({name, text}); };
-  auto num = [&](const QString& name, long double v) { set(name, ReportNumber(v)); };
+  auto num = [&](const QString& name, long double v) { set(name, FormatFixed2(v)); };
   const auto& intake = in.intake;
   // A ratio without a standard has no meaning.
   auto ratio = [&](int n) {
@@ -140,7 +112,7 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   };
 
   set(QStringLiteral("STime"), in.heading);
-  set(QStringLiteral("Memo38"), ReportNumber(Div(in.totalCost, in.W)) + QStringLiteral("/元"));
+  set(QStringLiteral("Memo38"), FormatFixed2(Div(in.totalCost, in.W)) + QStringLiteral("/元"));
   for (int i = 0; i < kReportFoodGroups; ++i)
     num(QStringLiteral("jsl%1").arg(i + 1), Div(in.tallies.groupGrams[i], in.W));
 
@@ -166,12 +138,11 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   srl(12, kZinc, 1, true);
   srl(13, kIron, 1, true);
 
-  const auto& letters = ReportRowLetters();
-  for (int n = 0; n < kReportNutrientCount; ++n) {
-    num(letters[n] + "1", in.standard[n]);
-    num(letters[n] + "2", intake[n]);
-    num(letters[n] + "3", ratio(n) * 100);
-    num(letters[n] + "4", intake[n] - in.standard[n]);
+    for (int n = 0; n < kNutrientCount; ++n) {
+    num(ReportLetter(n) + "1", in.standard[n]);
+    num(ReportLetter(n) + "2", intake[n]);
+    num(ReportLetter(n) + "3", ratio(n) * 100);
+    num(ReportLetter(n) + "4", intake[n] - in.standard[n]);
   }
 
   static const char* const kSourceLetters[kSourceNutrientCount] = {"O", "P", "Q", "R", "S", "T"};
@@ -212,8 +183,8 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
 
   set(QStringLiteral("Memo41"), QStringLiteral("填报人:") + in.operatorName);
 
-  for (int n = 0; n < kReportNutrientCount; ++n) {
-    const QString M = QStringLiteral("M") + letters[n];
+  for (int n = 0; n < kNutrientCount; ++n) {
+    const QString M = QStringLiteral("M") + ReportLetter(n);
     num(M + "1", in.standard[n]);
     num(M + "2", intake[n]);
     num(M + "3", ratio(n));

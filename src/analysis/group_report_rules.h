@@ -5,13 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/nutrient_rules.h"
+
 // The figures that only the group analysis report prints: amounts per food group,
 // the sources of protein, minerals, fat and vitamin A, and the sources of energy.
 // They are gathered from the same food rows as the evaluation, row by row.
 
 inline constexpr int kReportFoodGroups = 15;  // jsl1 … jsl15
 inline constexpr int kReportSources = 4;      // animal, legume, plant, other
-inline constexpr int kReportNutrientCount = 14;
 
 // Nutrients whose sources the report shows, in the order of its objects O, P, Q, R, S, T.
 enum class SourceNutrient { Protein = 0, Calcium, Iron, Zinc, Fat, VitaminA };
@@ -46,7 +47,7 @@ int NutrientSourceOf(const QString& foodid);
 // Which of the fifteen food groups (index 0 = jsl1) a row counts in.
 std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& foodid, const QString& foodname, long double carotene);
 
-struct GroupReportTallies {
+struct ReportTallies {
   // Raw grams per food group over the period, for the whole group (not divided by W).
   std::array<long double, kReportFoodGroups> groupGrams{};
   // sources[nutrient][source]: content × edible summed over the period.
@@ -55,12 +56,12 @@ struct GroupReportTallies {
   long double energyFromFat = 0;           // kcal
   long double energyFromCarbohydrate = 0;  // kcal
 
-  void clear() { *this = GroupReportTallies(); }
+  void clear() { *this = ReportTallies(); }
   // Adds one food row; edible = sheru / 100 × foodish / 100.
   void add(const ReportFoodRow& row, const ReportComposition& food);
 };
 
-GroupReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, ReportComposition>>& rows);
+ReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, ReportComposition>>& rows);
 
 // What the report needs beyond the tallies: the evaluation's state.
 struct GroupReportInput {
@@ -70,15 +71,15 @@ struct GroupReportInput {
   // Per nutrient: the uncapped ratio, whether it has one (a standard of 0 or a head
   // count of 0 leaves it undefined, printed "—"), the bar value, the group standard,
   // the intake per person and day and the advice sentence for the bar value.
-  std::array<long double, kReportNutrientCount> ratio{};
-  std::array<bool, kReportNutrientCount> defined{};
-  std::array<long double, kReportNutrientCount> shownRatio{};
-  std::array<long double, kReportNutrientCount> standard{};
-  std::array<long double, kReportNutrientCount> intake{};
-  std::array<QString, kReportNutrientCount> advice;
+  std::array<long double, kNutrientCount> ratio{};
+  std::array<bool, kNutrientCount> defined{};
+  std::array<long double, kNutrientCount> shownRatio{};
+  std::array<long double, kNutrientCount> standard{};
+  std::array<long double, kNutrientCount> intake{};
+  std::array<QString, kNutrientCount> advice;
   long double retinolIntake = 0;   // per person and day
   long double caroteneIntake = 0;  // per person and day
-  GroupReportTallies tallies;
+  ReportTallies tallies;
   QString operatorName;
   // What the report covers, printed under its title: the analysis period and the ages.
   QDate periodStart, periodEnd;
@@ -91,12 +92,8 @@ struct ReportObjectText {
   QString text;
 };
 
-// "0.00"; "—" for a value that has no meaning (a division by zero).
-QString ReportNumber(long double value);
-// "折合人数:" followed by W in the shortest number format.
+// "折合人数:" followed by W in the shortest number format, as the intake page's heading shows it.
 QString GroupHeadingText(long double W);
-// Row letters of the lettered objects, in nutrient order ("A" protein … "c" carbohydrate … "N" selenium).
-const std::array<QString, kReportNutrientCount>& ReportRowLetters();
 
 // "分析时间:2024-03-04至2024-03-08" and "年龄:2岁至6岁" ("年龄:3岁" for one age).
 QString ReportPeriodText(const QDate& start, const QDate& end);

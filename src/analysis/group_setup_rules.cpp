@@ -3,11 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/number_text.h"
+
 QString GridColumnTitle(int column) {
-  static const char* const titles[kGridColumns] = {
-      "年       龄", "日       期", "早       餐", "早       点", "午       餐",
-      "午       点", "晚       餐", "晚       点", "折       合"};
-  return column >= 0 && column < kGridColumns ? QString::fromUtf8(titles[column]) : QString();
+  // Two characters spread over the column: "早       餐".
+  auto spread = [](const QString& two) { return two.left(1) + QString(7, QLatin1Char(' ')) + two.mid(1); };
+  if (column == kAgeColumn) return spread(QStringLiteral("年龄"));
+  if (column == kDateColumn) return spread(QStringLiteral("日期"));
+  if (column == kEquivalentColumn) return spread(QStringLiteral("折合"));
+  if (column >= kFirstMealColumn && column < kFirstMealColumn + kMealCount) return spread(MealName(column - kFirstMealColumn));
+  return QString();
 }
 
 QString AgeLabel(int age) { return QStringLiteral("  %1岁").arg(age); }

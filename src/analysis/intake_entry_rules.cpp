@@ -1,5 +1,6 @@
 #include "analysis/intake_entry_rules.h"
 
+#include "analysis/number_text.h"
 #include "analysis/nutrient_rules.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "analysis/intake_store.h"
 
+#include "analysis/nutrient_store.h"
 #include "data/data_helpers.h"
 
 Rows ReadIntakeList(Database& db) {
@@ -50,7 +51,9 @@ void DeleteIntakeRow(Database& db, const QString& id) {
   db.exec(QStringLiteral("delete from food where id=?"), {id});
 }
 
-long double TotalCost(Database& db) {
-  const auto r = db.queryOne(QStringLiteral("select sum(zprice)as zpr  from food"));
-  return r ? r->number(QStringLiteral("zpr")) : 0.0L;
+void LoadIntakeRows(Database& db, IntakeAnalysis& analysis, std::vector<IntakeRow> rows) {
+  std::vector<FoodComposition> compositions = ReadCompositions(db, rows);
+  analysis.setRows(std::move(rows), std::move(compositions));
 }
+
+void LoadWorkingList(Database& db, IntakeAnalysis& analysis) { LoadIntakeRows(db, analysis, ReadIntakeRows(db)); }

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "analysis/group_evaluation_rules.h"
+#include "analysis/intake_analysis.h"
 #include "data/database.h"
 
 // The working table `food`: the intake list of the analysis windows. Every function
@@ -16,8 +16,12 @@ QString AppendIntakeRow(Database& db, const IntakeRow& row);
 void InsertIntakeRow(Database& db, const IntakeRow& row);
 void UpdateIntakeRow(Database& db, const QString& id, const IntakeRow& row);  // keeps id
 void DeleteIntakeRow(Database& db, const QString& id);
-long double TotalCost(Database& db);  // sum of Zprice, 0 for an empty list
 
 // The list as the grid shows it (raw rows, in list order), and one row's values.
 Rows ReadIntakeList(Database& db);
 IntakeRow IntakeRowFrom(const Row& r);
+
+// Gives the analysis these rows with their foods' compositions from FoodNutrition.
+void LoadIntakeRows(Database& db, IntakeAnalysis& analysis, std::vector<IntakeRow> rows);
+// Gives the analysis the working list `food` with its compositions.
+void LoadWorkingList(Database& db, IntakeAnalysis& analysis);

@@ -1,9 +1,5 @@
 #include "analysis/nutrient_rules.h"
 
-#include <cmath>
-
-#include "export/value_format.h"
-
 const NutrientSetTable& NutrientSet() {
   static const NutrientSetTable table{{
       {"蛋白质", "蛋白质", "protein", "dbzn", "dbzv", "Panel6", 40, true, "A"},
@@ -81,17 +77,4 @@ std::optional<NutrientStandard> MixByWeights(const std::vector<std::pair<long do
     s[n] = sum / total;
   }
   return s;
-}
-
-QString FormatFixed2(long double v) {
-  if (!IsPrintableNumber(v)) return QStringLiteral("—");
-  QString t = QString::number(static_cast<double>(v), 'f', 2);
-  if (t == QLatin1String("-0.00")) t = QStringLiteral("0.00");
-  return t;
-}
-
-QString FormatGeneral(long double v) {
-  if (!IsPrintableNumber(v)) return QStringLiteral("—");
-  if (v == 0) return QStringLiteral("0");
-  return QString::number(static_cast<double>(v), 'g', 15);
 }

@@ -64,9 +64,3 @@ NutrientStandard StandardForBoys(const StandardRow& row);
 std::optional<NutrientStandard> MixBySex(const StandardRow& row, long double boys, long double girls);
 // Standards mixed by weight; nullopt when the weights add up to 0.
 std::optional<NutrientStandard> MixByWeights(const std::vector<std::pair<long double, NutrientStandard>>& parts);
-
-// "0.00" text of a value (never "-0.00"); "—" for a value that cannot be printed
-// (IsPrintableNumber), in both formats.
-QString FormatFixed2(long double v);
-// Shortest general number text, up to 15 significant digits (25.5, 36, 11.8).
-QString FormatGeneral(long double v);

@@ -2,7 +2,7 @@
 #include <QString>
 #include <vector>
 
-#include "analysis/group_evaluation_rules.h"
+#include "analysis/intake_evaluation_rules.h"
 #include "analysis/nutrient_rules.h"
 #include "data/database.h"
 

@@ -26,6 +26,7 @@
 #include "data/database.h"
 #include "data/desktop.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "data/paths.h"
 #include "data/settings.h"
 #include "growth/upgrade_widget.h"
@@ -141,7 +142,7 @@ TMainxifrm::TMainxifrm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   refreshEnabled();
 
-  connect(TreeView1, &NavigationTree::nodeClicked, this, &TMainxifrm::TreeView1MouseDown);
+  connectAction(TreeView1, &NavigationTree::nodeClicked, this, &TMainxifrm::TreeView1MouseDown);
   timer_ = new QTimer(this);
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &TMainxifrm::Timer1Timer);
@@ -152,7 +153,7 @@ QAction* TMainxifrm::addEntry(QMenu* menu, const QString& caption, int code) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(caption);
   actions_.append({a, code});
-  connect(a, &QAction::triggered, this, [this, code] { openByCode(code); });
+  connectAction(a, &QAction::triggered, this, [this, code] { openByCode(code); });
   return a;
 }
 
@@ -292,12 +293,12 @@ QAction* TMainxifrm::menuAction(const QString& caption) const {
 
 void TMainxifrm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TMainxifrm::FormShow() {
   if (!upgrade_->runStartupChecks()) return;
-  runUserAction([&] { panels_[2]->setText(CurrentOperator.OperatorName); });
+  panels_[2]->setText(CurrentOperator.OperatorName);
 }
 
 void TMainxifrm::Timer1Timer() {
@@ -310,23 +311,21 @@ void TMainxifrm::Timer1Timer() {
 void TMainxifrm::TreeView1MouseDown(int code) { openByCode(code); }
 
 void TMainxifrm::openByCode(int code) {
-  runUserAction([&] {
-    switch (code) {
-      case TreeCode::Help:
-        ShowHelp(this);
-        return;
-      case TreeCode::About: {
-        TForm4 about(this);
-        about.exec();
-        return;
-      }
-      case TreeCode::WebSite:
-        if (!MakerWebAddress().isEmpty()) OpenWithDesktop(MakerWebAddress());
-        return;
-      default:
-        OpenFormByCode(code, this);
+  switch (code) {
+    case TreeCode::Help:
+      ShowHelp(this);
+      return;
+    case TreeCode::About: {
+      TForm4 about(this);
+      about.exec();
+      return;
     }
-  });
+    case TreeCode::WebSite:
+      if (!MakerWebAddress().isEmpty()) OpenWithDesktop(MakerWebAddress());
+      return;
+    default:
+      OpenFormByCode(code, this);
+  }
 }
 
 void TMainxifrm::closeEvent(QCloseEvent* e) {

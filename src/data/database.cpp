@@ -85,7 +85,10 @@ Database::Database(const QString& path, const QString& password, Mode mode) : pa
   if (mode == Mode::OpenExisting && QFileInfo(path).size() == 0) {
     throw DbError(SQLITE_NOTADB, OpenFailureText(path, SQLITE_NOTADB, QString()));
   }
-  const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+  // One connection per thread (the program has one): no engine mutex taken per call,
+  // which reading every column of every row would otherwise pay for.
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
@@ -218,25 +221,29 @@ Rows Database::query(const QString& sql, const QVariantList& params) {
   }
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    QVector<QVariant> values(n);
+    QVector<QVariant> values;
+    values.reserve(n);
     for (int i = 0; i < n; ++i) {
       switch (sqlite3_column_type(s, i)) {
         case SQLITE_INTEGER:
-          values[i] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, i)));
+          values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(s, i)));
           break;
         case SQLITE_FLOAT:
-          values[i] = QVariant(sqlite3_column_double(s, i));
+          values.emplace_back(sqlite3_column_double(s, i));
           break;
-        case SQLITE_TEXT:
-          values[i] = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                                 sqlite3_column_bytes(s, i)));
+        case SQLITE_TEXT: {
+          // The text pointer first, then its length (the order the engine documents).
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+          values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(s, i)));
           break;
-        case SQLITE_BLOB:
-          values[i] = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)),
-                                          sqlite3_column_bytes(s, i)));
+        }
+        case SQLITE_BLOB: {
+          const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, i));
+          values.emplace_back(QByteArray(blob, sqlite3_column_bytes(s, i)));
           break;
+        }
         default:
-          values[i] = QVariant();
+          values.emplace_back();
       }
     }
     rows.emplace_back(header, std::move(values));

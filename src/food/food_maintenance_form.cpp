@@ -15,6 +15,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "food/food_grid_widget.h"
 #include "food/food_rules.h"
 #include "food/food_store.h"
@@ -40,8 +41,8 @@ TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
   PageControl1->addTab(TabSheet2, QStringLiteral("明细与编辑"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == 1) runUserAction([&] { showEditPage(); });
+  connectAction(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == 1) showEditPage();
   });
   setState(EditState::Browse);
   setFieldsEnabled(false);
@@ -89,17 +90,17 @@ QWidget* TmainenanceFrm::buildListPage() {
   layout->addWidget(DBGrid1, 1);
   layout->addWidget(navigator);
 
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn1Click(); }); });
+  connectAction(BitBtn1, &QPushButton::clicked, this, &TmainenanceFrm::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TmainenanceFrm::ComboBox1Change);
-  connect(DBGrid1, &DataGrid::rowDoubleClicked, this, [this] { runUserAction([&] { DBGrid1DblClick(); }); });
-  connect(ToolButtonPrint, &QAction::triggered, this, [this] { runUserAction([&] { ToolButtonPrintClick(); }); });
-  connect(DBGrid1, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
-    runUserAction([&] { PopupMenu1Popup(); });
+  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &TmainenanceFrm::DBGrid1DblClick);
+  connectAction(ToolButtonPrint, &QAction::triggered, this, &TmainenanceFrm::ToolButtonPrintClick);
+  connectAction(DBGrid1, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
+    PopupMenu1Popup();
     PopupMenu1->popup(pos);
   });
-  connect(N1, &QAction::triggered, this, [this] { runUserAction([&] { N1Click(); }); });
-  connect(N2, &QAction::triggered, this, [this] { runUserAction([&] { N2Click(); }); });
+  connectAction(N1, &QAction::triggered, this, &TmainenanceFrm::N1Click);
+  connectAction(N2, &QAction::triggered, this, &TmainenanceFrm::N2Click);
   return page;
 }
 
@@ -145,11 +146,11 @@ QWidget* TmainenanceFrm::buildEditPage() {
   layout->addStretch();
   layout->addLayout(buttons);
 
-  connect(AddButton, &QPushButton::clicked, this, [this] { runUserAction([&] { AddButtonClick(); }); });
-  connect(ModifyButton, &QPushButton::clicked, this, [this] { runUserAction([&] { ModifyButtonClick(); }); });
-  connect(SaveButton, &QPushButton::clicked, this, [this] { runUserAction([&] { SaveButtonClick(); }); });
-  connect(DeleteButton, &QPushButton::clicked, this, [this] { runUserAction([&] { DeleteButtonClick(); }); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { runUserAction([&] { CancelButtonClick(); }); });
+  connectAction(AddButton, &QPushButton::clicked, this, &TmainenanceFrm::AddButtonClick);
+  connectAction(ModifyButton, &QPushButton::clicked, this, &TmainenanceFrm::ModifyButtonClick);
+  connectAction(SaveButton, &QPushButton::clicked, this, &TmainenanceFrm::SaveButtonClick);
+  connectAction(DeleteButton, &QPushButton::clicked, this, &TmainenanceFrm::DeleteButtonClick);
+  connectAction(CancelButton, &QPushButton::clicked, this, &TmainenanceFrm::CancelButtonClick);
   connect(BackButton, &QPushButton::clicked, this, &QDialog::reject);
   return page;
 }
@@ -182,26 +183,17 @@ void TmainenanceFrm::ComboBox1Change(int index) { categoryPattern_ = CategoryPat
 void TmainenanceFrm::BitBtn1Click() {
   const QString number = FoodNumberPattern(Edit1->text());
   const QString name = NamePattern(Edit2->text(), CheckBox1->isChecked());
-  try {
-    DBGrid1->setRows(SearchFoods(Db(), number, name, categoryPattern_));
-    DBGrid1->setCurrentRow(0);  // a new result starts at its first food
-    listLoaded_ = true;
-  } catch (const DbError&) {
-    DBGrid1->setRows({});
-    listLoaded_ = false;
-    FailWith(QStringLiteral("查询食物信息时出错!"));
-  }
+  listLoaded_ = false;
+  DBGrid1->setRowsOrFail([&] { return SearchFoods(Db(), number, name, categoryPattern_); },
+                         QStringLiteral("查询食物信息时出错!"));
+  DBGrid1->setCurrentRow(0);  // a new result starts at its first food
+  listLoaded_ = true;
 }
 
 void TmainenanceFrm::reloadAllFoods() {
-  try {
-    DBGrid1->setRows(ListAllFoods(Db()));
-    listLoaded_ = true;
-  } catch (const DbError&) {
-    DBGrid1->setRows({});
-    listLoaded_ = false;
-    FailWith(QStringLiteral("食物显示出错！"));
-  }
+  listLoaded_ = false;
+  DBGrid1->setRowsOrFail([&] { return ListAllFoods(Db()); }, QStringLiteral("食物显示出错！"));
+  listLoaded_ = true;
 }
 
 void TmainenanceFrm::DBGrid1DblClick() { openCurrentRow(); }
@@ -330,12 +322,9 @@ void TmainenanceFrm::SaveButtonClick() {
     field("foodname")->setFocus();
     FailWith(QStringLiteral("食物名称不能为空"));
   }
-  bool taken = false;
-  try {
-    taken = FoodNumberTaken(Db(), number, pendingInsert_ ? -1 : editedRowKey_);
-  } catch (const DbError& e) {
-    FailWith(QStringLiteral("保存食物信息时数据库出错！\n") + e.message());
-  }
+  const bool taken = FailOnDbErrorWithDetail(QStringLiteral("保存食物信息时数据库出错！"), [&] {
+    return FoodNumberTaken(Db(), number, pendingInsert_ ? -1 : editedRowKey_);
+  });
   if (taken) {
     field("foodid")->setFocus();
     FailWith(QStringLiteral("相同编号已存在!"));
@@ -355,16 +344,14 @@ void TmainenanceFrm::SaveButtonClick() {
     }
     values.insert(column, number);
   }
-  qint64 key = editedRowKey_;
-  try {
-    if (pendingInsert_)
-      key = InsertFood(Db(), values);
-    else
-      UpdateFood(Db(), key, values);
-  } catch (const DbError& e) {
-    // The database's refusal, its own text as the detail; the row stays open for correction.
-    FailWith(QStringLiteral("保存食物信息时数据库出错！\n") + e.message());
-  }
+  // The database's refusal, its own text as the detail; the row stays open for correction.
+  const qint64 key = FailOnDbErrorWithDetail(QStringLiteral("保存食物信息时数据库出错！"), [&] {
+    if (!pendingInsert_) {
+      UpdateFood(Db(), editedRowKey_, values);
+      return editedRowKey_;
+    }
+    return InsertFood(Db(), values);
+  });
   pending_ = false;
   pendingInsert_ = false;
   setState(EditState::Browse);
@@ -416,19 +403,11 @@ void TmainenanceFrm::DeleteButtonClick() {
   }
   setButtons(true);
   if (editedRowKey_ < 0) return;
-  std::optional<Row> row;
-  try {
-    row = FoodByRowKey(Db(), editedRowKey_);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("删除食物信息时数据库出错！"));
-  }
+  const QString failure = QStringLiteral("删除食物信息时数据库出错！");
+  const std::optional<Row> row = FailOnDbError(failure, [&] { return FoodByRowKey(Db(), editedRowKey_); });
   if (!row) return;
   if (!AskYesNoFmt(QStringLiteral("您确认要删除编号为'%s'的食物信息吗"), {row->text("foodid")})) return;
-  try {
-    DeleteFoodByRowKey(Db(), editedRowKey_);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("删除食物信息时数据库出错！"));
-  }
+  FailOnDbError(failure, [&] { DeleteFoodByRowKey(Db(), editedRowKey_); });
   pending_ = false;
   pendingInsert_ = false;
   setState(EditState::Browse);
@@ -451,24 +430,17 @@ void TmainenanceFrm::N1Click() {
 void TmainenanceFrm::N2Click() {
   if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
     QList<qint64> keys;
-    const QList<int> selected = DBGrid1->selectedRows();
-    if (selected.size() <= 1) {
-      if (const auto row = DBGrid1->current()) keys << row->integer(kFoodRowKey);
-    } else {
-      for (int r : selected) keys << DBGrid1->value(r, kFoodRowKey).toLongLong();
-    }
-    try {
+    for (int r : DBGrid1->selectedOrCurrentRows()) keys << DBGrid1->value(r, kFoodRowKey).toLongLong();
+    FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [&] {
       Transaction tx(Db());
       for (qint64 key : keys) DeleteFoodByRowKey(Db(), key);
       tx.commit();
-      // A changed row that is gone has nothing left to save.
-      if (pending_ && !pendingInsert_ && keys.contains(editedRowKey_)) {
-        pending_ = false;
-        setState(EditState::Browse);
-        setFieldsEnabled(false);
-      }
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
+    });
+    // A changed row that is gone has nothing left to save.
+    if (pending_ && !pendingInsert_ && keys.contains(editedRowKey_)) {
+      pending_ = false;
+      setState(EditState::Browse);
+      setFieldsEnabled(false);
     }
   }
   reloadAllFoods();

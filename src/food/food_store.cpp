@@ -37,7 +37,10 @@ Rows SearchFoods(Database& db, const QString& numberPattern, const QString& name
 }
 
 Rows PickerSearchFoods(Database& db, const QString& namePattern, const QString& categoryPattern) {
-  return db.query(kSelect +
+  // Only the columns the picker shows: every keystroke may list the whole table.
+  static const QString select =
+      QStringLiteral("SELECT rowid AS row_key, %1 FROM FoodNutrition ").arg(PickerGridColumns().join(QStringLiteral(", ")));
+  return db.query(select +
                       QStringLiteral("WHERE (Spell LIKE ? ESCAPE '\\' OR foodname LIKE ? ESCAPE '\\') AND foodid "
                                      "LIKE ? ESCAPE '\\'") +
                       kOrder,

@@ -15,7 +15,7 @@ inline const char* const kFoodRowKey = "row_key";
 // (LIKE with ESCAPE '\'). Name pattern is matched against Spell or foodname.
 Rows SearchFoods(Database& db, const QString& numberPattern, const QString& namePattern,
                  const QString& categoryPattern);
-// Picker search: name/spell and category patterns.
+// Picker search: name/spell and category patterns; row_key and the picker's columns.
 Rows PickerSearchFoods(Database& db, const QString& namePattern, const QString& categoryPattern);
 // All foods.
 Rows ListAllFoods(Database& db);

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "analysis/advice_rules.h"
+#include "analysis/number_text.h"
 
 namespace {
 // The bar field: lowered bevel and the red dotted guides at 50 %, 100 % and 150 %.

@@ -18,37 +18,29 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "analysis/fenbu_form.h"
+#include "analysis/energy_source_form.h"
 #include "analysis/group_analysis_form.h"
+#include "analysis/intake_panel.h"
 #include "analysis/intake_store.h"
-#include "analysis/jieguo_dialog.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "data/clock.h"
 #include "food/food_picker.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/nutrient_bars.h"
 
 namespace {
 
-class GroupAnalysisFormTest : public ::testing::Test {
+class GroupAnalysisFormTest : public WindowTestFor<TselectForm> {
  protected:
-  void SetUp() override {
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 10), QTime(9, 0)); });
+  GroupAnalysisFormTest() {
+    setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
     SetAnalysisDialogRunnerForTests([this](QDialog* d) {
       shown.append(d);
       d->show();  // runs its show handler without blocking
       return 0;
     });
-    form = new TselectForm;
-    form->show();
-  }
-  void TearDown() override {
-    delete form;
-    SetAnalysisDialogRunnerForTests({});
-    SetFoodPicker({});
-    SetClockForTests({});
   }
 
   // Equivalent head count typed straight into an age's total row (no per-day or per-meal entry).
@@ -58,17 +50,22 @@ class GroupAnalysisFormTest : public ::testing::Test {
     form->setYoungestAge(age);
     form->setOldestAge(age);
     form->setPerDayEntry(false);  // the age range rule switched it on again
-    form->StringGrid1->item(TotalRowOf(age), 8)->setText(equivalent);
+    form->typeIntoCell(TotalRowOf(age), 8, equivalent);
   }
   void add(const QString& name, const QString& amount, const QString& unit, const QString& price) {
     form->setEntry(name, amount, unit, price);
-    form->ToolButton4->click();
+    click(form, "增加");
+  }
+  // A control of the window by its object name (the first of its type without one).
+  template <class T>
+  T* child(const char* name = nullptr) {
+    T* w = name ? form->findChild<T*>(QString::fromLatin1(name)) : form->findChild<T*>();
+    EXPECT_NE(w, nullptr) << (name ? name : "");
+    return w;
   }
   int rowsInFood() { return home.db().scalar("select count(*) from food").toInt(); }
 
-  TempHome home;
-  RecordingSink sink;
-  TselectForm* form = nullptr;
+  TselectForm* form = window.get();
   QList<QDialog*> shown;
 };
 
@@ -77,8 +74,8 @@ TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
   form->hide();
   form->show();
   EXPECT_EQ(rowsInFood(), 0);  // every analysis starts with an empty list
-  EXPECT_EQ(form->sDate->date(), QDate(2024, 3, 5));
-  EXPECT_EQ(form->Edate->date(), QDate(2024, 3, 9));
+  EXPECT_EQ(child<QDateEdit>("startDateEdit")->date(), QDate(2024, 3, 5));
+  EXPECT_EQ(child<QDateEdit>("endDateEdit")->date(), QDate(2024, 3, 9));
   EXPECT_EQ(form->remainderText(), "10");
   EXPECT_EQ(form->cell(12, 1), "2024-03-05");
   EXPECT_FALSE(form->gridRowShown(0));
@@ -89,13 +86,13 @@ TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
   EXPECT_TRUE(form->gridColumnShown(2));
   EXPECT_FALSE(form->onIntakePage());
 
-  form->sDate->setDate(QDate(2024, 1, 1));
-  EXPECT_EQ(form->Edate->date(), QDate(2024, 1, 5));
+  child<QDateEdit>("startDateEdit")->setDate(QDate(2024, 1, 1));
+  EXPECT_EQ(child<QDateEdit>("endDateEdit")->date(), QDate(2024, 1, 5));
   EXPECT_EQ(form->cell(40, 1), "2024-01-05");
 }
 
 TEST_F(GroupAnalysisFormTest, MealSharesAndTheirColumns) {
-  MealSharePanel* meals = form->mealPanel();
+  MealSharePanel* meals = child<MealSharePanel>();
   meals->SpinEdit[kLunch]->setValue(40);
   EXPECT_EQ(form->remainderText(), "0");
   meals->SpinEdit[kLunch]->stepUp();
@@ -109,7 +106,7 @@ TEST_F(GroupAnalysisFormTest, MealSharesAndTheirColumns) {
   EXPECT_EQ(form->remainderText(), "30");
 
   // Per-meal entry off hides every meal column; a meal tick switches it on again.
-  form->CheckBox8->click();
+  click(form, "每餐人数输入");
   EXPECT_FALSE(form->gridColumnShown(2));
   meals->CheckBox[kMorningSnack]->click();
   EXPECT_TRUE(form->perMealEntry());
@@ -119,22 +116,22 @@ TEST_F(GroupAnalysisFormTest, MealSharesAndTheirColumns) {
 
 TEST_F(GroupAnalysisFormTest, HeadCountGridComputesEquivalents) {
   for (int d = 0; d < 5; ++d) {
-    form->StringGrid1->item(18 + d, 2)->setText("20");
-    form->StringGrid1->item(18 + d, 4)->setText("20");
-    form->StringGrid1->item(18 + d, 5)->setText("18");
+    form->typeIntoCell(18 + d, 2, "20");
+    form->typeIntoCell(18 + d, 4, "20");
+    form->typeIntoCell(18 + d, 5, "18");
   }
   EXPECT_EQ(form->cell(18, 8), "11.8");
   const QStringList expected{"100", "0", "100", "90", "0", "0", "59"};
   for (int c = 2; c <= 8; ++c) EXPECT_EQ(form->cell(23, c), expected[c - 2]) << c;
   EXPECT_TRUE(sink.boxes.isEmpty());
 
-  form->StringGrid1->item(19, 4)->setText("2.5");
+  form->typeIntoCell(19, 4, "2.5");
   EXPECT_EQ(sink.last(), "输入错误");
   EXPECT_EQ(form->cell(19, 4), "2.5");
 
   // Per-day entry off: only the total rows stay, cells holding "0" are emptied.
-  form->StringGrid1->item(19, 4)->setText("20");
-  form->CheckBox7->click();
+  form->typeIntoCell(19, 4, "20");
+  click(form, "每天人数输入");
   EXPECT_FALSE(form->gridRowShown(18));
   EXPECT_TRUE(form->gridRowShown(23));
   EXPECT_TRUE(form->cell(23, 3).isEmpty());
@@ -142,19 +139,19 @@ TEST_F(GroupAnalysisFormTest, HeadCountGridComputesEquivalents) {
 }
 
 TEST_F(GroupAnalysisFormTest, AgeRangeRule) {
-  form->SpinEdit8->setValue(4);
-  form->SpinEdit7->setValue(5);
+  child<QSpinBox>("oldestAgeSpin")->setValue(4);
+  child<QSpinBox>("youngestAgeSpin")->setValue(5);
   EXPECT_EQ(form->oldestAge(), 5);
   for (int age = 0; age < kAges; ++age) EXPECT_EQ(form->gridRowShown(TotalRowOf(age)), age == 5) << age;
-  form->CheckBox7->click();
+  click(form, "每天人数输入");
   EXPECT_FALSE(form->perDayEntry());
-  form->SpinEdit8->setValue(3);  // lowering the oldest lowers the youngest
+  child<QSpinBox>("oldestAgeSpin")->setValue(3);  // lowering the oldest lowers the youngest
   EXPECT_EQ(form->youngestAge(), 3);
   EXPECT_TRUE(form->perDayEntry());
 }
 
 TEST_F(GroupAnalysisFormTest, NextStepWithoutHeadCounts) {
-  form->Button_ok->click();
+  click(form, "下一步");
   EXPECT_EQ(sink.last(), "没有加入人数");
   EXPECT_TRUE(form->onIntakePage());
   EXPECT_EQ(form->W(), 0);
@@ -165,61 +162,61 @@ TEST_F(GroupAnalysisFormTest, NextStepWithoutHeadCounts) {
 
 TEST_F(GroupAnalysisFormTest, ImplausibleHeadCountsAreRefusedInChinese) {
   groupOf(3, "4.9e-324");
-  form->Button_ok->click();
+  click(form, "下一步");
   EXPECT_EQ(sink.last(), kHeadCountOutOfRange);
   EXPECT_FALSE(form->onIntakePage());
   EXPECT_EQ(form->W(), 0);
   form->setPerDayEntry(true);
-  form->StringGrid1->item(19, 8)->setText("200000");
+  form->typeIntoCell(19, 8, "200000");
   EXPECT_EQ(sink.last(), kHeadCountOutOfRange);
 }
 
 TEST_F(GroupAnalysisFormTest, IntakePageReadsWholeAndReopensAtTheTop) {
   // The unit price column fits a long price; the grid draws its cells with its own font.
-  const GridColumn price = form->DBGridEh1->columns().value(3);
+  const GridColumn price = child<DataGrid>("foodList")->columns().value(3);
   ASSERT_EQ(price.field, "price");
-  const QFontMetrics metrics(form->DBGridEh1->gridFont());
+  const QFontMetrics metrics(child<DataGrid>("foodList")->gridFont());
   EXPECT_GE(price.width, metrics.horizontalAdvance(QStringLiteral("12.50元/公斤")) + 8);
 
   // The hint has two plain lines and keeps clear of the tool buttons.
-  form->pages->setCurrentWidget(form->Panel1);
+  child<QStackedWidget>()->setCurrentWidget(child<IntakePanel>());
   QApplication::processEvents();
-  auto* hint = form->Panel1->findChild<QLabel*>("Label8");
+  auto* hint = child<IntakePanel>()->findChild<QLabel*>("listHint");
   ASSERT_NE(hint, nullptr);
   EXPECT_FALSE(hint->text().contains('|'));
   const int hintBottom = hint->mapTo(form, QPoint(0, hint->height())).y();
-  const int toolsTop = form->ToolButton4->mapTo(form, QPoint(0, 0)).y();
+  const int toolsTop = findButton(form, "增加")->mapTo(form, QPoint(0, 0)).y();
   EXPECT_GE(toolsTop - hintBottom, 3) << hintBottom << " " << toolsTop;
 
   // A field shown but not editable keeps dark text.
-  const QColor endDate = form->Edate->palette().color(QPalette::Disabled, QPalette::Text);
+  const QColor endDate = child<QDateEdit>("endDateEdit")->palette().color(QPalette::Disabled, QPalette::Text);
   EXPECT_LT(qGray(endDate.rgb()), 80);
 
   // An opening after a scrolled one starts at the top.
-  form->pages->setCurrentWidget(form->panela);
+  form->showSetupPage();
   form->setPerDayEntry(true);
   form->setYoungestAge(0);
   QApplication::processEvents();
-  QScrollBar* bar = form->StringGrid1->verticalScrollBar();
+  QScrollBar* bar = child<QTableWidget>("headCountGrid")->verticalScrollBar();
   bar->setValue(bar->maximum());
   ASSERT_GT(bar->value(), 0);
   form->hide();
   form->show();
   QApplication::processEvents();
-  EXPECT_EQ(form->StringGrid1->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(child<QTableWidget>("headCountGrid")->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(GroupAnalysisFormTest, HiddenOrEmptyTotalRowsTakeNoPart) {
-  form->SpinEdit7->setValue(1);
-  form->CheckBox7->click();
-  form->CheckBox8->click();
-  form->StringGrid1->item(TotalRowOf(1), 8)->setText("40");
-  form->StringGrid1->item(TotalRowOf(4), 8)->setText("30");
-  form->SpinEdit7->setValue(2);  // age 1 leaves the range
-  form->Button_ok->click();
+  child<QSpinBox>("youngestAgeSpin")->setValue(1);
+  click(form, "每天人数输入");
+  click(form, "每餐人数输入");
+  form->typeIntoCell(TotalRowOf(1), 8, "40");
+  form->typeIntoCell(TotalRowOf(4), 8, "30");
+  child<QSpinBox>("youngestAgeSpin")->setValue(2);  // age 1 leaves the range
+  click(form, "下一步");
   EXPECT_EQ(form->W(), 30);
   EXPECT_EQ(form->headingText(), "折合人数:30");
-  EXPECT_EQ(form->Label5->text(), "折合人数:30");
+  EXPECT_EQ(child<QLabel>("headingLabel")->text(), "折合人数:30");
   // Only four-year-olds: exactly that row's boy values.
   EXPECT_EQ(form->groupStandard()[kEnergy], 1300);
   EXPECT_EQ(form->groupStandard()[kProtein], 30);
@@ -228,19 +225,19 @@ TEST_F(GroupAnalysisFormTest, HiddenOrEmptyTotalRowsTakeNoPart) {
 
 TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
   groupOf(1, "50");  // age 1 of the test seed: protein 40 g
-  form->Button_ok->click();
+  click(form, "下一步");
   ASSERT_EQ(form->W(), 50);
   ASSERT_EQ(form->groupStandard()[kProtein], 40);
-  EXPECT_EQ(form->ComboBox3->currentText(), "公斤");
-  EXPECT_EQ(form->Label4->text(), "元/公斤");
+  EXPECT_EQ(child<QComboBox>("unitBox")->currentText(), "公斤");
+  EXPECT_EQ(child<QLabel>("unitPriceLabel")->text(), "元/公斤");
 
   add("蛋白测试", "2", "公斤", "3.5");
   ASSERT_EQ(rowsInFood(), 1);
   EXPECT_NEAR((double)form->evaluation().ratio[kProtein], 0.20, 1e-12);
-  EXPECT_EQ(form->Panel4->barCaption(kProtein), "0.20");
-  EXPECT_EQ(form->Panel4->barWidth(kProtein), 20);
-  EXPECT_TRUE(form->ComboBox2->text().isEmpty());
-  EXPECT_TRUE(form->Edit3->text().isEmpty());
+  EXPECT_EQ(child<NutrientBars>()->barCaption(kProtein), "0.20");
+  EXPECT_EQ(child<NutrientBars>()->barWidth(kProtein), 20);
+  EXPECT_TRUE(child<QLineEdit>("foodNameBox")->text().isEmpty());
+  EXPECT_TRUE(child<QLineEdit>("amountEdit")->text().isEmpty());
   auto row = home.db().queryOne("select * from food");
   EXPECT_EQ(row->text("id"), "0001");
   EXPECT_EQ(row->text("foodid"), "121901");
@@ -250,42 +247,42 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
   EXPECT_NEAR((double)form->totalCost(), 7, 1e-12);
   // No carbohydrate standard in the test seed: "—", empty bar.
   EXPECT_EQ(form->evaluation().ratioText(kCarbohydrate), "—");
-  EXPECT_EQ(form->Panel4->barWidth(kCarbohydrate), 0);
+  EXPECT_EQ(child<NutrientBars>()->barWidth(kCarbohydrate), 0);
 
   // A bar click shows intake, standard, ratio and the advice.
-  form->Panel4->clickBar(kProtein);
+  child<NutrientBars>()->clickBar(kProtein);
   ASSERT_FALSE(shown.isEmpty());
   auto* dialog = qobject_cast<TjieguoForm*>(shown.last());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->Label2->text(), "蛋白质");
-  EXPECT_EQ(dialog->Label4->text(), "8.00");
-  EXPECT_EQ(dialog->Label6->text(), "40.00");
-  EXPECT_EQ(dialog->Label8->text(), "0.20");
-  EXPECT_TRUE(dialog->RichEdit1->toPlainText().startsWith("摄入低下"));
+  EXPECT_EQ(dialog->nutrientName(), "蛋白质");
+  EXPECT_EQ(dialog->intakeText(), "8.00");
+  EXPECT_EQ(dialog->standardText(), "40.00");
+  EXPECT_EQ(dialog->ratioText(), "0.20");
+  EXPECT_TRUE(dialog->adviceText().startsWith("摄入低下"));
   dialog->close();
 
   // Double-click loads the row back; "修改" keeps its key.
-  form->DBGridEh1->setCurrentRow(0);
-  form->DBGridEh1DblClick();
-  EXPECT_EQ(form->ComboBox2->text(), "蛋白测试");
-  EXPECT_EQ(form->Edit3->text(), "2");
-  EXPECT_EQ(form->Edit4->text(), "3.5");
-  EXPECT_TRUE(form->ToolButton4->isHidden());
-  EXPECT_FALSE(form->ToolButton5->isHidden());
-  form->Edit3->setText("40");
-  form->ComboBox3->setCurrentIndex(2);  // 两: 40 两 = 2000 g
-  form->Edit3->setText("474");          // 474 两 = 23.7 kg: ratio 2.37
-  form->ToolButton5->click();
+  child<DataGrid>("foodList")->setCurrentRow(0);
+  act([&] { child<IntakePanel>()->onRowDoubleClicked(); });
+  EXPECT_EQ(child<QLineEdit>("foodNameBox")->text(), "蛋白测试");
+  EXPECT_EQ(child<QLineEdit>("amountEdit")->text(), "2");
+  EXPECT_EQ(child<QLineEdit>("unitPriceEdit")->text(), "3.5");
+  EXPECT_TRUE(findButton(form, "增加")->isHidden());
+  EXPECT_FALSE(findButton(form, "修改")->isHidden());
+  child<QLineEdit>("amountEdit")->setText("40");
+  child<QComboBox>("unitBox")->setCurrentIndex(2);  // 两: 40 两 = 2000 g
+  child<QLineEdit>("amountEdit")->setText("474");          // 474 两 = 23.7 kg: ratio 2.37
+  click(form, "修改");
   row = home.db().queryOne("select * from food where id='0001'");
   EXPECT_EQ(row->number("sheru"), 23700);
   EXPECT_EQ(row->text("price"), "3.5元/两");
-  EXPECT_FALSE(form->ToolButton4->isHidden());
-  EXPECT_EQ(form->Panel4->barCaption(kProtein), "2.00");
-  EXPECT_EQ(form->Panel4->barWidth(kProtein), 200);
-  form->Panel4->clickBar(kProtein);
+  EXPECT_FALSE(findButton(form, "增加")->isHidden());
+  EXPECT_EQ(child<NutrientBars>()->barCaption(kProtein), "2.00");
+  EXPECT_EQ(child<NutrientBars>()->barWidth(kProtein), 200);
+  child<NutrientBars>()->clickBar(kProtein);
   dialog = qobject_cast<TjieguoForm*>(shown.last());
-  EXPECT_EQ(dialog->Label8->text(), "2.37");
-  EXPECT_EQ(dialog->RichEdit1->toPlainText(), "蛋白质摄入充裕。");
+  EXPECT_EQ(dialog->ratioText(), "2.37");
+  EXPECT_EQ(dialog->adviceText(), "蛋白质摄入充裕。");
   dialog->close();
 
   // An empty unit price is stored as "0" with the unit label.
@@ -295,33 +292,33 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
   EXPECT_EQ(home.db().scalar("select Zprice from food where id='0002'").toDouble(), 0);
 
   // "取消" leaves the row as it was.
-  form->DBGridEh1->setCurrentRow(1);
-  form->DBGridEh1DblClick();
-  form->ToolButton11->click();
-  EXPECT_TRUE(form->ComboBox2->text().isEmpty());
-  EXPECT_FALSE(form->ToolButton6->isHidden());
+  child<DataGrid>("foodList")->setCurrentRow(1);
+  act([&] { child<IntakePanel>()->onRowDoubleClicked(); });
+  click(form, "取消");
+  EXPECT_TRUE(child<QLineEdit>("foodNameBox")->text().isEmpty());
+  EXPECT_FALSE(findButton(form, "删除")->isHidden());
 
   // "删除": "no" deletes nothing; yes with two selected rows deletes both; bars empty.
   add("大白菜", "1", "公斤", "1");
   ASSERT_EQ(rowsInFood(), 3);
   sink.answers.enqueue(false);
-  form->ToolButton6->click();
+  click(form, "删除");
   EXPECT_EQ(sink.last(), "确认要注销所选中的项吗");
   EXPECT_EQ(rowsInFood(), 3);
-  form->DBGridEh1->selectRows({0, 2});
-  form->ToolButton6->click();
+  child<DataGrid>("foodList")->selectRows({0, 2});
+  click(form, "删除");
   EXPECT_EQ(rowsInFood(), 1);
   EXPECT_EQ(home.db().scalar("select id from food").toString(), "0002");
-  form->DBGridEh1->setCurrentRow(0);
-  form->ToolButton6->click();
+  child<DataGrid>("foodList")->setCurrentRow(0);
+  click(form, "删除");
   EXPECT_EQ(rowsInFood(), 0);
-  for (int n = 0; n < kNutrientCount; ++n) EXPECT_EQ(form->Panel4->barWidth(n), 0) << n;
+  for (int n = 0; n < kNutrientCount; ++n) EXPECT_EQ(child<NutrientBars>()->barWidth(n), 0) << n;
   EXPECT_EQ(form->totalCost(), 0);
 }
 
 TEST_F(GroupAnalysisFormTest, EntryChecks) {
   groupOf(3, "40");
-  form->Button_ok->click();
+  click(form, "下一步");
   sink.clear();
   struct Case {
     QString name, amount, price, message;
@@ -343,63 +340,63 @@ TEST_F(GroupAnalysisFormTest, EntryChecks) {
 
   // While typing: a third decimal is taken off, too large a value is named.
   sink.clear();
-  form->Edit3->setText("12.34");
-  form->Edit3->setText("12.345");
-  EXPECT_EQ(form->Edit3->text(), "12.34");
+  child<QLineEdit>("amountEdit")->setText("12.34");
+  child<QLineEdit>("amountEdit")->setText("12.345");
+  EXPECT_EQ(child<QLineEdit>("amountEdit")->text(), "12.34");
   EXPECT_EQ(sink.last(), "小数点最多保留两位");
-  form->Edit3->setText("100000.01");
+  child<QLineEdit>("amountEdit")->setText("100000.01");
   EXPECT_EQ(sink.last(), "输入摄入量太大");
-  form->Edit4->setText("200000");
+  child<QLineEdit>("unitPriceEdit")->setText("200000");
   EXPECT_EQ(sink.last(), "输入单价太大");
 
   // The food name comes from the picker; leaving it without a choice empties the box.
   SetFoodPicker([](QWidget*) { return PickedFood{"011101", "稻米"}; });
-  form->ComboBox2DblClick();
-  EXPECT_EQ(form->ComboBox2->text(), "稻米");
+  act([&] { child<IntakePanel>()->onFoodNameDoubleClicked(); });
+  EXPECT_EQ(child<QLineEdit>("foodNameBox")->text(), "稻米");
   SetFoodPicker([](QWidget*) { return PickedFood{}; });
-  form->ComboBox2DblClick();
-  EXPECT_TRUE(form->ComboBox2->text().isEmpty());
+  act([&] { child<IntakePanel>()->onFoodNameDoubleClicked(); });
+  EXPECT_TRUE(child<QLineEdit>("foodNameBox")->text().isEmpty());
 
   // Deleting from an empty list asks nothing.
   sink.clear();
-  form->ToolButton6->click();
+  click(form, "删除");
   EXPECT_TRUE(sink.boxes.isEmpty());
 }
 
 TEST_F(GroupAnalysisFormTest, PreviousStepKeepsTheListAndNextStepReevaluates) {
   groupOf(3, "40");
-  form->Button_ok->click();
+  click(form, "下一步");
   add("稻米", "10", "公斤", "2");
   const long double before = form->evaluation().ratio[kEnergy];
-  form->ToolButton8->click();
+  click(form, "上一步");
   EXPECT_FALSE(form->onIntakePage());
-  form->StringGrid1->item(TotalRowOf(3), 8)->setText("80");
-  form->Button_ok->click();
+  form->typeIntoCell(TotalRowOf(3), 8, "80");
+  click(form, "下一步");
   EXPECT_EQ(rowsInFood(), 1);
   EXPECT_NEAR((double)form->evaluation().ratio[kEnergy], (double)before / 2, 1e-12);
   // "退出" empties the list.
-  form->ToolButton10->click();
+  click(form, "退出");
   EXPECT_EQ(rowsInFood(), 0);
 }
 
 TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {
   groupOf(3, "40");
-  form->Button_ok->click();
-  form->BitBtn3->click();
+  click(form, "下一步");
+  click(form, "饼图");
   EXPECT_EQ(sink.last(), "您未加入食物!");
   EXPECT_TRUE(shown.isEmpty());
 
   add("稻米", "1", "公斤", "");
-  form->BitBtn3->click();
+  click(form, "饼图");
   ASSERT_EQ(shown.size(), 1);
   auto* pies = qobject_cast<Tfenbuform*>(shown.last());
   ASSERT_NE(pies, nullptr);
-  EXPECT_TRUE(form->PanelAAA->isHidden());
+  EXPECT_TRUE(child<QLabel>("analysingNotice")->isHidden());
   EXPECT_EQ(home.db().scalar("select gu from foodre").toDouble(), 1.0);
   EXPECT_EQ(pies->visibleChart(), 1);
   EXPECT_EQ(pies->verdictLines().first(), "不合理。");
   EXPECT_EQ(pies->verdictLines().size(), 3);
-  pies->BitBtn3->click();
+  click(pies, "蛋白质的食物来源分布");
   EXPECT_EQ(pies->visibleChart(), 3);
   EXPECT_EQ(home.db().scalar("select fei from foodyou").toDouble(), 1.0);
   pies->close();
@@ -407,12 +404,12 @@ TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {
 
 TEST_F(GroupAnalysisFormTest, PieSlicesDifferInColourAndInGrey) {
   groupOf(3, "40");
-  form->Button_ok->click();
+  click(form, "下一步");
   add("稻米", "1", "公斤", "");
-  form->BitBtn3->click();
+  click(form, "饼图");
   auto* pies = qobject_cast<Tfenbuform*>(shown.last());
   ASSERT_NE(pies, nullptr);
-  const auto* series = qobject_cast<QPieSeries*>(pies->DBChart1->chart()->series().value(0));
+  const auto* series = qobject_cast<QPieSeries*>(pies->chart(1)->series().value(0));
   ASSERT_NE(series, nullptr);
   ASSERT_EQ(series->count(), 6);
   for (int i = 0; i < series->count(); ++i)
@@ -426,13 +423,13 @@ TEST_F(GroupAnalysisFormTest, PieSlicesDifferInColourAndInGrey) {
 
 TEST_F(GroupAnalysisFormTest, FoodsWithoutEnergyOrProteinShowADash) {
   groupOf(3, "40");
-  form->Button_ok->click();
+  click(form, "下一步");
   add("无能量测试", "1", "公斤", "");
-  form->BitBtn3->click();
+  click(form, "饼图");
   auto* pies = qobject_cast<Tfenbuform*>(shown.last());
   ASSERT_NE(pies, nullptr);
   EXPECT_EQ(pies->verdictLines(), QStringList({"—"}));
-  pies->BitBtn2->click();
+  click(pies, "热能的营养素来源分布");
   EXPECT_EQ(pies->verdictLines(), QStringList({"—"}));
   EXPECT_EQ(home.db().scalar("select count(*) from fooddbz").toInt(), 1);
   pies->close();

@@ -95,11 +95,11 @@ TEST(GroupFileOpen, SaveThenOpenRestoresTheAnalysis) {
   EXPECT_EQ(rows[0].price, QStringLiteral("4.5元/公斤"));
 
   // The same ratios as before saving.
-  const GroupAnalysisResult a = EvaluateGroupAnalysis(home.db(), FormGroupStandard(home.db(), saved), SampleRows());
-  const GroupAnalysisResult b = EvaluateGroupAnalysis(home.db(), FormGroupStandard(home.db(), opened), rows);
-  EXPECT_GT(static_cast<double>(a.W), 0.0);
-  EXPECT_EQ(a.W, b.W);
-  for (int n = 0; n < kNutrientCount; ++n) EXPECT_EQ(a.evaluation.ratio[n], b.evaluation.ratio[n]) << n;
+  const IntakeAnalysis a = GroupIntakeAnalysis(home.db(), FormGroupStandard(home.db(), saved), SampleRows());
+  const IntakeAnalysis b = GroupIntakeAnalysis(home.db(), FormGroupStandard(home.db(), opened), rows);
+  EXPECT_GT(static_cast<double>(a.divisor()), 0.0);
+  EXPECT_EQ(a.divisor(), b.divisor());
+  for (int n = 0; n < kNutrientCount; ++n) EXPECT_EQ(a.evaluation().ratio[n], b.evaluation().ratio[n]) << n;
   EXPECT_TRUE(sink.texts().isEmpty());
 }
 

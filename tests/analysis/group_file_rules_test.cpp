@@ -5,7 +5,7 @@
 #include <iconv.h>
 
 #include "analysis/group_file_rules.h"
-#include "group_file_sample.h"
+#include "three_year_old_sample.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ GroupFileSetup SampleSetup() {
   s.oldestAge = 5;
   s.mealPercent = {20, 0, 30, 10, 30, 0};
   s.remainder = QStringLiteral("10");
-  for (int c = 0; c < kGroupGridColumns; ++c)
-    for (int r = 0; r < kGroupGridRows; ++r) s.grid[c][r] = QString();
+  for (int c = 0; c < kGridColumns; ++c)
+    for (int r = 0; r < kGridRows; ++r) s.grid[c][r] = QString();
   // One 3-year block: five days of 20 / 20 / 18 and the total row.
   FillThreeYearOldBlock(s);
   s.grid[3][23] = "0";
@@ -104,8 +104,8 @@ TEST(GroupFileRules, SaveThenParseRestoresEverything) {
   EXPECT_EQ(back->setup.oldestAge, 5);
   EXPECT_EQ(back->setup.mealPercent, s.mealPercent);
   EXPECT_EQ(back->setup.remainder, "10");
-  for (int c = 2; c < kGroupGridColumns; ++c)
-    for (int r = 0; r < kGroupGridRows; ++r) EXPECT_EQ(back->setup.grid[c][r], s.grid[c][r]) << c << "," << r;
+  for (int c = 2; c < kGridColumns; ++c)
+    for (int r = 0; r < kGridRows; ++r) EXPECT_EQ(back->setup.grid[c][r], s.grid[c][r]) << c << "," << r;
   ASSERT_EQ(back->foods.size(), foods.size());
   for (size_t i = 0; i < foods.size(); ++i) {
     EXPECT_EQ(back->foods[i].foodid, foods[i].foodid);
@@ -115,17 +115,6 @@ TEST(GroupFileRules, SaveThenParseRestoresEverything) {
     EXPECT_EQ(back->foods[i].Zprice, foods[i].Zprice);
     EXPECT_EQ(back->foods[i].id, foods[i].id);
   }
-}
-
-TEST(GroupFileRules, ShortestNumberText) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {{25.5, "25.5"},      {36, "36"},         {2000, "2000"},
-               {0.1 + 0.2, "0.3"},  {1.0 / 3, "0.333333333333333"},
-               {120.5, "120.5"},    {0, "0"},           {-0.0, "0"},
-               {100000, "100000"},  {1234567.89, "1234567.89"}};
-  for (const auto& c : cases) EXPECT_EQ(ShortestNumberText(c.value), QString(c.text)) << c.value;
 }
 
 TEST(GroupFileRules, DatesAsChineseSystemsWriteThem) {

@@ -9,26 +9,17 @@
 #include "analysis/intake_store.h"
 #include "data/paths.h"
 #include "support/recording_sink.h"
+#include "support/pdf_text.h"
+#include "three_year_old_sample.h"
 #include "support/temp_home.h"
 
 namespace {
-
-QString PdfText(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Twenty 3-year-olds with 20 / 20 / 18 over five days give W = 59; four-year-olds
 // typed as an equivalent total of 0 take no part.
 GroupSetup SetupOf59(const QDate& start) {
   GroupSetup s = DefaultGroupSetup(start.addDays(5));
-  for (int r = 18; r < 23; ++r) {
-    s.cells[r][2] = "20";
-    s.cells[r][4] = "20";
-    s.cells[r][5] = "18";
-  }
+  FillThreeYearOldDays(s.cells);
   RecomputeGrid(s.cells, s.meals, s.perDay, s.perMeal);
   return s;
 }
@@ -49,19 +40,19 @@ TEST(GroupReportFill, RealAnalysisPrintsToPdf) {
   const GroupSetup setup = SetupOf59(QDate(2024, 3, 4));
   const GroupStandardResult standard = FormGroupStandard(home.db(), setup);
   ASSERT_DOUBLE_EQ(static_cast<double>(standard.W), 59.0);
-  GroupAnalysisResult result = EvaluateGroupAnalysis(home.db(), standard, SampleRows());
-  ASSERT_TRUE(result.evaluation.defined[kProtein]);
-  SetCoverageOf(result, setup);
+  const IntakeAnalysis analysis = GroupIntakeAnalysis(home.db(), standard, SampleRows());
+  ASSERT_TRUE(analysis.evaluation().defined[kProtein]);
 
   ReportTemplate report;
-  FillGroupReport(report, GroupReportInputOf(result, QStringLiteral("管理员")), GroupReportBand(result.rows, result.W));
+  FillGroupReport(report, GroupReportInputOf(analysis, setup, QStringLiteral("管理员")),
+                  GroupReportBand(analysis.rows(), analysis.divisor()));
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.last().toStdString();
   EXPECT_EQ(report.text("STime"), QStringLiteral("折合人数:59"));
   EXPECT_EQ(report.text("Memo38"), QStringLiteral("1.58/元"));  // 93 / 59
   // 胡萝卜 is a code-04 vegetable named in the green list.
   EXPECT_EQ(report.text("jsl6"), QString::number(2500.0 / 59, 'f', 2));
   EXPECT_EQ(report.text("jsl7"), report.text("jsl6"));
-  EXPECT_EQ(report.text("MA3"), result.evaluation.ratioText(kProtein));
+  EXPECT_EQ(report.text("MA3"), analysis.evaluation().ratioText(kProtein));
 
   const QString pdf = home.home() + "report.pdf";
   ASSERT_TRUE(report.writePdf(pdf));

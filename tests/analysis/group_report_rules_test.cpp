@@ -104,7 +104,7 @@ TEST(GroupReportRules, TalliesUseRawGramsForGroupsAndEdiblePartForSources) {
   ReportComposition sugar = Food(100);
   sugar.carbohydra = 99;
 
-  const GroupReportTallies t = TallyGroupReport({
+  const ReportTallies t = TallyGroupReport({
       {{"081101", QStringLiteral("猪肝"), 1000}, liver},
       {{"031101", QStringLiteral("黄豆"), 200}, soy},
       {{"181001", QStringLiteral("白糖"), 100}, sugar},
@@ -124,7 +124,7 @@ TEST(GroupReportRules, TalliesUseRawGramsForGroupsAndEdiblePartForSources) {
   EXPECT_DOUBLE_EQ(t.energyFromFat, (40 + 32) * 9.0);
   EXPECT_DOUBLE_EQ(t.energyFromCarbohydrate, (5 * 8 + 99) * 4.0);
 
-  GroupReportTallies again = t;
+  ReportTallies again = t;
   again.clear();
   EXPECT_EQ(again.groupGrams[10], 0);
   EXPECT_EQ(again.energyFromFat, 0);
@@ -138,7 +138,7 @@ GroupReportInput WorkedInput() {
   in.heading = GroupHeadingText(40);
   in.W = 40;
   in.totalCost = 120.5;
-  for (int n = 0; n < kReportNutrientCount; ++n) {
+  for (int n = 0; n < kNutrientCount; ++n) {
     in.standard[n] = 10 * (n + 1);
     in.ratio[n] = 0.5;
     in.shownRatio[n] = 0.5;
@@ -151,7 +151,7 @@ GroupReportInput WorkedInput() {
   in.standard[1] = 40;  // fat
   in.ratio[1] = 1.0;
   in.shownRatio[13] = 0;  // selenium: no bar
-  for (int n = 0; n < kReportNutrientCount; ++n) {
+  for (int n = 0; n < kNutrientCount; ++n) {
     in.defined[n] = true;
     in.intake[n] = in.ratio[n] * in.standard[n];
   }
@@ -271,7 +271,7 @@ TEST(GroupReportRules, FiguresThatAreNoSaneNumberShowADash) {
     in.totalCost = 120.5L;
     in.tallies.groupGrams.fill(500);
     in.tallies.sources[0] = {300, 100, 100, 0};
-    for (int n = 0; n < kReportNutrientCount; ++n) {
+    for (int n = 0; n < kNutrientCount; ++n) {
       in.standard[n] = 40;
       in.intake[n] = 1000 / W;
       in.ratio[n] = in.intake[n] / 40;
@@ -287,9 +287,6 @@ TEST(GroupReportRules, FiguresThatAreNoSaneNumberShowADash) {
     EXPECT_EQ(v["A2"], QStringLiteral("—"));
     EXPECT_EQ(v["jsl1"], QStringLiteral("—"));
   }
-  EXPECT_EQ(ReportNumber(1e300), QStringLiteral("—"));
-  EXPECT_EQ(ReportNumber(-1e16), QStringLiteral("—"));
-  EXPECT_EQ(ReportNumber(999999999.5), "999999999.50");
   EXPECT_EQ(GroupHeadingText(1e4000L), QStringLiteral("折合人数:—"));  // infinite as a double
 }
 
@@ -307,11 +304,7 @@ TEST(GroupReportRules, PeriodAndAgesUnderTheTitle) {
   EXPECT_EQ(v["SAges"], QStringLiteral("年龄:3岁"));
 }
 
-TEST(GroupReportRules, NumberFormat) {
-  EXPECT_EQ(ReportNumber(3.0125), "3.01");
-  EXPECT_EQ(ReportNumber(-0.001), "0.00");
-  EXPECT_EQ(ReportNumber(1e6), "1000000.00");
-  EXPECT_EQ(ReportNumber(std::numeric_limits<double>::infinity()), QStringLiteral("—"));
+TEST(GroupReportRules, HeadingAndStatisticsObjects) {
   EXPECT_EQ(GroupHeadingText(59.5), QStringLiteral("折合人数:59.5"));
   const auto stats = StatisticsReportObjects(QStringLiteral("折合人数:59"), QStringLiteral("李"));
   ASSERT_EQ(stats.size(), 2u);

@@ -33,7 +33,10 @@ TEST(GroupSetupTest, DefaultsAndLabels) {
   EXPECT_TRUE(s.cells[23][kDateColumn].contains("合  计"));
   EXPECT_TRUE(s.cells[18][kAgeColumn].contains("3岁"));
   EXPECT_TRUE(s.cells[23][kAgeColumn].contains("3岁"));
-  EXPECT_EQ(GridColumnTitle(8), "折       合");
+  QStringList titles;
+  for (int c = 0; c < kGridColumns; ++c) titles << GridColumnTitle(c);
+  EXPECT_EQ(titles, QStringList({"年       龄", "日       期", "早       餐", "早       点", "午       餐",
+                                 "午       点", "晚       餐", "晚       点", "折       合"}));
 }
 
 TEST(GroupSetupTest, AgeRangeAndVisibility) {

@@ -5,7 +5,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
-#include "analysis/jieguo_dialog.h"
+#include "analysis/number_text.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/nutrient_bars.h"
 
@@ -66,14 +67,14 @@ TEST(NutrientBarsTest, CaptionsReadWholeBesideShortBars) {
 TEST(NutrientBarsTest, DialogWithoutStandardShowsDashAndNoAdvice) {
   TjieguoForm dialog;
   dialog.fill(kCarbohydrate, NutrientEvaluationValues{123.456L, 0, 0, 0, false});
-  EXPECT_EQ(dialog.Label2->text(), "碳水化合物");
-  EXPECT_EQ(dialog.Label4->text(), "123.46");
-  EXPECT_EQ(dialog.Label6->text(), "0.00");
-  EXPECT_EQ(dialog.Label8->text(), "—");
-  EXPECT_TRUE(dialog.RichEdit1->toPlainText().isEmpty());
+  EXPECT_EQ(dialog.nutrientName(), "碳水化合物");
+  EXPECT_EQ(dialog.intakeText(), "123.46");
+  EXPECT_EQ(dialog.standardText(), "0.00");
+  EXPECT_EQ(dialog.ratioText(), "—");
+  EXPECT_TRUE(dialog.adviceText().isEmpty());
   dialog.fill(kVitaminA, NutrientEvaluationValues{310, 310, 1, 1, true});
-  EXPECT_EQ(dialog.Label2->text(), " va");
-  EXPECT_EQ(dialog.RichEdit1->toPlainText(), "摄入正常。");
+  EXPECT_EQ(dialog.nutrientName(), " va");
+  EXPECT_EQ(dialog.adviceText(), "摄入正常。");
 }
 
 TEST(MealSharePanelTest, SettingMealsAsAFileDoes) {

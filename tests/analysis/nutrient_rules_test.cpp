@@ -86,13 +86,3 @@ TEST(NutrientStandardTest, ReadsSeededRowAndMissingAge) {
   EXPECT_FALSE(none.found);
   EXPECT_EQ(StandardForBoys(none)[kEnergy], 0);
 }
-
-TEST(NumberFormatTest, FixedAndGeneral) {
-  EXPECT_EQ(FormatFixed2(2.37L), "2.37");
-  EXPECT_EQ(FormatFixed2(0.004L), "0.00");
-  EXPECT_EQ(FormatFixed2(-0.001L), "0.00");
-  EXPECT_EQ(FormatGeneral(11.8L), "11.8");
-  EXPECT_EQ(FormatGeneral(36), "36");
-  EXPECT_EQ(FormatGeneral(25.5L), "25.5");
-  EXPECT_EQ(FormatGeneral(0), "0");
-}

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QApplication>
 #include <QThread>
@@ -31,8 +32,7 @@
 #include "data/desktop.h"
 #include "data/settings.h"
 #include "operators/operator_store.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -57,25 +57,10 @@ TEST(TreeRule, ActsOnlyForTheLeftButtonOnALabelOfACodeThatIsNoMultipleOfTen) {
   EXPECT_TRUE(TreeClickActs(true, true, 29));
 }
 
-struct MainWindowFixture : ::testing::Test {
-  MainWindowFixture() {
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); });
-    SetDesktopOpenerForTests([this](const QString& what) {
-      opened << what;
-      return true;
-    });
-    CurrentOperator = {"001", "", "管理员", 1, 1};
-    qputenv("NUTRITION_WEB_ADDRESS", "https://kindergarten.test/");
-    window = std::make_unique<TMainxifrm>();
-    window->setCompactOnClose(false);
-    window->show();
-  }
-  ~MainWindowFixture() override {
-    window.reset();
-    qunsetenv("NUTRITION_WEB_ADDRESS");
-    SetClockForTests({});
-    SetDesktopOpenerForTests({});
-  }
+class MainWindowFixture : public MainWindowTest {
+ protected:
+  MainWindowFixture() { qputenv("NUTRITION_WEB_ADDRESS", "https://kindergarten.test/"); }
+  ~MainWindowFixture() override { qunsetenv("NUTRITION_WEB_ADDRESS"); }
   void clickNode(const QString& text, int xOffsetFromRowLeft = -1) {
     QTreeWidgetItem* item = window->TreeView1->findNode(text);
     ASSERT_NE(item, nullptr) << text.toStdString();
@@ -85,23 +70,64 @@ struct MainWindowFixture : ::testing::Test {
     const QPoint at(xOffsetFromRowLeft < 0 ? r.left() + 20 : r.left() + xOffsetFromRowLeft, r.center().y());
     QTest::mouseClick(window->TreeView1->viewport(), Qt::LeftButton, {}, at);
   }
-  TempHome home;
-  RecordingSink sink;
-  QStringList opened;
-  std::unique_ptr<TMainxifrm> window;
 };
+
+// A menu's entries as "caption", "-" for a separator and "caption>" then its entries
+// indented for a submenu.
+void ListMenu(const QMenu* menu, const QString& indent, QStringList& out) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) {
+      out << indent + "-";
+    } else if (a->menu()) {
+      out << indent + a->text() + ">";
+      ListMenu(a->menu(), indent + "  ", out);
+    } else {
+      out << indent + a->text();
+    }
+  }
+}
+
+void ListTree(const QTreeWidgetItem* item, const QString& indent, QStringList& out) {
+  out << indent + item->text(0);
+  for (int i = 0; i < item->childCount(); ++i) ListTree(item->child(i), indent + "  ", out);
+}
 
 TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
   EXPECT_EQ(window->windowTitle(), QString("青禾幼儿园膳食营养分析系统 -- V10.4"));
-  QStringList tops;
-  for (QToolButton* b : window->toolBar()->findChildren<QToolButton*>())
-    if (b->menu()) tops << b->text();
-  EXPECT_EQ(tops, (QStringList{"系统", "儿童信息管理", "体检与发育", "食物信息", "营养分析", "帮助"}));
-  for (const char* caption :
-       {"数据备份&", "恢复备份&", "操作员信息维护&", "修改密码&", "基本信息维护&", "升班转园管理&", "体检与发育&",
-        "食物信息维护&", "食谱模板&", "推荐食谱&", "营养素查询&", "食谱设计&", "群体营养分析&", "个体营养分析&",
-        "帮助&", "关于软件(联系我们)&", "访问青禾软件官方网站&"})
-    EXPECT_NE(window->menuAction(caption), nullptr) << caption;
+  QStringList menus;
+  for (QToolButton* b : window->toolBar()->findChildren<QToolButton*>()) {
+    if (!b->menu()) continue;
+    menus << b->text();
+    ListMenu(b->menu(), "  ", menus);
+  }
+  EXPECT_EQ(menus, (QStringList{"系统",
+                                "  数据备份&",
+                                "  数据恢复&>",
+                                "    恢复备份&",
+                                "  -",
+                                "  操作员信息维护&",
+                                "  修改密码&",
+                                "儿童信息管理",
+                                "  基本信息维护&",
+                                "  -",
+                                "  升班转园管理&",
+                                "  -",
+                                "体检与发育",
+                                "  体检与发育&",
+                                "食物信息",
+                                "  食物信息维护&",
+                                "  食谱模板&",
+                                "  推荐食谱&",
+                                "  营养素查询&",
+                                "  食谱设计&",
+                                "营养分析",
+                                "  群体营养分析&",
+                                "  -",
+                                "  个体营养分析&",
+                                "帮助",
+                                "  帮助&",
+                                "  关于软件(联系我们)&",
+                                "  访问青禾软件官方网站&"}));
   // Help and about are always there.
   EXPECT_TRUE(window->menuAction("帮助&")->isEnabled());
 
@@ -115,13 +141,18 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
 }
 
 TEST_F(MainWindowFixture, TreeHasTheNodesInOrderAllCollapsed) {
-  QStringList tops;
+  QStringList nodes;
   for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
-    tops << window->TreeView1->topLevelItem(i)->text(0);
+    ListTree(window->TreeView1->topLevelItem(i), "", nodes);
     EXPECT_FALSE(window->TreeView1->topLevelItem(i)->isExpanded());
   }
-  EXPECT_EQ(tops, (QStringList{"儿童信息管理", "体检与发育", "食物信息", "营养分析", "系统", "帮助"}));
-  EXPECT_EQ(window->TreeView1->topLevelItem(4)->child(1)->child(0)->text(0), QString("恢复备份"));
+  EXPECT_EQ(nodes, (QStringList{"儿童信息管理", "  基本信息维护", "  升班转园管理",
+                                "体检与发育",   "  体检与发育",
+                                "食物信息",     "  食物信息维护", "  食谱模板", "  推荐食谱", "  营养素查询", "  食谱设计",
+                                "营养分析",     "  群体分析",     "  个体分析",
+                                "系统",         "  数据备份",     "  数据恢复", "    恢复备份", "  操作员信息维护",
+                                "  修改密码",
+                                "帮助",         "  帮助",         "  关于软件(联系我们)", "  访问我们的网站"}));
 }
 
 TEST_F(MainWindowFixture, TreeClickOpensOnlyOnTheLabelOfAnActingNode) {
@@ -136,7 +167,7 @@ TEST_F(MainWindowFixture, TreeClickOpensOnlyOnTheLabelOfAnActingNode) {
 }
 
 TEST_F(MainWindowFixture, HelpOpensOurPagesAndAMissingHelpFileOnlyShowsAMessage) {
-  window->menuAction("帮助&")->trigger();
+  EXPECT_TRUE(triggerMenu("帮助&"));
   EXPECT_TRUE(sink.boxes.isEmpty());
   QFile::remove(home.home() + "help/index.html");
   clickNode("帮助");
@@ -225,35 +256,25 @@ TEST_F(MainWindowFixture, MakerAddressAndPhoneShowWhereTheyAreSet) {
 }
 
 // No maker texts are set: no address, phone or placeholder anywhere, and the web entry rests.
-TEST(MainWindow, WithoutMakerSettingsShowsNoContactTextsAndNoPlaceholders) {
-  TempHome home;
-  RecordingSink sink;
-  QStringList opened;
-  SetDesktopOpenerForTests([&](const QString& what) {
-    opened << what;
-    return true;
-  });
-  CurrentOperator = {"001", "", "管理员", 1, 1};
-  TMainxifrm window;
-  window.setCompactOnClose(false);
-  window.show();
-  TForm4 about(&window);
+class MainWindowWithoutMaker : public MainWindowTest {};
+
+TEST_F(MainWindowWithoutMaker, ShowsNoContactTextsAndNoPlaceholders) {
+  TForm4 about(window.get());
   QStringList texts;
-  for (QWidget* w : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&about)}) {
+  for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&about)}) {
     for (QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) texts << b->text();
   }
   const QString all = texts.join('\n');
   for (const char* placeholder : {"example", "0000", "http", "电话", "上网点击在线沟通"})
     EXPECT_FALSE(all.contains(placeholder)) << placeholder << " in " << all.toStdString();
-  EXPECT_EQ(window.statusPanel(5)->text(), QString());
-  QAction* web = window.menuAction("访问青禾软件官方网站&");
+  EXPECT_EQ(window->statusPanel(5)->text(), QString());
+  QAction* web = window->menuAction("访问青禾软件官方网站&");
   ASSERT_NE(web, nullptr);
   EXPECT_FALSE(web->isEnabled());
   web->trigger();
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_TRUE(sink.boxes.isEmpty());
-  SetDesktopOpenerForTests({});
 }
 
 // Qt's own dialogs (file, print, buttons) speak Chinese even when the system locale does not.

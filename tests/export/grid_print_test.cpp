@@ -18,21 +18,14 @@
 #include "export/grid_print_setup_dialog.h"
 #include "export/print_preview.h"
 #include "export_test_support.h"
-#include "support/recording_sink.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_print.h"
 
 namespace {
 
-class GridPrintTest : public ::testing::Test {
+class GridPrintTest : public WindowTest {
  protected:
-  void SetUp() override {
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); });
-  }
-  void TearDown() override {
-    SetClockForTests({});
-    SetPreviewHookForTests({});
-  }
   // The document the preview would show, with the caption.
   std::shared_ptr<GridPrinter> print(const DataGrid& grid) {
     std::shared_ptr<PagedDocument> doc;
@@ -45,7 +38,6 @@ class GridPrintTest : public ::testing::Test {
   }
   QTemporaryDir dir_;
   QString caption_;
-  RecordingSink sink_;
 };
 
 void FillFoods(DataGrid& grid, int rows, int extraColumns) {
@@ -101,7 +93,7 @@ TEST_F(GridPrintTest, EmptyGridIsRefusedWithoutPreview) {
   bool previewed = false;
   SetPreviewHookForTests([&](std::shared_ptr<PagedDocument>, const QString&) { previewed = true; });
   EXPECT_THROW(PrintGrid(&grid, "食物信息"), SilentAbort);
-  EXPECT_EQ(sink_.last(), "没有可导出的数据！");
+  EXPECT_EQ(sink.last(), "没有可导出的数据！");
   EXPECT_FALSE(previewed);
 }
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,44 +14,30 @@
 #include "food/spell_rules.h"
 #include "export/paged_document.h"
 #include "export/print_preview.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 
 namespace {
 
-QStringList shownIds(const DataGrid* grid) {
-  QStringList out;
-  for (int r = 0; r < grid->rowCount(); ++r) out << grid->value(r, "foodid").toString();
-  return out;
-}
-
-int rowOf(const DataGrid* grid, const QString& id) { return shownIds(grid).indexOf(id); }
-
-class MaintenanceTest : public ::testing::Test {
+class MaintenanceTest : public WindowTestFor<TmainenanceFrm> {
  protected:
-  void SetUp() override { form.show(); }
-  void TearDown() override { form.hide(); }
+  MaintenanceTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {}
   int foodCount() { return static_cast<int>(ListAllFoods(home.db()).size()); }
+  QStringList shownIds() const { return gridValues(form.DBGrid1, "foodid"); }
+  int rowOfFood(const QString& id) const { return shownIds().indexOf(id); }
   void searchFor(const QString& number, const QString& name, bool fuzzy, int category = 21) {
     form.Edit1->setText(number);
     form.Edit2->setText(name);
     form.CheckBox1->setChecked(fuzzy);
     form.ComboBox1->setCurrentIndex(category);
-    form.BitBtn1->click();
+    click(form.BitBtn1);
   }
   void openRow(const QString& id) {
-    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, id));
-    form.DBGrid1DblClick();
+    form.DBGrid1->setCurrentRow(rowOfFood(id));
+    act([&] { form.DBGrid1DblClick(); });
   }
-  void type(const QString& column, const QString& text) {
-    QLineEdit* box = form.field(column);
-    box->clear();
-    box->insert(text);  // as typed: emits textEdited
-  }
-  TempHome home{TempHome::FixtureSeedDir("food_seed")};
-  RecordingSink sink;
-  TmainenanceFrm form;
+  void type(const QString& column, const QString& text) { WindowTest::type(form.field(column), text); }
+  TmainenanceFrm& form = *window;
 };
 
 }  // namespace
@@ -78,12 +63,12 @@ TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
   for (const Case& c : cases) {
     form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
     searchFor(c.number, QString::fromUtf8(c.name), c.fuzzy, c.category);
-    EXPECT_EQ(shownIds(form.DBGrid1), c.expected) << c.number << "/" << c.name << "/" << c.fuzzy;
+    EXPECT_EQ(shownIds(), c.expected) << c.number << "/" << c.name << "/" << c.fuzzy;
     EXPECT_EQ(form.DBGrid1->currentRow(), c.expected.isEmpty() ? -1 : 0) << "a new result starts at the top";
   }
   // Choosing a category alone does not search.
   form.ComboBox1->setCurrentIndex(9);
-  EXPECT_EQ(shownIds(form.DBGrid1), QStringList{"141001"});
+  EXPECT_EQ(shownIds(), QStringList{"141001"});
   EXPECT_TRUE(sink.boxes.isEmpty());
 
   // Showing again resets the panel and lists everything.
@@ -139,7 +124,7 @@ TEST_F(MaintenanceTest, FailedCheckKeepsTheRowUnsavedAndDeleteActsOnTheShownRow)
   type("foodname", "");
   form.SaveButton->click();
   EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Changing);
-  form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, "011101"));  // the list moved on meanwhile
+  form.DBGrid1->setCurrentRow(rowOfFood("011101"));  // the list moved on meanwhile
   sink.answers.enqueue(true);
   form.DeleteButton->click();
   EXPECT_EQ(sink.last(), QStringLiteral("您确认要删除编号为'045102'的食物信息吗"));
@@ -167,9 +152,9 @@ TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
       type("energy", "99");
     }
     form.PageControl1->setCurrentIndex(0);
-    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, "111101"));
+    form.DBGrid1->setCurrentRow(rowOfFood("111101"));
     sink.answers.enqueue(c.discard);
-    form.DBGrid1DblClick();
+    act([&] { form.DBGrid1DblClick(); });
     EXPECT_EQ(sink.last(), question);
     EXPECT_EQ(form.PageControl1->currentIndex(), 1);
     if (c.discard) {
@@ -247,30 +232,30 @@ TEST_F(MaintenanceTest, ContextMenuDeletePaths) {
     if (c.selected.size() > 1) {
       searchFor("", "", true, 21);
       QList<int> rows;
-      for (const QString& id : c.selected) rows << rowOf(form.DBGrid1, id);
+      for (const QString& id : c.selected) rows << rowOfFood(id);
       form.DBGrid1->selectRows(rows);
     } else {
-      form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, c.selected.first()));
+      form.DBGrid1->setCurrentRow(rowOfFood(c.selected.first()));
     }
     sink.answers.enqueue(c.yes);
-    form.N2Click();
+    form.N2->trigger();
     EXPECT_EQ(sink.last(), QStringLiteral("确认要注销所选中的项吗"));
     EXPECT_EQ(foodCount(), before - c.gone.size());
     EXPECT_EQ(form.DBGrid1->rowCount(), foodCount()) << "all foods listed again";
-    for (const QString& id : c.gone) EXPECT_EQ(rowOf(form.DBGrid1, id), -1) << id.toStdString();
+    for (const QString& id : c.gone) EXPECT_EQ(rowOfFood(id), -1) << id.toStdString();
   }
 }
 
 TEST_F(MaintenanceTest, ContextMenuEnabling) {
-  form.PopupMenu1Popup();
+  act([&] { form.PopupMenu1Popup(); });
   EXPECT_TRUE(form.N1->isEnabled());
   EXPECT_TRUE(form.N2->isEnabled());
   form.DBGrid1->selectRows({0, 2});
-  form.PopupMenu1Popup();
+  act([&] { form.PopupMenu1Popup(); });
   EXPECT_FALSE(form.N1->isEnabled());
   EXPECT_TRUE(form.N2->isEnabled());
   searchFor("nothing", "", true);
-  form.PopupMenu1Popup();
+  act([&] { form.PopupMenu1Popup(); });
   EXPECT_FALSE(form.N1->isEnabled());
   EXPECT_FALSE(form.N2->isEnabled());
 }
@@ -433,16 +418,12 @@ TEST_F(MaintenanceTest, PrintShowsTheListUnderTheFoodHeaders) {
   QTemporaryDir dir;
   const QString pdf = dir.path() + "/list.pdf";
   ASSERT_TRUE(WritePdf(*printed, pdf));
-  QProcess text;
-  text.start("pdftotext", {"-layout", pdf, "-"});
-  ASSERT_TRUE(text.waitForFinished(10000));
-  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  const QString out = PdfText(pdf);
   EXPECT_TRUE(out.contains("食物信息"));
   EXPECT_TRUE(out.contains("大白菜"));
   EXPECT_TRUE(out.contains("打印日期"));
   EXPECT_FALSE(out.contains("041201"));  // 胡萝卜 was not listed
   EXPECT_TRUE(out.contains("胡萝卜素(μg)"));  // columns continue on further pages
-  SetPreviewHookForTests({});
 }
 
 TEST_F(MaintenanceTest, BrowsedDetailFieldsStayReadable) {

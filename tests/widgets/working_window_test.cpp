@@ -10,8 +10,7 @@
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/working_window.h"
 
 namespace {
@@ -47,9 +46,9 @@ TEST(WorkingWindowTest, EscapeClosesAPlainDialogButNotAWorkingWindow) {
   EXPECT_FALSE(working.isVisible());
 }
 
-TEST(WorkingWindowTest, EveryWorkingWindowKeepsItsWorkOnEscapeAndThePickerCancels) {
-  TempHome home;
-  RecordingSink sink;
+class EveryWorkingWindow : public WindowTest {};
+
+TEST_F(EveryWorkingWindow, KeepsItsWorkOnEscapeAndThePickerCancels) {
   struct Case {
     const char* name;
     std::function<QDialog*()> make;

@@ -1,4 +1,6 @@
-#include "analysis/group_evaluation_rules.h"
+#include "analysis/intake_evaluation_rules.h"
+
+#include "analysis/number_text.h"
 
 long double EdibleOf(long double sheru, long double foodish) { return (sheru / 100) * (foodish / 100); }
 
@@ -7,17 +9,17 @@ long double ShownRatioOf(long double ratio) {
   return FormatFixed2(capped).toDouble();
 }
 
-QString GroupEvaluation::ratioText(int n) const {
+QString IntakeEvaluation::ratioText(int n) const {
   return defined[n] ? FormatFixed2(ratio[n]) : QStringLiteral("—");
 }
 
-QString GroupEvaluation::shownRatioText(int n) const {
+QString IntakeEvaluation::shownRatioText(int n) const {
   return defined[n] ? FormatFixed2(shownRatio[n]) : QStringLiteral("—");
 }
 
-GroupEvaluation EvaluateIntake(const std::vector<IntakeRow>& rows, const std::vector<FoodComposition>& compositions,
+IntakeEvaluation EvaluateIntake(const std::vector<IntakeRow>& rows, const std::vector<FoodComposition>& compositions,
                                long double divisor, const NutrientStandard& standard, bool withRetinol) {
-  GroupEvaluation ev;
+  IntakeEvaluation ev;
   ev.standard = standard;
   ev.empty = rows.empty();
   for (int n = 0; n < kNutrientCount; ++n) ev.defined[n] = divisor != 0 && standard[n] != 0;

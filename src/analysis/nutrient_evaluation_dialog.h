@@ -3,7 +3,6 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class QTextEdit;
 
 // Runs an analysis window modally. Tests replace the runner so that nothing blocks.
@@ -29,13 +28,19 @@ class TjieguoForm : public QDialog {
 
   void fill(int nutrient, const NutrientEvaluationValues& v);
 
-  QLabel* StaticText1 = nullptr;
-  QLabel* Label2 = nullptr;  // name
-  QLabel* Label4 = nullptr;  // intake
-  QLabel* Label6 = nullptr;  // standard
-  QLabel* Label8 = nullptr;  // ratio
-  QTextEdit* RichEdit1 = nullptr;
-  QPushButton* BitBtn1 = nullptr;  // "关闭"
+  // What the dialog shows.
+  QString nutrientName() const;
+  QString intakeText() const;
+  QString standardText() const;
+  QString ratioText() const;
+  QString adviceText() const;
+
+ private:
+  QLabel* nameLabel_ = nullptr;      // Label2
+  QLabel* intakeLabel_ = nullptr;    // Label4
+  QLabel* standardLabel_ = nullptr;  // Label6
+  QLabel* ratioLabel_ = nullptr;     // Label8
+  QTextEdit* adviceBox_ = nullptr;   // RichEdit1
 };
 
 // Fills the shared dialog and shows it modally: intake = ratio × standard.

@@ -1,4 +1,5 @@
-#include "analysis/jieguo_dialog.h"
+#include "analysis/number_text.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,10 +26,10 @@ TjieguoForm::TjieguoForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("营养素评价"));
   setFixedSize(506, 290);
   auto* outer = new QVBoxLayout(this);
-  StaticText1 = new QLabel(QStringLiteral("营养素评价"), this);
-  StaticText1->setStyleSheet(QStringLiteral("color: red; font-size: 18px; font-weight: bold;"));
-  StaticText1->setAlignment(Qt::AlignCenter);
-  outer->addWidget(StaticText1);
+  auto* title = new QLabel(QStringLiteral("营养素评价"), this);
+  title->setStyleSheet(QStringLiteral("color: red; font-size: 18px; font-weight: bold;"));
+  title->setAlignment(Qt::AlignCenter);
+  outer->addWidget(title);
 
   auto* grid = new QGridLayout;
   auto blue = [this](const QString& text) {
@@ -36,39 +37,45 @@ TjieguoForm::TjieguoForm(QWidget* parent) : QDialog(parent) {
     l->setStyleSheet(QStringLiteral("color: blue;"));
     return l;
   };
-  Label2 = blue(QString());
-  Label4 = blue(QString());
-  Label6 = blue(QString());
-  Label8 = blue(QString());
+  nameLabel_ = blue(QString());
+  intakeLabel_ = blue(QString());
+  standardLabel_ = blue(QString());
+  ratioLabel_ = blue(QString());
   grid->addWidget(blue(QStringLiteral("营养素名称：")), 0, 0);
-  grid->addWidget(Label2, 0, 1);
+  grid->addWidget(nameLabel_, 0, 1);
   grid->addWidget(blue(QStringLiteral("含量：")), 0, 2);
-  grid->addWidget(Label4, 0, 3);
+  grid->addWidget(intakeLabel_, 0, 3);
   grid->addWidget(blue(QStringLiteral("标准：")), 1, 0);
-  grid->addWidget(Label6, 1, 1);
+  grid->addWidget(standardLabel_, 1, 1);
   grid->addWidget(blue(QStringLiteral("比值：")), 1, 2);
-  grid->addWidget(Label8, 1, 3);
+  grid->addWidget(ratioLabel_, 1, 3);
   outer->addLayout(grid);
 
-  RichEdit1 = new QTextEdit(this);
-  RichEdit1->setReadOnly(true);
-  RichEdit1->setFixedSize(393, 121);
-  outer->addWidget(RichEdit1, 0, Qt::AlignHCenter);
+  adviceBox_ = new QTextEdit(this);
+  adviceBox_->setReadOnly(true);
+  adviceBox_->setFixedSize(393, 121);
+  outer->addWidget(adviceBox_, 0, Qt::AlignHCenter);
 
-  BitBtn1 = new QPushButton(QStringLiteral("关闭"), this);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  outer->addWidget(BitBtn1, 0, Qt::AlignHCenter);
+  auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+  outer->addWidget(closeButton, 0, Qt::AlignHCenter);
 }
 
 void TjieguoForm::fill(int n, const NutrientEvaluationValues& v) {
-  Label2->setText(QString::fromUtf8(NutrientSet()[n].dialogName));
-  Label4->setText(FormatFixed2(v.intake));
-  Label6->setText(FormatFixed2(v.standard));
-  Label8->setText(v.defined ? FormatFixed2(v.ratio) : QStringLiteral("—"));
-  RichEdit1->clear();
+  nameLabel_->setText(QString::fromUtf8(NutrientSet()[n].dialogName));
+  intakeLabel_->setText(FormatFixed2(v.intake));
+  standardLabel_->setText(FormatFixed2(v.standard));
+  ratioLabel_->setText(v.defined ? FormatFixed2(v.ratio) : QStringLiteral("—"));
+  adviceBox_->clear();
   const QString advice = v.defined ? AdviceFor(n, v.shownRatio) : QString();
-  if (!advice.isEmpty()) RichEdit1->setPlainText(advice);
+  if (!advice.isEmpty()) adviceBox_->setPlainText(advice);
 }
+
+QString TjieguoForm::nutrientName() const { return nameLabel_->text(); }
+QString TjieguoForm::intakeText() const { return intakeLabel_->text(); }
+QString TjieguoForm::standardText() const { return standardLabel_->text(); }
+QString TjieguoForm::ratioText() const { return ratioLabel_->text(); }
+QString TjieguoForm::adviceText() const { return adviceBox_->toPlainText(); }
 
 void ShowNutrientEvaluation(QWidget* parent, int n, const NutrientEvaluationValues& v) {
   if (n < 0 || n >= kNutrientCount) return;

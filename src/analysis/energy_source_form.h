@@ -5,6 +5,7 @@
 
 #include "analysis/energy_source_rules.h"
 
+class QChart;
 class QChartView;
 class QPrinter;
 class QPushButton;
@@ -22,27 +23,18 @@ class Tfenbuform : public QDialog {
   // Printing goes through a print dialog; tests send it to a PDF file instead.
   static void SetPrintFileForTests(const QString& pdfPath);
 
-  QWidget* Panel1 = nullptr;  // button panel
-  QPushButton* BitBtn1 = nullptr;
-  QPushButton* BitBtn2 = nullptr;
-  QPushButton* BitBtn3 = nullptr;
-  QPushButton* BitBtn5 = nullptr;
-  QPushButton* BitBtn4 = nullptr;
-  QTextEdit* RichEdit1 = nullptr;
-  QChartView* DBChart1 = nullptr;
-  QChartView* DBChart2 = nullptr;
-  QChartView* DBChart3 = nullptr;
-
   QStringList verdictLines() const;
   int visibleChart() const;  // 1, 2 or 3
+  QChart* chart(int which) const;  // 1 energy by food, 2 energy by nutrient, 3 protein
 
  public Q_SLOTS:
-  void FormShow();
-  void BitBtn1Click();  // "热能的食物来源分布"
-  void BitBtn2Click();  // "热能的营养素来源分布"
-  void BitBtn3Click();  // "蛋白质的食物来源分布"
-  void BitBtn5Click();  // "打印"
-  void BitBtn4Click();  // "返回"
+  // The buttons' handlers run inside runUserAction (connectAction).
+  void onShown();                // FormShow: computes and stores the distributions, shows the first chart
+  void showEnergyByFood();       // "热能的食物来源分布"
+  void showEnergyByNutrient();   // "热能的营养素来源分布"
+  void showProteinSources();     // "蛋白质的食物来源分布"
+  void onPrintClicked();         // "打印"
+  void onBackClicked();          // "返回"
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -50,4 +42,12 @@ class Tfenbuform : public QDialog {
  private:
   void showChart(int which, const QList<QPair<QString, double>>& slices, const QStringList& verdict);
   void printForm(QPrinter& printer);
+  // Empties foodre, fooddbz and foodyou and writes the shares of the working list.
+  void computeDistributions();
+
+  QWidget* buttonPanel_ = nullptr;
+  QTextEdit* verdictBox_ = nullptr;  // RichEdit1
+  QChartView* energyByFoodChart_ = nullptr;      // DBChart1
+  QChartView* energyByNutrientChart_ = nullptr;  // DBChart2
+  QChartView* proteinChart_ = nullptr;           // DBChart3
 };

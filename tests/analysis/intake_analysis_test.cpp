@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/advice_rules.h"
-#include "analysis/group_evaluation_rules.h"
+#include "analysis/intake_analysis.h"
+#include "analysis/intake_evaluation_rules.h"
 #include "analysis/intake_entry_rules.h"
 
 namespace {
@@ -71,9 +72,9 @@ TEST(IntakeEntryTest, LoadingARowBack) {
   EXPECT_TRUE(e.amountText.isEmpty());
 }
 
-TEST(GroupEvaluationTest, WorkedProteinExample) {
+TEST(IntakeEvaluationTest, WorkedProteinExample) {
   // 2 公斤 at 100 % edible, 20 g protein per 100 g, W = 50, standard 40 g.
-  const GroupEvaluation ev = EvaluateIntake({IntakeRow{"011101", "x", "", 2000, 0, "0001"}}, {food(100, 20)}, 50,
+  const IntakeEvaluation ev = EvaluateIntake({IntakeRow{"011101", "x", "", 2000, 0, "0001"}}, {food(100, 20)}, 50,
                                             standardWithProtein(40));
   EXPECT_NEAR((double)ev.ratio[kProtein], 0.20, 1e-15);
   EXPECT_EQ(ev.shownRatioText(kProtein), "0.20");
@@ -85,7 +86,7 @@ TEST(GroupEvaluationTest, WorkedProteinExample) {
   EXPECT_EQ(BarWidthFor(ev.shownRatio[kCarbohydrate]), 0);
 }
 
-TEST(GroupEvaluationTest, EdibleShareAndCapAndRounding) {
+TEST(IntakeEvaluationTest, EdibleShareAndCapAndRounding) {
   const IntakeRow row{"011101", "x", "", 1000, 0, "0001"};
   EXPECT_NEAR((double)EvaluateIntake({row}, {food(80, 10)}, 1, standardWithProtein(100)).ratio[kProtein], 0.8, 1e-15);
 
@@ -98,32 +99,72 @@ TEST(GroupEvaluationTest, EdibleShareAndCapAndRounding) {
   // protein per person = 100 g; the standard makes the ratio.
   for (const Case& c : {Case{100.0L / 2.37L, "2.00", 200, "2.37"}, Case{100.0L / 0.004L, "0.00", 0, "0.00"},
                         Case{100.0L / 3.1L, "2.00", 200, "3.10"}, Case{100.0L / 1.256L, "1.26", 126, "1.26"}}) {
-    const GroupEvaluation ev = EvaluateIntake({row}, {food(100, 10)}, 1, standardWithProtein(c.standard));
+    const IntakeEvaluation ev = EvaluateIntake({row}, {food(100, 10)}, 1, standardWithProtein(c.standard));
     EXPECT_EQ(ev.shownRatioText(kProtein), c.caption);
     EXPECT_EQ(BarWidthFor(ev.shownRatio[kProtein]), c.width);
     EXPECT_EQ(ev.ratioText(kProtein), c.dialog);
   }
 }
 
-TEST(GroupEvaluationTest, SumsRowsRetinolAndEmptyList) {
+TEST(IntakeEvaluationTest, SumsRowsRetinolAndEmptyList) {
   FoodComposition a = food(100, 10);
   a.retinol = 200;
   a.carotene = 50;
   FoodComposition b = food(50, 4);
-  const GroupEvaluation ev = EvaluateIntake({IntakeRow{"1", "", "", 500, 0, ""}, IntakeRow{"2", "", "", 400, 0, ""}},
+  const IntakeEvaluation ev = EvaluateIntake({IntakeRow{"1", "", "", 500, 0, ""}, IntakeRow{"2", "", "", 400, 0, ""}},
                                             {a, b}, 10, standardWithProtein(10));
   // (10 × 5 + 4 × 2) / 10 = 5.8 g per person and day.
   EXPECT_NEAR((double)ev.intake(kProtein), 5.8, 1e-12);
   EXPECT_NEAR((double)ev.retinol, 100, 1e-12);
   EXPECT_NEAR((double)ev.carotene, 25, 1e-12);
 
-  const GroupEvaluation none = EvaluateIntake({}, {}, 10, standardWithProtein(10));
+  const IntakeEvaluation none = EvaluateIntake({}, {}, 10, standardWithProtein(10));
   EXPECT_TRUE(none.empty);
   EXPECT_EQ(none.shownRatio[kProtein], 0);
   // A head count of 0 never divides.
-  const GroupEvaluation zero = EvaluateIntake({IntakeRow{"1", "", "", 500, 0, ""}}, {a}, 0, standardWithProtein(10));
+  const IntakeEvaluation zero = EvaluateIntake({IntakeRow{"1", "", "", 500, 0, ""}}, {a}, 0, standardWithProtein(10));
   EXPECT_FALSE(zero.defined[kProtein]);
   EXPECT_EQ(zero.ratioText(kProtein), "—");
+}
+
+// One analysis object serves every window: the divisor is a head count for a group and
+// a number of days for one child; what it gives follows every change.
+TEST(IntakeAnalysisTest, DivisorStandardRowsCostTalliesAndSources) {
+  FoodComposition rice = food(100, 10);
+  rice.content[kEnergy] = 350;
+  rice.content[kFat] = 1;
+  rice.retinol = 40;
+  FoodComposition egg = food(80, 12);
+  egg.content[kEnergy] = 150;
+  egg.content[kFat] = 10;
+  IntakeAnalysis a;
+  a.setStandard(standardWithProtein(40));
+  a.setDivisor(1);
+  a.setRows({IntakeRow{"011101", "稻米", "4元/公斤", 200, 0.8L, "0001"},
+             IntakeRow{"111101", "鸡蛋", "10元/公斤", 500, 5.05L, "0002"}},
+            {rice, egg});
+  // (10 × 2 + 12 × 4) / 1 / 40 = 1.7; two days halve it.
+  EXPECT_NEAR((double)a.evaluation().ratio[kProtein], 1.7, 1e-12);
+  a.setDivisor(2);
+  EXPECT_NEAR((double)a.evaluation().ratio[kProtein], 0.85, 1e-12);
+  EXPECT_NEAR((double)a.evaluation().retinol, 40.0, 1e-12);
+  a.setSumsRetinol(false);  // the individual analysis sums no retinol
+  EXPECT_EQ(a.evaluation().retinol, 0);
+  a.setStandard(standardWithProtein(0));
+  EXPECT_FALSE(a.evaluation().defined[kProtein]);
+
+  EXPECT_NEAR((double)a.totalCost(), 5.85, 1e-12);
+  const ReportTallies t = a.reportTallies();
+  EXPECT_NEAR((double)t.groupGrams[0], 200, 1e-12);                                   // jsl1: rice
+  EXPECT_NEAR((double)t.sources[0][0], 48, 1e-12);                                    // egg protein, animal
+  EXPECT_NEAR((double)t.energyFromProtein, (20 + 48) * 4, 1e-9);
+  const SourceDistributions d = a.sources();
+  EXPECT_DOUBLE_EQ(d.energy.gu, RoundTo2(700.0L / 1300));  // 350 × 2 of 350 × 2 + 150 × 4
+  EXPECT_DOUBLE_EQ(d.protein.you, RoundTo2(48.0L / 68));
+
+  a.clearRows();
+  EXPECT_TRUE(a.evaluation().empty);
+  EXPECT_EQ(a.totalCost(), 0);
 }
 
 TEST(AdviceTest, ProteinAndEnergyThresholds) {
