@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analysis/group_report.h"
+#include "analysis/individual_report.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -38,16 +39,24 @@ class StderrSink : public MessageSink {
 enum : int { kOk = 0, kFailed = 1, kUsage = 2 };
 
 const char* const kUsageText =
-    "用法: nutrition --group-report 文件 --pdf 输出.pdf [--operator 操作员帐号]";
+    "用法: nutrition --group-report 文件 --pdf 输出.pdf [--operator 操作员帐号]\n"
+    "      nutrition --single-report 文件 --pdf 输出.pdf [--operator 操作员帐号]";
+
+enum class ReportKind { None, Group, Single };
 
 int Run(const QStringList& args) {
   QString file, pdf, account = QStringLiteral("001");
+  ReportKind kind = ReportKind::None;
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == QLatin1String("--group-report") && hasValue)
+    const ReportKind named = a == QLatin1String("--group-report")    ? ReportKind::Group
+                             : a == QLatin1String("--single-report") ? ReportKind::Single
+                                                                      : ReportKind::None;
+    if (named != ReportKind::None && kind == ReportKind::None && hasValue) {
+      kind = named;
       file = args[++i];
-    else if (a == QLatin1String("--pdf") && hasValue)
+    } else if (a == QLatin1String("--pdf") && hasValue)
       pdf = args[++i];
     else if (a == QLatin1String("--operator") && hasValue)
       account = args[++i];
@@ -89,6 +98,11 @@ int Run(const QStringList& args) {
   const QString password = qEnvironmentVariable("NUTRITION_OPERATOR_PASSWORD");
   if (!VerifyPassword(password, op->PWD)) FailWith(QStringLiteral("口令不正确,请重新输入!"));
 
+  if (kind == ReportKind::Single) {
+    WriteSingleReportPdf(Db(), file, pdf);
+    return kOk;
+  }
+
   const GroupFileContent content = ReadGroupFile(file);
   GroupSetup setup = DefaultGroupSetup(Today());
   if (content.hasSetup) setup = SetupFromFile(setup, content.setup);
@@ -122,11 +136,19 @@ int Run(const QStringList& args) {
 
 }  // namespace
 
-int RunGroupReportCommand(const QStringList& args) {
+int RunReportCommand(const QStringList& args) {
   StderrSink sink;
   int status = kFailed;
   runUserAction([&] { status = Run(args); });
   return status;
+}
+
+int RunGroupReportCommand(const QStringList& args) { return RunReportCommand(args); }
+
+bool IsReportCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--group-report") == 0 || std::strcmp(argv[i], "--single-report") == 0) return true;
+  return false;
 }
 
 bool IsGroupReportCommand(int argc, char** argv) {

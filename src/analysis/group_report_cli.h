@@ -8,6 +8,13 @@
 // Messages go to standard error; 0 on success.
 int RunGroupReportCommand(const QStringList& args);
 
+// The report commands share one parser, operator check and exit statuses:
+// --group-report as above, or --single-report FILE --pdf OUT.pdf for a saved individual
+// analysis (its child, days and the child's standard; "选择的个体食谱有错" for any
+// other file).
+int RunReportCommand(const QStringList& args);
+bool IsReportCommand(int argc, char** argv);
+
 // True when the command line asks for the report; main() then runs without a display
 // (QT_QPA_PLATFORM=offscreen unless set) and without the single-instance check.
 bool IsGroupReportCommand(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report_preview.h"
+#include "analysis/individual_analysis_form.h"
 #include "app/app_rules.h"
 #include "app/form_registry.h"
 #include "food/food_maintenance_form.h"
@@ -19,4 +20,5 @@ void RegisterAllForms() {
   InstallFoodPickerWindow();
   InstallGroupReportActions();
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::IndividualAnalysis, [](QWidget* main, int) { SharedForm<TGerenForm>(main)->exec(); });
 }
