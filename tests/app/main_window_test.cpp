@@ -233,6 +233,7 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
       {"食物信息维护&", "食物信息维护", "食物基本信息维护"},
       {"营养素查询&", "营养素查询", "营养素查询"},
       {"群体营养分析&", "群体分析", "儿童群体营养分析"},
+      {"个体营养分析&", "个体分析", "选择编号"},
   };
   for (const auto& w : windows) {
     QAction* entry = window->menuAction(w.menu);
