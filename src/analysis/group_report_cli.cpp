@@ -143,16 +143,9 @@ int RunReportCommand(const QStringList& args) {
   return status;
 }
 
-int RunGroupReportCommand(const QStringList& args) { return RunReportCommand(args); }
-
 bool IsReportCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--group-report") == 0 || std::strcmp(argv[i], "--single-report") == 0) return true;
   return false;
 }
 
-bool IsGroupReportCommand(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--group-report") == 0) return true;
-  return false;
-}

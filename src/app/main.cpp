@@ -37,11 +37,11 @@ class WindowTrace : public QObject {
 
 int main(int argc, char* argv[]) {
   // "--group-report FILE --pdf OUT.pdf" and "--single-report …": a report without any window.
-  const bool groupReport = IsReportCommand(argc, argv);
-  if (groupReport && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool reportCommand = IsReportCommand(argc, argv);
+  if (reportCommand && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   SetUpApplication(app);
-  if (groupReport) return RunReportCommand(app.arguments());
+  if (reportCommand) return RunReportCommand(app.arguments());
   // Scripted and headless runs read the messages on standard error instead of boxes.
   MessageBoxSink boxes;
   if (!qEnvironmentVariableIsSet("NUTRITION_MESSAGES_TO_STDERR")) SetMessageSink(&boxes);

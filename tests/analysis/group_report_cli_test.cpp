@@ -27,7 +27,7 @@ CommandRun RunCommand(const QStringList& args) {
   const int saved = dup(fileno(stderr));
   dup2(capture.handle(), fileno(stderr));
   CommandRun r;
-  r.status = RunGroupReportCommand(QStringList{"nutrition"} + args);
+  r.status = RunReportCommand(QStringList{"nutrition"} + args);
   std::fflush(stderr);
   dup2(saved, fileno(stderr));
   close(saved);
