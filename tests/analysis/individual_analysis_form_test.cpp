@@ -91,6 +91,11 @@ TEST_F(IndividualAnalysisTest, NumberDialogFindsTheChildOrRefuses) {
     EXPECT_EQ(choose(typed), nullptr) << typed.toStdString();
     EXPECT_EQ(sink.texts(), QStringList{"无此编号!"}) << typed.toStdString();
   }
+  // A child without a birth date has no age to analyse.
+  home.db().exec("insert into StudentInfo(编号, 幼儿姓名, 班级类别, 性别) values('0011', '无生日', '小一班', '男')");
+  sink.clear();
+  EXPECT_EQ(choose("0011"), nullptr);
+  EXPECT_EQ(sink.texts(), QStringList{"查询体检信息时数据库出错!"});
   EXPECT_TRUE(shown.isEmpty());
 
   TgerenfenForm* w = choose(" 0007 ");
