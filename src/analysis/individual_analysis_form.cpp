@@ -20,6 +20,7 @@
 #include "app/form_registry.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 
 // ---------------------------------------------------------------- number dialog
@@ -41,7 +42,7 @@ TGerenForm::TGerenForm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(okButton_);
   buttons->addWidget(cancelButton_);
   v->addLayout(buttons);
-  connect(okButton_, &QPushButton::clicked, this, &TGerenForm::onOkClicked);
+  connectAction(okButton_, &QPushButton::clicked, this, &TGerenForm::onOkClicked);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -53,16 +54,14 @@ void TGerenForm::showEvent(QShowEvent* e) {
 void TGerenForm::setNumber(const QString& number) { numberEdit_->setText(number); }
 
 void TGerenForm::onOkClicked() {
-  runUserAction([&] {
-    const ChildData child = ChooseChild(Db(), numberEdit_->text());
-    if (!analysisWindow_) {
-      analysisWindow_ = new TgerenfenForm(this);
-      // The number dialog closes together with the analysis.
-      connect(analysisWindow_, &QDialog::finished, this, &QDialog::reject);
-    }
-    analysisWindow_->setChild(child);
-    RunAnalysisDialog(analysisWindow_);
-  });
+  const ChildData child = ChooseChild(Db(), numberEdit_->text());
+  if (!analysisWindow_) {
+    analysisWindow_ = new TgerenfenForm(this);
+    // The number dialog closes together with the analysis.
+    connect(analysisWindow_, &QDialog::finished, this, &QDialog::reject);
+  }
+  analysisWindow_->setChild(child);
+  RunAnalysisDialog(analysisWindow_);
 }
 
 // ---------------------------------------------------------------- analysis window
@@ -134,18 +133,19 @@ TgerenfenForm::TgerenfenForm(QWidget* parent) : QDialog(parent) {
   grid->addWidget(openButton_, 1, 4);
   grid->addWidget(saveButton_, 1, 5);
   grid->setColumnStretch(3, 1);
-  intakePanel_->setHeader(strip);
+  intakePanel_->setHeader({strip});
 
   printButton_ = intakePanel_->addToolButton(QStringLiteral("打印"), QStringLiteral("printButton"));
   backButton_ = intakePanel_->addToolButton(QStringLiteral("上一步"), QStringLiteral("backButton"));
   exitButton_ = intakePanel_->addToolButton(QStringLiteral("退出"), QStringLiteral("exitButton"));
 
-  connect(daysSpin_, &QSpinBox::valueChanged, this, &TgerenfenForm::onDaysChanged);
-  connect(printButton_, &QToolButton::clicked, this, &TgerenfenForm::onPrintClicked);
+  connectAction(daysSpin_, &QSpinBox::valueChanged, this, &TgerenfenForm::onDaysChanged);
+  connectAction(printButton_, &QToolButton::clicked, this, &TgerenfenForm::onPrintClicked);
+  connectAction(openButton_, &QPushButton::clicked, this, &TgerenfenForm::onOpenClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &TgerenfenForm::onSaveClicked);
+  // Leaving runs its own steps: the window closes whatever they meet.
   connect(backButton_, &QToolButton::clicked, this, &TgerenfenForm::onBackClicked);
   connect(exitButton_, &QToolButton::clicked, this, &TgerenfenForm::onExitClicked);
-  connect(openButton_, &QPushButton::clicked, this, &TgerenfenForm::onOpenClicked);
-  connect(saveButton_, &QPushButton::clicked, this, &TgerenfenForm::onSaveClicked);
 }
 
 void TgerenfenForm::setChild(const ChildData& child) { child_ = child; }
@@ -162,7 +162,10 @@ QString TgerenfenForm::childText() const {
 
 void TgerenfenForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) onShown();
+  if (!e->spontaneous()) {
+    leaving_ = false;
+    runUserAction([&] { onShown(); });
+  }
 }
 
 void TgerenfenForm::showChild() {
@@ -174,100 +177,67 @@ void TgerenfenForm::showChild() {
 
 void TgerenfenForm::loadStandard() {
   intakePanel_->setStandard({});
-  try {
-    intakePanel_->setStandard(ChildStandard(Db(), child_));
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("查询数据库出错！"));
-  }
+  intakePanel_->setStandard(FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { return ChildStandard(Db(), child_); }));
 }
 
 void TgerenfenForm::onShown() {
-  leaving_ = false;
-  runUserAction([&] {
-    showChild();
-    intakePanel_->clearList();
-    intakePanel_->setDivisor(daysSpin_->value());  // the days keep their last value
-    loadStandard();
-    try {
-      ClearIntakeRows(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
-    }
-    intakePanel_->startList();
-  });
+  showChild();
+  intakePanel_->clearList();
+  intakePanel_->setDivisor(daysSpin_->value());  // the days keep their last value
+  loadStandard();
+  FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); });
+  intakePanel_->startList();
 }
 
 void TgerenfenForm::onDaysChanged(int days) {
-  runUserAction([&] {
-    intakePanel_->setDivisor(days);
-    intakePanel_->reloadAndEvaluate();
-  });
+  intakePanel_->setDivisor(days);
+  intakePanel_->reloadAndEvaluate();
 }
 
 void TgerenfenForm::onPrintClicked() {
-  runUserAction([&] {
-    CheckReportList(true, analysis().rows().size());
-    auto report = std::make_shared<ReportTemplate>();
-    FillIndividualReport(*report, child_, analysis());
-    PreviewOptions options;
-    options.caption = QStringLiteral("个体分析报告");
-    ShowPrintPreview(report, options, this);
-  });
+  CheckReportList(true, analysis().rows().size());
+  auto report = std::make_shared<ReportTemplate>();
+  FillIndividualReport(*report, child_, analysis());
+  PreviewOptions options;
+  options.caption = QStringLiteral("个体分析报告");
+  ShowPrintPreview(report, options, this);
 }
 
 void TgerenfenForm::onSaveClicked() {
-  runUserAction([&] {
-    if (analysis().rows().empty()) FailWith(QStringLiteral("食谱不能为空"));
-    const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Save);
-    const QString path =
-        AskSavedAnalysisFile(this, true, folder, ProposedSingleFileName(child_.name), kSingleFileFilter);
-    if (path.isEmpty()) return;
-    if (QFile::exists(path) && !AskYesNo(QStringLiteral("有相同的文件名要覆盖吗"))) return;
-    WriteSingleFile(path, child_, days(), analysis().rows());
-  });
+  if (analysis().rows().empty()) FailWith(QStringLiteral("食谱不能为空"));
+  const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Save);
+  const QString path = AskSavedAnalysisFile(this, true, folder, ProposedSingleFileName(child_.name), kSingleFileFilter);
+  if (path.isEmpty()) return;
+  if (QFile::exists(path) && !AskYesNo(QStringLiteral("有相同的文件名要覆盖吗"))) return;
+  WriteSingleFile(path, child_, days(), analysis().rows());
 }
 
 void TgerenfenForm::onOpenClicked() {
-  runUserAction([&] {
-    const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Open);
-    const QString path = AskSavedAnalysisFile(this, false, folder, QString(), kSingleFileFilter);
-    if (path.isEmpty()) return;
-    // The whole file is read and checked before anything changes.
-    const SingleFileContent content = ReadSingleFile(path);
-    if (content.hasChild) {
-      NutrientStandard standard{};
-      try {
-        standard = ChildStandard(Db(), content.child);
-      } catch (const DbError&) {
-        FailWith(kSingleFileBroken);
-      }
-      child_ = content.child;
-      showChild();
-      intakePanel_->setStandard(standard);
-      const QSignalBlocker block(daysSpin_);
-      daysSpin_->setValue(content.days);
-      intakePanel_->setDivisor(content.days);
-    }
-    try {
-      ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods));
-    } catch (const DbError&) {
-      FailWith(kSingleFileBroken);
-    }
-    intakePanel_->reloadAndEvaluate();
-  });
+  const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Open);
+  const QString path = AskSavedAnalysisFile(this, false, folder, QString(), kSingleFileFilter);
+  if (path.isEmpty()) return;
+  // The whole file is read and checked before anything changes.
+  const SingleFileContent content = ReadSingleFile(path);
+  if (content.hasChild) {
+    const NutrientStandard standard =
+        FailOnDbError(kSingleFileBroken, [&] { return ChildStandard(Db(), content.child); });
+    child_ = content.child;
+    showChild();
+    intakePanel_->setStandard(standard);
+    const QSignalBlocker block(daysSpin_);
+    daysSpin_->setValue(content.days);
+    intakePanel_->setDivisor(content.days);
+  }
+  FailOnDbError(kSingleFileBroken, [&] { ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods)); });
+  intakePanel_->reloadAndEvaluate();
 }
 
 void TgerenfenForm::leave() {
   if (leaving_) return;
   leaving_ = true;
-  runUserAction([&] {
-    try {
-      ClearIntakeRows(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
-    }
-  });
   intakePanel_->clearList();
+  // The window closes even when the list cannot be emptied; the next opening empties it.
+  runUserAction([] { FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); }); });
   QDialog::reject();
 }
 

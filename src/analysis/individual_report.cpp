@@ -11,16 +11,13 @@
 #include "data/clock.h"
 #include "data/data_helpers.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 
 ChildData ChooseChild(Database& db, const QString& typedNumber) {
   const QString number = typedNumber.trimmed();
   if (number.isEmpty() || !FindChildren(number, QStringLiteral("%"))) FailWith(QStringLiteral("无此编号!"));
-  std::optional<ChildRow> row;
-  try {
-    row = ReadChild(db, number);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开数据库出错!"));
-  }
+  const std::optional<ChildRow> row =
+      FailOnDbError(QStringLiteral("打开数据库出错!"), [&] { return ReadChild(db, number); });
   // The search matches patterns; only the child of exactly this number is analysed.
   if (!row) FailWith(QStringLiteral("无此编号!"));
   if (!row->birth.isValid()) FailWith(QStringLiteral("查询体检信息时数据库出错!"));
@@ -75,12 +72,9 @@ void WriteSingleReportPdf(Database& db, const QString& file, const QString& pdf)
   const SingleFileContent content = ReadSingleFile(file);
   // Without the child's data there is no standard to measure against.
   if (!content.hasChild) FailWith(kSingleFileBroken);
-  IntakeAnalysis analysis;
-  try {
-    analysis = IndividualIntakeAnalysis(db, content.child, content.days, IntakeRowsOf(content.foods));
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("查询数据库出错！"));
-  }
+  const IntakeAnalysis analysis = FailOnDbError(QStringLiteral("查询数据库出错！"), [&] {
+    return IndividualIntakeAnalysis(db, content.child, content.days, IntakeRowsOf(content.foods));
+  });
   CheckReportList(true, analysis.rows().size());
   ReportTemplate report;
   FillIndividualReport(report, content.child, analysis);

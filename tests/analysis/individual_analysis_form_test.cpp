@@ -14,18 +14,16 @@
 #include "data/clock.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "widgets/nutrient_bars.h"
 
 namespace {
 
-class IndividualAnalysisTest : public ::testing::Test {
+class IndividualAnalysisTest : public WindowTestFor<TGerenForm> {
  protected:
-  void SetUp() override {
-    setToday(QDate(2024, 3, 10));
+  IndividualAnalysisTest() {
+    setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
     SetAnalysisDialogRunnerForTests([this](QDialog* d) {
       shown.append(d);
       d->show();  // runs its show handler without blocking
@@ -40,20 +38,8 @@ class IndividualAnalysisTest : public ::testing::Test {
     });
     addChild("0007", "王小明", "男", "2023-05-01");  // age 1 in 2024: protein 40 g
     addChild("0008", "李小红", "女", "2020-07-15");  // age 4
-    numberDialog = new TGerenForm;
-    numberDialog->show();
-  }
-  void TearDown() override {
-    delete numberDialog;
-    SetGroupFileDialogForTests({});
-    SetPreviewHookForTests({});
-    SetAnalysisDialogRunnerForTests({});
-    SetClockForTests({});
   }
 
-  void setToday(const QDate& d) {
-    SetClockForTests([d] { return QDateTime(d, QTime(9, 0)); });
-  }
   void addChild(const QString& number, const QString& name, const QString& sex, const QString& birth) {
     home.db().exec("insert into StudentInfo(编号, 幼儿姓名, 班级类别, 性别, 出生年月, 状态) values(?, ?, '小一班', ?, ?, 1)",
                    {number, name, sex, birth});
@@ -61,22 +47,20 @@ class IndividualAnalysisTest : public ::testing::Test {
   // Types the number and confirms; the analysis window when it opened.
   TgerenfenForm* choose(const QString& number) {
     numberDialog->setNumber(number);
-    numberDialog->onOkClicked();
+    click(numberDialog, "确定(&O)");
     TgerenfenForm* w = numberDialog->analysisWindow();
     return w && w->isVisible() ? w : nullptr;
   }
   void add(TgerenfenForm* w, const QString& name, const QString& amount, const QString& unit, const QString& price) {
     w->intakePanel()->setEntry(name, amount, unit, price);
-    clickButton(w, "增加");
+    click(w, "增加");
   }
   int rowsInFood() { return home.db().scalar("select count(*) from food").toInt(); }
 
   struct Dialog {
     QString kind, folder, proposed;
   };
-  TempHome home;
-  RecordingSink sink;
-  TGerenForm* numberDialog = nullptr;
+  TGerenForm* numberDialog = window.get();
   QList<QDialog*> shown;
   QList<std::shared_ptr<ReportTemplate>> previews;
   QList<Dialog> dialogs;
@@ -149,7 +133,7 @@ TEST_F(IndividualAnalysisTest, DaysDivideEveryIntakeAndNoHeadCountIsAsked) {
 }
 
 TEST_F(IndividualAnalysisTest, AgeIsTheCalendarYearDifference) {
-  setToday(QDate(2024, 1, 1));
+  setNow(QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
   addChild("0009", "张小雨", "女", "2023-12-31");
   TgerenfenForm* w = choose("0009");
   ASSERT_NE(w, nullptr);
@@ -185,7 +169,7 @@ TEST_F(IndividualAnalysisTest, GirlsAndBoysDifferOnlyWhereTheStandardIsSplit) {
 TEST_F(IndividualAnalysisTest, ReportHasTheChildAndLegumesInTheFirstSourceGroup) {
   TgerenfenForm* w = choose("0007");
   ASSERT_NE(w, nullptr);
-  clickButton(w, "打印");
+  click(w, "打印");
   EXPECT_EQ(sink.last(), "请先增加食谱！");
   EXPECT_TRUE(previews.isEmpty());
 
@@ -194,7 +178,7 @@ TEST_F(IndividualAnalysisTest, ReportHasTheChildAndLegumesInTheFirstSourceGroup)
   add(w, "蛋白测试", "100", "克", "30");  // animal (12): 20 g protein
   add(w, "稻米", "100", "克", "4");      // plant: 7.4 g protein
   sink.clear();
-  clickButton(w, "打印");
+  click(w, "打印");
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
   ASSERT_EQ(previews.size(), 1);
   const ReportTemplate& r = *previews.first();
@@ -221,7 +205,7 @@ TEST_F(IndividualAnalysisTest, ReportHasTheChildAndLegumesInTheFirstSourceGroup)
 TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
   TgerenfenForm* w = choose("0007");
   ASSERT_NE(w, nullptr);
-  clickButton(w, "保存");
+  click(w, "保存");
   EXPECT_EQ(sink.last(), "食谱不能为空");
   EXPECT_TRUE(dialogs.isEmpty());
 
@@ -230,13 +214,13 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
   add(w, "豆腐测试", "150", "克", "");
   // Cancelled: nothing is written.
   chosen.clear();
-  clickButton(w, "保存");
+  click(w, "保存");
   ASSERT_EQ(dialogs.size(), 1);
   EXPECT_EQ(dialogs.last().proposed, "王小明的食谱资料.txt");
   EXPECT_TRUE(QDir(dialogs.last().folder).entryList(QDir::Files).isEmpty());
 
   chosen = dialogs.last().folder + "王小明的食谱资料.txt";
-  clickButton(w, "保存");
+  click(w, "保存");
   QFile saved(chosen);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   const QStringList lines = DecodeSavedText(saved.readAll())->split("\r\n");
@@ -248,7 +232,7 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
   const QByteArray before = [&] { QFile f(chosen); f.open(QIODevice::ReadOnly); return f.readAll(); }();
   add(w, "稻米", "100", "克", "");
   sink.answers.enqueue(false);
-  clickButton(w, "保存");
+  click(w, "保存");
   EXPECT_EQ(sink.last(), "有相同的文件名要覆盖吗");
   { QFile f(chosen); f.open(QIODevice::ReadOnly); EXPECT_EQ(f.readAll(), before); }
 
@@ -262,7 +246,7 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
   }
   chosen = other;
   sink.clear();
-  clickButton(w, "打开");
+  click(w, "打开");
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
   EXPECT_EQ(w->childText(), "0008 李小红 女 4岁");
   EXPECT_EQ(w->days(), 5);
@@ -281,7 +265,7 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
                                    {"111101", "鸡蛋", 100, "10元/公斤", 1, "0002"}}));
   }
   chosen = group;
-  clickButton(w, "打开");
+  click(w, "打开");
   EXPECT_EQ(w->childText(), "0008 李小红 女 4岁");
   EXPECT_EQ(home.db().scalar("select group_concat(foodname, ',') from food").toString(), "稻米,鸡蛋");
 
@@ -293,7 +277,7 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
     f.write("[SINGLEFOODMAP]\r\n编号\r\n0007\r\n姓名\r\n王小明\r\n性别\r\n男\r\n年龄\r\n1\r\n天数\r\n40\r\n食谱信息\r\n");
   }
   chosen = broken;
-  clickButton(w, "打开");
+  click(w, "打开");
   EXPECT_EQ(sink.last(), "选择的个体食谱有错");
   EXPECT_EQ(w->days(), 5);
   EXPECT_EQ(rowsInFood(), 2);
@@ -309,7 +293,7 @@ TEST_F(IndividualAnalysisTest, EveryWayOutEmptiesTheListAndClosesTheNumberDialog
     if (way == "close")
       w->close();
     else
-      clickButton(w, way);
+      click(w, way);
     EXPECT_EQ(rowsInFood(), 0) << way.toStdString();
     EXPECT_FALSE(w->isVisible()) << way.toStdString();
     EXPECT_FALSE(numberDialog->isVisible()) << way.toStdString();
@@ -319,7 +303,7 @@ TEST_F(IndividualAnalysisTest, EveryWayOutEmptiesTheListAndClosesTheNumberDialog
   numberDialog->show();
   TgerenfenForm* w = choose("0007");
   w->setDays(4);
-  clickButton(w, "退出");
+  click(w, "退出");
   numberDialog->show();
   w = choose("0007");
   EXPECT_EQ(w->days(), 4);
