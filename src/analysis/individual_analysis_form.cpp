@@ -22,6 +22,7 @@
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "export/print_preview.h"
+#include "widgets/working_window.h"
 
 // ---------------------------------------------------------------- number dialog
 
@@ -78,6 +79,7 @@ QLabel* blueLabel(QWidget* parent, const QString& objectName) {
 TgerenfenForm::TgerenfenForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("个体分析"));
   setFixedSize(792, 526);
+  KeepOpenOnEscape(this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
 

@@ -60,7 +60,7 @@ class TgerenfenForm : public QDialog {
   void onOpenClicked();     // "打开"
   void onBackClicked();     // "上一步": leaves like "退出"
   void onExitClicked();     // "退出"
-  void reject() override;   // closing the window or Escape
+  void reject() override;   // the title-bar button
 
  protected:
   void showEvent(QShowEvent* e) override;

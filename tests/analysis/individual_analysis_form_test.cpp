@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 
 #include "analysis/group_file_rules.h"
 #include "analysis/group_report_preview.h"
@@ -289,6 +290,10 @@ TEST_F(IndividualAnalysisTest, EveryWayOutEmptiesTheListAndClosesTheNumberDialog
     TgerenfenForm* w = choose("0007");
     ASSERT_NE(w, nullptr) << way.toStdString();
     add(w, "稻米", "100", "克", "");
+    ASSERT_EQ(rowsInFood(), 1);
+    // Escape is no way out of a working window.
+    QTest::keyClick(w, Qt::Key_Escape);
+    ASSERT_TRUE(w->isVisible());
     ASSERT_EQ(rowsInFood(), 1);
     if (way == "close")
       w->close();
