@@ -48,7 +48,6 @@ class TselectForm : public QDialog {
   int oldestAge() const;
   void setYoungestAge(int age);  // run the age range rule
   void setOldestAge(int age);
-  MealSharePanel* mealPanel() const { return mealPanel_; }
   void setMeal(int meal, int percent);  // 0 or less unticks; runs the meal rules
   QString remainderText() const;
   void setRemainderText(const QString& text);
@@ -83,7 +82,6 @@ class TselectForm : public QDialog {
   void evaluateList();
 
   // ---- intake entry, as a user fills it ----
-  IntakePanel* intakePanel() const { return intakePanel_; }
   void setEntry(const QString& foodName, const QString& amount, const QString& unit, const QString& unitPrice);
 
  public Q_SLOTS:
@@ -109,7 +107,7 @@ class TselectForm : public QDialog {
 
  private:
   void applyAgeBound(AgeBound changed);
-  // Runs one of the actions other parts of the program plug in, as a user action.
+  // Runs one of the actions other parts of the program plug in; nothing when unset.
   void runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook);
   QWidget* buildSetupPage();
   IntakePanel* buildIntakePage();

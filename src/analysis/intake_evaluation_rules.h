@@ -5,8 +5,8 @@
 
 #include "analysis/nutrient_rules.h"
 
-// One row of the intake list (the working table `food`): what the whole group ate of
-// one food over the period.
+// One row of an intake list (the working table `food`): what was eaten of one food over
+// the period, by the whole group or by one child.
 struct IntakeRow {
   QString foodid;
   QString foodname;
@@ -34,9 +34,9 @@ long double ShownRatioOf(long double ratio);
 
 struct IntakeEvaluation {
   bool empty = true;  // the list had no rows
-  // Intake per equivalent person and day divided by the group standard. A nutrient
-  // whose standard is 0 (or a head count of 0) has no ratio: defined[n] is false and
-  // ratio and shownRatio stay 0; it shows "—" and an empty bar.
+  // Intake per person and day (the list divided by the divisor) divided by the
+  // standard. A nutrient whose standard is 0 (or a divisor of 0) has no ratio:
+  // defined[n] is false and ratio and shownRatio stay 0; it shows "—" and an empty bar.
   std::array<long double, kNutrientCount> ratio{};
   std::array<long double, kNutrientCount> shownRatio{};
   std::array<bool, kNutrientCount> defined{};
@@ -53,8 +53,8 @@ struct IntakeEvaluation {
   QString shownRatioText(int n) const;
 };
 
-// The evaluation of the intake list. compositions[i] belongs to rows[i]; divisor is
-// the total equivalent head count W (the individual analysis passes its days).
+// The evaluation of an intake list. compositions[i] belongs to rows[i]; the divisor is
+// the group's total equivalent head count W, one child's days or a menu's persons.
 // Left to right in long double: ratio[n] += content[n] × edible / W / standard[n].
 IntakeEvaluation EvaluateIntake(const std::vector<IntakeRow>& rows, const std::vector<FoodComposition>& compositions,
                                long double divisor, const NutrientStandard& standard, bool withRetinol = true);

@@ -92,7 +92,7 @@ TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
 }
 
 TEST_F(GroupAnalysisFormTest, MealSharesAndTheirColumns) {
-  MealSharePanel* meals = form->mealPanel();
+  MealSharePanel* meals = child<MealSharePanel>();
   meals->SpinEdit[kLunch]->setValue(40);
   EXPECT_EQ(form->remainderText(), "0");
   meals->SpinEdit[kLunch]->stepUp();
@@ -179,9 +179,9 @@ TEST_F(GroupAnalysisFormTest, IntakePageReadsWholeAndReopensAtTheTop) {
   EXPECT_GE(price.width, metrics.horizontalAdvance(QStringLiteral("12.50元/公斤")) + 8);
 
   // The hint has two plain lines and keeps clear of the tool buttons.
-  child<QStackedWidget>()->setCurrentWidget(form->intakePanel());
+  child<QStackedWidget>()->setCurrentWidget(child<IntakePanel>());
   QApplication::processEvents();
-  auto* hint = form->intakePanel()->findChild<QLabel*>("listHint");
+  auto* hint = child<IntakePanel>()->findChild<QLabel*>("listHint");
   ASSERT_NE(hint, nullptr);
   EXPECT_FALSE(hint->text().contains('|'));
   const int hintBottom = hint->mapTo(form, QPoint(0, hint->height())).y();
@@ -263,7 +263,7 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
 
   // Double-click loads the row back; "修改" keeps its key.
   child<DataGrid>("foodList")->setCurrentRow(0);
-  act([&] { form->intakePanel()->onRowDoubleClicked(); });
+  act([&] { child<IntakePanel>()->onRowDoubleClicked(); });
   EXPECT_EQ(child<QLineEdit>("foodNameBox")->text(), "蛋白测试");
   EXPECT_EQ(child<QLineEdit>("amountEdit")->text(), "2");
   EXPECT_EQ(child<QLineEdit>("unitPriceEdit")->text(), "3.5");
@@ -293,7 +293,7 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
 
   // "取消" leaves the row as it was.
   child<DataGrid>("foodList")->setCurrentRow(1);
-  act([&] { form->intakePanel()->onRowDoubleClicked(); });
+  act([&] { child<IntakePanel>()->onRowDoubleClicked(); });
   click(form, "取消");
   EXPECT_TRUE(child<QLineEdit>("foodNameBox")->text().isEmpty());
   EXPECT_FALSE(findButton(form, "删除")->isHidden());
@@ -351,10 +351,10 @@ TEST_F(GroupAnalysisFormTest, EntryChecks) {
 
   // The food name comes from the picker; leaving it without a choice empties the box.
   SetFoodPicker([](QWidget*) { return PickedFood{"011101", "稻米"}; });
-  act([&] { form->intakePanel()->onFoodNameDoubleClicked(); });
+  act([&] { child<IntakePanel>()->onFoodNameDoubleClicked(); });
   EXPECT_EQ(child<QLineEdit>("foodNameBox")->text(), "稻米");
   SetFoodPicker([](QWidget*) { return PickedFood{}; });
-  act([&] { form->intakePanel()->onFoodNameDoubleClicked(); });
+  act([&] { child<IntakePanel>()->onFoodNameDoubleClicked(); });
   EXPECT_TRUE(child<QLineEdit>("foodNameBox")->text().isEmpty());
 
   // Deleting from an empty list asks nothing.

@@ -67,11 +67,13 @@ TEST_F(IntakePanelTest, BarsOnlyForRowsTheWindowReads) {
   IntakePanelOptions o;
   o.showList = false;
   o.showPieChart = false;
+  o.barPanelPrefix = QStringLiteral("APanel");
   IntakePanel panel(o);
   panel.show();
   EXPECT_TRUE(panel.findChild<DataGrid*>("foodList")->isHidden());
   EXPECT_TRUE(findButton(&panel, QStringLiteral("增加"))->isHidden());
   EXPECT_TRUE(findButton(&panel, QStringLiteral("饼图"))->isHidden());
+  EXPECT_NE(panel.findChild<QWidget*>(QStringLiteral("APanel6")), nullptr);
 
   FoodComposition rice;
   rice.found = true;
