@@ -122,8 +122,9 @@ std::optional<int> ReadInteger(const QString& text) {
   return v;
 }
 
-// Food rows from a 0-based line index until an empty foodid line or the end.
-bool ReadFoodRows(const QStringList& lines, qsizetype first, std::vector<GroupFileFoodRow>& rows, QString* detail) {
+}  // namespace
+
+bool ReadSavedFoodRows(const QStringList& lines, qsizetype first, std::vector<GroupFileFoodRow>& rows, QString* detail) {
   qsizetype i = first;
   while (i < lines.size() && !lines[i].trimmed().isEmpty()) {
     if (static_cast<qsizetype>(rows.size()) >= kGroupFileMaxFoodRows) {
@@ -157,8 +158,6 @@ bool ReadFoodRows(const QStringList& lines, qsizetype first, std::vector<GroupFi
   return true;
 }
 
-}  // namespace
-
 QString GroupFileDateText(const QDateTime& value) {
   const QString day = value.date().toString(QStringLiteral("yyyy-MM-dd"));
   const QTime t = value.time();
@@ -190,7 +189,12 @@ QStringList GroupFileLines(const GroupFileSetup& setup, const std::vector<GroupF
   lines << OneLine(setup.remainder) << kLabelCounts;
   for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
     for (int r = 0; r < kGridRows; ++r) lines << OneLine(setup.grid[c][r]);
-  lines << kLabelFoods;
+  lines << kLabelFoods << SavedFoodLines(foods);
+  return lines;
+}
+
+QStringList SavedFoodLines(const std::vector<GroupFileFoodRow>& foods) {
+  QStringList lines;
   for (const GroupFileFoodRow& f : foods) {
     lines << OneLine(f.foodid) << OneLine(f.foodname) << FormatGeneral(f.sheru) << OneLine(f.price)
           << FormatGeneral(f.Zprice) << OneLine(f.id);
@@ -198,8 +202,13 @@ QStringList GroupFileLines(const GroupFileSetup& setup, const std::vector<GroupF
   return lines;
 }
 
+QString SavedLine(const QString& value) { return OneLine(value); }
+
 QByteArray GroupFileBytes(const GroupFileSetup& setup, const std::vector<GroupFileFoodRow>& foods) {
-  const QStringList lines = GroupFileLines(setup, foods);
+  return SavedFileBytes(GroupFileLines(setup, foods));
+}
+
+QByteArray SavedFileBytes(const QStringList& lines) {
   QString text;
   for (const QString& l : lines) {
     text += l;
@@ -226,8 +235,8 @@ std::optional<QString> DecodeSavedText(const QByteArray& bytes) {
   return QString::fromUtf8(*utf8);
 }
 
-std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString* detail) {
-  auto fail = [&](const QString& why) -> std::optional<GroupFileContent> {
+std::optional<QStringList> SavedFileLines(const QByteArray& bytes, QString* detail) {
+  auto fail = [&](const QString& why) -> std::optional<QStringList> {
     if (detail) *detail = why;
     return std::nullopt;
   };
@@ -243,12 +252,23 @@ std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString*
   if (lines.isEmpty()) return fail(QStringLiteral("文件是空的"));
   for (qsizetype i = 0; i < lines.size(); ++i)
     if (lines[i].size() > kGroupFileMaxLineChars) return fail(QStringLiteral("第%1行太长").arg(i + 1));
+  return lines;
+}
+
+std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString* detail) {
+  auto fail = [&](const QString& why) -> std::optional<GroupFileContent> {
+    if (detail) *detail = why;
+    return std::nullopt;
+  };
+  const std::optional<QStringList> read = SavedFileLines(bytes, detail);
+  if (!read) return std::nullopt;
+  const QStringList& lines = *read;
 
   GroupFileContent content;
   if (lines[0].trimmed() != kGroupFileHeader) {
     // Without the header the file is a bare food list from its third line on.
     content.hasSetup = false;
-    if (!ReadFoodRows(lines, 2, content.foods, detail)) return std::nullopt;
+    if (!ReadSavedFoodRows(lines, 2, content.foods, detail)) return std::nullopt;
     // Neither a set-up nor a single food: not a saved analysis at all.
     if (content.foods.empty()) return fail(QStringLiteral("没有标题行，也没有食物记录"));
     return content;
@@ -278,7 +298,7 @@ std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString*
   for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c)
     for (int r = 0; r < kGridRows; ++r) s.grid[c][r] = line(n++);
 
-  if (!ReadFoodRows(lines, kLineFirstFood - 1, content.foods, detail)) return std::nullopt;
+  if (!ReadSavedFoodRows(lines, kLineFirstFood - 1, content.foods, detail)) return std::nullopt;
   return content;
 }
 

@@ -73,6 +73,21 @@ QByteArray GroupFileBytes(const GroupFileSetup& setup, const std::vector<GroupFi
 std::optional<QString> DecodeSavedText(const QByteArray& bytes);
 QByteArray EncodeGb18030(const QString& text);
 
+// The pieces every saved analysis file shares (the group's and one child's).
+// The file's lines, decoded and within the size and line limits above; nothing, with
+// the reason in *detail, otherwise.
+std::optional<QStringList> SavedFileLines(const QByteArray& bytes, QString* detail = nullptr);
+// Food rows from a 0-based line index, six lines each, until an empty line or the end;
+// false (reason in *detail) for a row cut short, a number that does not read or too many rows.
+bool ReadSavedFoodRows(const QStringList& lines, qsizetype first, std::vector<GroupFileFoodRow>& rows,
+                       QString* detail = nullptr);
+// The six lines of each row, numbers in the shortest general format.
+QStringList SavedFoodLines(const std::vector<GroupFileFoodRow>& foods);
+// A value kept on its one line (line breaks become blanks).
+QString SavedLine(const QString& value);
+// The whole file: GB18030 with CR LF after every line.
+QByteArray SavedFileBytes(const QStringList& lines);
+
 // Reads a saved file as a whole. Nothing is returned unless every part is sound:
 // an empty file, a truncated set-up, a row cut short, a date or number that does not
 // read, a file, line or list past the limits above all give nothing, with the reason in *detail (for diagnostics; the user sees

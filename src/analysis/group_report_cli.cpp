@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "analysis/group_report.h"
+#include "analysis/individual_report.h"
 #include "data/clock.h"
 #include "data/command_line.h"
 #include "data/data_module.h"
@@ -18,7 +19,22 @@ const CommandSyntax kGroupReportCommand{
     .required = {QStringLiteral("--pdf")},
     .usage = QStringLiteral("用法: nutrition --group-report 文件 --pdf 输出.pdf [--operator 操作员帐号]")};
 
+const CommandSyntax kSingleReportCommand{
+    .word = QStringLiteral("--single-report"),
+    .valueCount = 1,
+    .valueOptions = {QStringLiteral("--pdf"), QStringLiteral("--operator")},
+    .required = {QStringLiteral("--pdf")},
+    .usage = QStringLiteral("用法: nutrition --single-report 文件 --pdf 输出.pdf [--operator 操作员帐号]")};
+
 namespace {
+
+// The report of a saved individual analysis with the child, days and standard it names.
+int RunSingle(const CommandArgs& args) {
+  CommandConnection connection;
+  CheckCommandOperator(Db(), args.option(QStringLiteral("--operator")));
+  WriteSingleReportPdf(Db(), args.values.value(0), args.option(QStringLiteral("--pdf")));
+  return kCommandOk;
+}
 
 int Run(const CommandArgs& args) {
   const QString file = args.values.value(0);
@@ -52,3 +68,4 @@ int Run(const CommandArgs& args) {
 }  // namespace
 
 int RunGroupReportCommand(const QStringList& args) { return RunCommand(args, kGroupReportCommand, Run); }
+int RunSingleReportCommand(const QStringList& args) { return RunCommand(args, kSingleReportCommand, RunSingle); }

@@ -10,3 +10,9 @@
 // Messages go to standard error; 0 on success.
 int RunGroupReportCommand(const QStringList& args);
 extern const CommandSyntax kGroupReportCommand;
+
+// nutrition --single-report FILE --pdf OUT.pdf [--operator ACCOUNT]
+// Writes the report of a saved individual analysis with the child, days and standard
+// the file names ("选择的个体食谱有错" for any other file); the same checks and statuses.
+int RunSingleReportCommand(const QStringList& args);
+extern const CommandSyntax kSingleReportCommand;

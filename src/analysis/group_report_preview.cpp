@@ -22,14 +22,19 @@ std::function<QString(bool, const QString&, const QString&)>& DialogHook() {
 
 QString AskFileName(TselectForm& form, bool save, const QString& folder) {
   const QString proposed = save ? ProposedGroupFileName(Today()) : QString();
-  if (DialogHook()) return DialogHook()(save, folder, proposed);
-  if (save)
-    return QFileDialog::getSaveFileName(&form, QStringLiteral("保存"), folder + proposed, kGroupFileSaveFilter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
-  return QFileDialog::getOpenFileName(&form, QStringLiteral("打开"), folder, kGroupFileOpenFilter);
+  return AskSavedAnalysisFile(&form, save, folder, proposed, save ? kGroupFileSaveFilter : kGroupFileOpenFilter);
 }
 
 }  // namespace
+
+QString AskSavedAnalysisFile(QWidget* parent, bool save, const QString& folder, const QString& proposed,
+                             const QString& filter) {
+  if (DialogHook()) return DialogHook()(save, folder, proposed);
+  if (save)
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("保存"), folder + proposed, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("打开"), folder, filter);
+}
 
 void SetGroupFileDialogForTests(std::function<QString(bool, const QString&, const QString&)> dialog) {
   DialogHook() = std::move(dialog);

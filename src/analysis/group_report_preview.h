@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
 class TselectForm;
 
 // The group analysis window's printed report, hidden statistics report and saved
@@ -15,6 +16,11 @@ void ShowGroupStatisticsReport(TselectForm& form);  // "统计": fills 统计, p
 void SaveGroupAnalysis(TselectForm& form);          // "保存"
 void OpenGroupAnalysis(TselectForm& form);          // "打开"
 
-// Tests answer the file dialogs: (saving?, folder, proposed file name) -> the chosen
+// The file dialogs of the saved analyses: "保存" proposes a name and never asks about
+// overwriting itself (the caller asks); an empty path for "cancel".
+QString AskSavedAnalysisFile(QWidget* parent, bool save, const QString& folder, const QString& proposed,
+                             const QString& filter);
+
+// Tests answer the file dialogs of every saved analysis: (saving?, folder, proposed file name) -> the chosen
 // path, empty for "cancel". An empty function restores the real dialogs.
 void SetGroupFileDialogForTests(std::function<QString(bool save, const QString& folder, const QString& proposed)> dialog);

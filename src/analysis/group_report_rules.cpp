@@ -74,7 +74,7 @@ std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& rawId, const QSt
   return g;
 }
 
-void ReportTallies::add(const ReportFoodRow& row, const ReportComposition& food) {
+void ReportTallies::add(const ReportFoodRow& row, const ReportComposition& food, LegumeSource legumes) {
   const std::array<bool, kReportFoodGroups> groups = FoodGroupsOf(row.foodid, row.foodname, food.carotene);
   for (int i = 0; i < kReportFoodGroups; ++i)
     if (groups[i]) groupGrams[i] += row.sheru;
@@ -84,6 +84,8 @@ void ReportTallies::add(const ReportFoodRow& row, const ReportComposition& food)
   if (source >= 0) {
     const long double contents[kSourceNutrientCount] = {food.protein, food.ca, food.fe, food.zn, food.fat, food.vita};
     for (int n = 0; n < kSourceNutrientCount; ++n) sources[n][source] += contents[n] * edible;
+    if (source == 1 && legumes == LegumeSource::AlsoWithAnimal)
+      for (int n = 0; n < kSourceNutrientCount; ++n) sources[n][0] += contents[n] * edible;
   }
   energyFromProtein += food.protein * edible * 4;
   energyFromFat += food.fat * edible * 9;

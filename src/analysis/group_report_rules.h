@@ -47,6 +47,10 @@ int NutrientSourceOf(const QString& foodid);
 // Which of the fifteen food groups (index 0 = jsl1) a row counts in.
 std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& foodid, const QString& foodname, long double carotene);
 
+// Whether legume foods (03) also count with the animal foods in the first source
+// group, as one child's report shows them, or only in their own (the group's report).
+enum class LegumeSource { OwnGroupOnly, AlsoWithAnimal };
+
 struct ReportTallies {
   // Raw grams per food group over the period, for the whole group (not divided by W).
   std::array<long double, kReportFoodGroups> groupGrams{};
@@ -58,7 +62,8 @@ struct ReportTallies {
 
   void clear() { *this = ReportTallies(); }
   // Adds one food row; edible = sheru / 100 × foodish / 100.
-  void add(const ReportFoodRow& row, const ReportComposition& food);
+  void add(const ReportFoodRow& row, const ReportComposition& food,
+           LegumeSource legumes = LegumeSource::OwnGroupOnly);
 };
 
 ReportTallies TallyGroupReport(const std::vector<std::pair<ReportFoodRow, ReportComposition>>& rows);

@@ -50,11 +50,11 @@ long double IntakeAnalysis::totalCost() const {
   return sum;
 }
 
-ReportTallies IntakeAnalysis::reportTallies() const {
+ReportTallies IntakeAnalysis::reportTallies(LegumeSource legumes) const {
   ReportTallies t;
   const size_t count = std::min(rows_.size(), compositions_.size());
   for (size_t i = 0; i < count; ++i)
-    t.add({rows_[i].foodid, rows_[i].foodname, rows_[i].sheru}, ReportCompositionOf(compositions_[i]));
+    t.add({rows_[i].foodid, rows_[i].foodname, rows_[i].sheru}, ReportCompositionOf(compositions_[i]), legumes);
   return t;
 }
 

@@ -35,7 +35,7 @@ class IntakeAnalysis {
   // Sum of the rows' total prices (Zprice), yuan over the period.
   long double totalCost() const;
   // What only the printed reports show: food-group amounts, nutrient sources, energy sources.
-  ReportTallies reportTallies() const;
+  ReportTallies reportTallies(LegumeSource legumes = LegumeSource::OwnGroupOnly) const;
   // The energy and protein distributions of the pie charts.
   SourceDistributions sources() const;
 

@@ -7,6 +7,7 @@
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
       {&kGroupReportCommand, RunGroupReportCommand},
+      {&kSingleReportCommand, RunSingleReportCommand},
       {&kRerateCommand, RunRerateCommand},
       {&kBackupCommand, RunBackupCommand},
       {&kRestoreCommand, RunRestoreCommand},

@@ -1,5 +1,6 @@
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report_preview.h"
+#include "analysis/individual_analysis_form.h"
 #include "app/app_rules.h"
 #include "app/form_registry.h"
 #include "children/leave_form.h"
@@ -51,4 +52,5 @@ void RegisterAllForms() {
                      [](QWidget* main, int) { SharedForm<TUserManageFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::ChangePassword, [](QWidget* main, int) { SharedForm<TChgPwdFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::IndividualAnalysis, [](QWidget* main, int) { SharedForm<TGerenForm>(main)->exec(); });
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/group_file_rules.h"
 #include "analysis/group_report_cli.h"
+#include "analysis/individual_rules.h"
 #include "three_year_old_sample.h"
 #include "support/pdf_text.h"
 #include "support/temp_home.h"
@@ -26,7 +27,9 @@ CommandRun RunCommand(const QStringList& args) {
   const int saved = dup(fileno(stderr));
   dup2(capture.handle(), fileno(stderr));
   CommandRun r;
-  r.status = RunGroupReportCommand(QStringList{"nutrition"} + args);
+  // As main() dispatches: the single report when it is asked for, else the group report.
+  const auto run = args.contains("--single-report") ? RunSingleReportCommand : RunGroupReportCommand;
+  r.status = run(QStringList{"nutrition"} + args);
   std::fflush(stderr);
   dup2(saved, fileno(stderr));
   close(saved);
@@ -121,4 +124,37 @@ TEST_F(GroupReportCommand, RefusalsAndBadFilesGoToStandardError) {
   r = RunCommand({"--group-report", file, "--pdf", home.home() + "no/such/folder/out.pdf"});
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(r.errors.contains(QStringLiteral("无法写入PDF文件")));
+}
+
+TEST_F(GroupReportCommand, SingleReportOfASavedIndividualFile) {
+  // Three days of one 1-year-old boy's meals: 600 g of a food with 20 g protein per 100 g.
+  const QString file = WriteFile(home.home() + "child.txt",
+                                 SingleFileBytes({"0007", "王小明", "男", 1}, 3,
+                                                 {{"121901", "蛋白测试", 600, "10元/公斤", 6, "0001"},
+                                                  {"031301", "豆腐测试", 300, "4元/公斤", 1.2, "0002"}}));
+  const QString pdf = home.home() + "child.pdf";
+  CommandRun r = RunCommand({"--single-report", file, "--pdf", pdf});
+  EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.isEmpty()) << r.errors.toStdString();
+  const QString text = PdfText(pdf);
+  for (const char* expected : {"王小明", "0007", "1岁", "2.40/元", "豆腐测试",
+                               "48.10"})  // protein per day: (120 + 24.3) / 3 = 48.10 g
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  EXPECT_FALSE(text.contains(QStringLiteral("折合人数")));
+
+  // A group file names no child: the individual report refuses it.
+  const QString pdf2 = home.home() + "group.pdf";
+  r = RunCommand({"--single-report", WriteFile(home.home() + "g.txt", SavedAnalysis()), "--pdf", pdf2});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors.trimmed(), QStringLiteral("选择的个体食谱有错"));
+  EXPECT_FALSE(QFile::exists(pdf2));
+
+  r = RunCommand({"--single-report", file, "--pdf", pdf2, "--operator", "999"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("此操作员不存在!")));
+
+  // One report at a time.
+  r = RunCommand({"--single-report", file, "--group-report", file, "--pdf", pdf2});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.errors.contains("--single-report"));
 }

@@ -426,6 +426,7 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
       {"操作员信息维护&", "操作员信息维护", "操作员信息维护"},
       {"修改密码&", "修改密码", "修改密码"},
       {"体检与发育&", "体检与发育", "体格检查"},
+      {"个体营养分析&", "个体分析", "选择编号"},
   };
   for (const auto& w : windows) {
     QAction* entry = window->menuAction(w.menu);
