@@ -170,7 +170,7 @@ IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : Q
   captions->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
   captions->setAlignment(Qt::AlignCenter);
   right->addWidget(captions);
-  bars_ = new NutrientBars(this);
+  bars_ = new NutrientBars(this, options_.barPanelPrefix);
   bars_->setObjectName(QStringLiteral("nutrientBars"));
   right->addWidget(bars_);
   right->addStretch();

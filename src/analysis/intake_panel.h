@@ -32,6 +32,8 @@ struct IntakePanelOptions {
   // weekly menu keeps its own meal lists and shows the bars only.
   bool showList = true;
   bool showPieChart = true;
+  // Names of the bar panels: "Panel" gives Panel6 ... Panel19 (the menu's are APanel6 ...).
+  QString barPanelPrefix = QStringLiteral("Panel");
 };
 
 // The intake page shared by the analyses: the food list of the working table `food`,

@@ -5,6 +5,7 @@
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
+#include "menu/menu_form.h"
 
 // Each subsystem's windows, by navigation code. A code without an entry leaves its
 // menu entry and tree leaf disabled.
@@ -18,5 +19,6 @@ void RegisterAllForms() {
   RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<TchaxunFrm>(main)->exec(); });
   InstallFoodPickerWindow();
   InstallGroupReportActions();
+  RegisterFormOpener(TreeCode::MenuDesign, [](QWidget* main, int) { SharedForm<Tcaipuform>(main)->exec(); });
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
 }
