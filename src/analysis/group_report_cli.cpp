@@ -12,27 +12,51 @@
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
 
-namespace {
-
-void PrintError(const QString& text) {
+void PrintCommandError(const QString& text) {
   const QByteArray line = text.toLocal8Bit() + '\n';
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
   std::fflush(stderr);
 }
 
-// Every box of the command goes to standard error; questions are answered No.
-class StderrSink : public MessageSink {
- public:
-  StderrSink() { previous_ = SetMessageSink(this); }
-  ~StderrSink() override { SetMessageSink(previous_); }
-  bool show(MessageKind, const QString&, const QString& text) override {
-    PrintError(text);
-    return false;
-  }
+ReportCommandSession::ReportCommandSession() {
+  previousSink_ = SetMessageSink(this);
+  previousModule_ = frmDM;
+}
 
- private:
-  MessageSink* previous_ = nullptr;
-};
+ReportCommandSession::~ReportCommandSession() {
+  frmDM = previousModule_;
+  SetMessageSink(previousSink_);
+}
+
+bool ReportCommandSession::show(MessageKind, const QString&, const QString& text) {
+  PrintCommandError(text);
+  return false;
+}
+
+QString ReportCommandSession::login(const QString& account) {
+  // The connection: the command's own when the program has none open.
+  if (!frmDM || !frmDM->connected()) {
+    try {
+      ownModule_.DataModuleCreate();
+    } catch (const std::exception& e) {
+      FailWith(ExceptionText(e));
+    }
+    frmDM = &ownModule_;
+  }
+  // The login's checks and sentences.
+  std::optional<OperatorRecord> op;
+  try {
+    op = FindEnabledOperator(Db(), account.trimmed());
+  } catch (const DbError&) {
+    FailWith(QStringLiteral("数据库连接出错"));
+  }
+  if (!op) FailWith(QStringLiteral("此操作员不存在!"));
+  const QString password = qEnvironmentVariable("NUTRITION_OPERATOR_PASSWORD");
+  if (!VerifyPassword(password, op->PWD)) FailWith(QStringLiteral("口令不正确,请重新输入!"));
+  return op->OperatorName;
+}
+
+namespace {
 
 // Exit statuses.
 enum : int { kOk = 0, kFailed = 1, kUsage = 2 };
@@ -40,7 +64,7 @@ enum : int { kOk = 0, kFailed = 1, kUsage = 2 };
 const char* const kUsageText =
     "用法: nutrition --group-report 文件 --pdf 输出.pdf [--operator 操作员帐号]";
 
-int Run(const QStringList& args) {
+int Run(const QStringList& args, ReportCommandSession& session) {
   QString file, pdf, account = QStringLiteral("001");
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -52,42 +76,16 @@ int Run(const QStringList& args) {
     else if (a == QLatin1String("--operator") && hasValue)
       account = args[++i];
     else {
-      PrintError(QString::fromUtf8(kUsageText));
+      PrintCommandError(QString::fromUtf8(kUsageText));
       return kUsage;
     }
   }
   if (file.isEmpty() || pdf.isEmpty()) {
-    PrintError(QString::fromUtf8(kUsageText));
+    PrintCommandError(QString::fromUtf8(kUsageText));
     return kUsage;
   }
 
-  // The connection: the command's own when the program has none open.
-  TfrmDM ownModule;
-  TfrmDM* previous = frmDM;
-  if (!frmDM || !frmDM->connected()) {
-    try {
-      ownModule.DataModuleCreate();
-    } catch (const std::exception& e) {
-      PrintError(ExceptionText(e));
-      return kFailed;
-    }
-    frmDM = &ownModule;
-  }
-  struct Restore {
-    TfrmDM* previous;
-    ~Restore() { frmDM = previous; }
-  } restore{previous};
-
-  // The login's checks and sentences.
-  std::optional<OperatorRecord> op;
-  try {
-    op = FindEnabledOperator(Db(), account.trimmed());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错"));
-  }
-  if (!op) FailWith(QStringLiteral("此操作员不存在!"));
-  const QString password = qEnvironmentVariable("NUTRITION_OPERATOR_PASSWORD");
-  if (!VerifyPassword(password, op->PWD)) FailWith(QStringLiteral("口令不正确,请重新输入!"));
+  const QString operatorName = session.login(account);
 
   const GroupFileContent content = ReadGroupFile(file);
   GroupSetup setup = DefaultGroupSetup(Today());
@@ -112,7 +110,7 @@ int Run(const QStringList& args) {
 
   CheckReportList(true, analysis.rows().size());
   ReportTemplate report;
-  FillGroupReport(report, GroupReportInputOf(analysis, setup, op->OperatorName),
+  FillGroupReport(report, GroupReportInputOf(analysis, setup, operatorName),
                   GroupReportBand(analysis.rows(), analysis.divisor()));
   QString error;
   if (!report.writePdf(pdf, &error))
@@ -123,9 +121,9 @@ int Run(const QStringList& args) {
 }  // namespace
 
 int RunGroupReportCommand(const QStringList& args) {
-  StderrSink sink;
+  ReportCommandSession session;
   int status = kFailed;
-  runUserAction([&] { status = Run(args); });
+  runUserAction([&] { status = Run(args, session); });
   return status;
 }
 

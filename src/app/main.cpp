@@ -10,6 +10,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/paths.h"
+#include "menu/menu_report_cli.h"
 #include "operators/login_form.h"
 #include "widgets/message_box_sink.h"
 
@@ -38,10 +39,13 @@ class WindowTrace : public QObject {
 int main(int argc, char* argv[]) {
   // "--group-report FILE --pdf OUT.pdf": a report without any window.
   const bool groupReport = IsGroupReportCommand(argc, argv);
-  if (groupReport && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // "--menu-report WEEKDAY AGEGROUP --pdf OUT.pdf": one day's menu report, likewise.
+  const bool menuReport = IsMenuReportCommand(argc, argv);
+  if ((groupReport || menuReport) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   SetUpApplication(app);
   if (groupReport) return RunGroupReportCommand(app.arguments());
+  if (menuReport) return RunMenuReportCommand(app.arguments());
   // Scripted and headless runs read the messages on standard error instead of boxes.
   MessageBoxSink boxes;
   if (!qEnvironmentVariableIsSet("NUTRITION_MESSAGES_TO_STDERR")) SetMessageSink(&boxes);
