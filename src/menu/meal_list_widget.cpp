@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QAbstractItemDelegate>
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolButton>
@@ -78,7 +80,34 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   connect(grid_, &QTableWidget::cellDoubleClicked, this, &MealListWidget::onCellDoubleClicked);
   connect(grid_, &QTableWidget::itemChanged, this, [this] { onItemChanged(); });
   connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateButtons(); });
+  // Enter moves to the next cell, after a typed value as well as without an editor.
+  connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint == QAbstractItemDelegate::SubmitModelCache) moveToNextCell();
+          });
+  grid_->installEventFilter(this);
   updateButtons();
+}
+
+bool MealListWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      moveToNextCell();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MealListWidget::moveToNextCell() {
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
+  if (row < 0) return;
+  if (column + 1 < grid_->columnCount())
+    grid_->setCurrentCell(row, column + 1);
+  else if (row + 1 < grid_->rowCount() && mode_ == Mode::Browsing)
+    grid_->setCurrentCell(row + 1, 0);
 }
 
 void MealListWidget::load(const QString& weekday, const QString& ageGroup) {

@@ -49,7 +49,11 @@ class MealListWidget : public QWidget {
   // The stored lines changed (a row written or deleted).
   void linesChanged();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void moveToNextCell();
   void showLines(int current);
   void beginEdit(int row);
   void save();

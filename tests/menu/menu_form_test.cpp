@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include "analysis/intake_panel.h"
 #include "analysis/nutrient_evaluation_dialog.h"
@@ -347,6 +348,48 @@ TEST_F(MenuFormTest, ExportRunsWithoutAnEvaluation) {
   EXPECT_TRUE(opened[0].contains(QStringLiteral("菜谱"))) << opened[0].toStdString();
   for (const char* text : {"餐次", "年龄", "日期", "菜名", "配料", "克数", "食物编号", "早餐", "O'Brien's 粥", "星期一"})
     EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuFormTest, EnterMovesToTheNextCell) {
+  MealListWidget* list = form->mealList(kLunch);
+  list->onAddClicked();
+  list->grid()->setFocus();
+  QTest::keyClick(list->grid(), Qt::Key_Return);
+  EXPECT_EQ(list->grid()->currentColumn(), 1);
+  QTest::keyClick(list->grid(), Qt::Key_Return);
+  EXPECT_EQ(list->grid()->currentColumn(), 2);
+}
+
+// A week of menus for all six age groups (about 1,500 lines) opens and analyses.
+TEST_F(MenuFormTest, AWeekForEveryGroupOpensAndAnalyses) {
+  {
+    Transaction tx(home.db());
+    for (const QString& day : MenuWeekdays())
+      for (const QString& group : MenuAgeGroups())
+        for (int m = 0; m < kMealCount; ++m)
+          for (int l = 0; l < 6; ++l)
+            SaveMenuLine(home.db(), m, day, group,
+                         MenuLine{0, QStringLiteral("菜'%1").arg(l), "稻米", l == 5 ? "999999" : "011101", 100.0 + l});
+    tx.commit();
+  }
+  for (int age = 2; age <= 6; ++age) SaveHeadCount(home.db(), QString::number(age), 10, 10);
+  form->prepare();  // shown again over the filled tables
+  for (int m = 0; m < kMealCount; ++m) form->sharePanel()->setTicked(m, true);
+  for (const QString& day : MenuWeekdays())
+    for (const QString& group : MenuAgeGroups()) {
+      form->setWeekday(day);
+      form->setAgeGroup(group);
+      ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+      ASSERT_EQ(form->analysis().rows().size(), 36u) << day.toStdString() << group.toStdString();
+      EXPECT_EQ(form->listing().size(), 36u);  // the deleted food's lines are listed too
+    }
+  EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+  // All six meals ticked at shares 20/0/30/10/30/0: "全部" still divides by its 100 children.
+  EXPECT_EQ(form->analysis().divisor(), 100);
 }
 
 }  // namespace
