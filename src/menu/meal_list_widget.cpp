@@ -63,8 +63,8 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::SelectedClicked);
-  grid_->setColumnWidth(kDishColumn, 110);
-  grid_->setColumnWidth(kIngredientColumn, 110);
+  grid_->setColumnWidth(kDishColumn, 100);
+  grid_->setColumnWidth(kIngredientColumn, 170);
   grid_->horizontalHeader()->setStretchLastSection(true);
   v->addWidget(grid_, 1);
 
