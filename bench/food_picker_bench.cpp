@@ -103,6 +103,14 @@ Fixture& fixtureWith(int syntheticRows) {
 void BM_PickerKeystroke_FullTable(benchmark::State& state) { typeKeystrokes(state, fixtureWith(0)); }
 void BM_PickerKeystroke_Synthetic10k(benchmark::State& state) { typeKeystrokes(state, fixtureWith(10000)); }
 
+// The empty box: every food listed, also what the picker shows when it opens.
+void BM_PickerEmptyBox_FullTable(benchmark::State& state) {
+  Fixture& f = fixtureWith(0);
+  f.picker->Edit1->clear();
+  for (auto _ : state) f.picker->search();
+  state.counters["rows_per_search"] = f.picker->DBGrid1->rowCount();
+}
+
 // The statement alone, to tell the database's share from the grid's.
 void BM_PickerStatementOnly_FullTable(benchmark::State& state) {
   Fixture& f = fixtureWith(0);
@@ -113,6 +121,13 @@ void BM_PickerStatementOnly_FullTable(benchmark::State& state) {
   }
 }
 
+BENCHMARK(BM_PickerEmptyBox_FullTable)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(10);
+void BM_PickerStatementOnly_EmptyBox(benchmark::State& state) {
+  Fixture& f = fixtureWith(0);
+  for (auto _ : state) benchmark::DoNotOptimize(PickerSearchFoods(f.dm.db(), NamePattern("", true), "%"));
+}
+
+BENCHMARK(BM_PickerStatementOnly_EmptyBox)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(10);
 BENCHMARK(BM_PickerStatementOnly_FullTable)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(10);
 BENCHMARK(BM_PickerKeystroke_FullTable)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(10);
 BENCHMARK(BM_PickerKeystroke_Synthetic10k)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(10);

@@ -18,8 +18,11 @@
 #include "analysis/nutrient_store.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 
 namespace {
+const QString kTablesUnreadable = QStringLiteral("数据库连接出错,请检查网络");
+
 QString& printFile() {
   static QString path;
   return path;
@@ -81,10 +84,10 @@ Tfenbuform::Tfenbuform(QWidget* parent) : QDialog(parent) {
   for (QChartView* v : {energyByFoodChart_, energyByNutrientChart_, proteinChart_}) body->addWidget(v, 1);
   outer->addLayout(body, 1);
 
-  connect(energyByFoodButton, &QPushButton::clicked, this, &Tfenbuform::showEnergyByFood);
-  connect(energyByNutrientButton, &QPushButton::clicked, this, &Tfenbuform::showEnergyByNutrient);
-  connect(proteinSourceButton, &QPushButton::clicked, this, &Tfenbuform::showProteinSources);
-  connect(printButton, &QPushButton::clicked, this, &Tfenbuform::onPrintClicked);
+  connectAction(energyByFoodButton, &QPushButton::clicked, this, &Tfenbuform::showEnergyByFood);
+  connectAction(energyByNutrientButton, &QPushButton::clicked, this, &Tfenbuform::showEnergyByNutrient);
+  connectAction(proteinSourceButton, &QPushButton::clicked, this, &Tfenbuform::showProteinSources);
+  connectAction(printButton, &QPushButton::clicked, this, &Tfenbuform::onPrintClicked);
   connect(backButton, &QPushButton::clicked, this, &Tfenbuform::onBackClicked);
 }
 
@@ -94,33 +97,20 @@ void Tfenbuform::showEvent(QShowEvent* e) {
 }
 
 void Tfenbuform::onShown() {
-  runUserAction([&] {
-    Database& db = Db();
-    try {
-      ClearSourceTables(db);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
-    }
-    std::vector<IntakeRow> rows;
-    try {
-      rows = ReadIntakeRows(db);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-    }
-    // The shares need no standard or divisor: they are whole-list proportions.
-    IntakeAnalysis analysis;
-    try {
-      LoadIntakeRows(db, analysis, std::move(rows));
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("打开食物库出错"));
-    }
-    try {
-      WriteSourceTables(db, analysis.sources());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("插入热能比失败！"));
-    }
-  });
-  showEnergyByFood();
+  // The first chart shows what the tables hold, also after a failed computation.
+  runUserAction([&] { computeDistributions(); });
+  runUserAction([&] { showEnergyByFood(); });
+}
+
+void Tfenbuform::computeDistributions() {
+  Database& db = Db();
+  FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [&] { ClearSourceTables(db); });
+  std::vector<IntakeRow> rows =
+      FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return ReadIntakeRows(db); });
+  // The shares need no standard or divisor: they are whole-list proportions.
+  IntakeAnalysis analysis;
+  FailOnDbError(QStringLiteral("打开食物库出错"), [&] { LoadIntakeRows(db, analysis, std::move(rows)); });
+  FailOnDbError(QStringLiteral("插入热能比失败！"), [&] { WriteSourceTables(db, analysis.sources()); });
 }
 
 void Tfenbuform::showChart(int which, const QList<QPair<QString, double>>& slices, const QStringList& verdict) {
@@ -152,47 +142,26 @@ void Tfenbuform::showChart(int which, const QList<QPair<QString, double>>& slice
 }
 
 void Tfenbuform::showEnergyByFood() {
-  runUserAction([&] {
-    EnergyByFood e;
-    try {
-      e = ReadEnergyByFood(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-    }
-    showChart(1,
-              {{QStringLiteral("谷类"), e.gu},
-               {QStringLiteral("薯类"), e.shu},
-               {QStringLiteral("豆类"), e.dou},
-               {QStringLiteral("其他植物类"), e.tizhi},
-               {QStringLiteral("动物性食物"), e.dongwu},
-               {QStringLiteral("纯热能食物"), e.reneng}},
-              EnergyByFoodVerdict(e));
-  });
+  const EnergyByFood e = FailOnDbError(kTablesUnreadable, [] { return ReadEnergyByFood(Db()); });
+  showChart(1,
+            {{QStringLiteral("谷类"), e.gu},
+             {QStringLiteral("薯类"), e.shu},
+             {QStringLiteral("豆类"), e.dou},
+             {QStringLiteral("其他植物类"), e.tizhi},
+             {QStringLiteral("动物性食物"), e.dongwu},
+             {QStringLiteral("纯热能食物"), e.reneng}},
+            EnergyByFoodVerdict(e));
 }
 
 void Tfenbuform::showEnergyByNutrient() {
-  runUserAction([&] {
-    EnergyByNutrient e;
-    try {
-      e = ReadEnergyByNutrient(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-    }
-    showChart(2, {{QStringLiteral("蛋白质"), e.dbz}, {QStringLiteral("脂肪"), e.zf}, {QStringLiteral("碳水化合物"), e.tsh}},
-              EnergyByNutrientVerdict(e));
-  });
+  const EnergyByNutrient e = FailOnDbError(kTablesUnreadable, [] { return ReadEnergyByNutrient(Db()); });
+  showChart(2, {{QStringLiteral("蛋白质"), e.dbz}, {QStringLiteral("脂肪"), e.zf}, {QStringLiteral("碳水化合物"), e.tsh}},
+            EnergyByNutrientVerdict(e));
 }
 
 void Tfenbuform::showProteinSources() {
-  runUserAction([&] {
-    ProteinSources p;
-    try {
-      p = ReadProteinSources(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-    }
-    showChart(3, {{QStringLiteral("优质蛋白"), p.you}, {QStringLiteral("其他蛋白"), p.fei}}, ProteinSourceVerdict(p));
-  });
+  const ProteinSources p = FailOnDbError(kTablesUnreadable, [] { return ReadProteinSources(Db()); });
+  showChart(3, {{QStringLiteral("优质蛋白"), p.you}, {QStringLiteral("其他蛋白"), p.fei}}, ProteinSourceVerdict(p));
 }
 
 void Tfenbuform::printForm(QPrinter& printer) {
@@ -209,18 +178,16 @@ void Tfenbuform::printForm(QPrinter& printer) {
 }
 
 void Tfenbuform::onPrintClicked() {
-  runUserAction([&] {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    if (!printFile().isEmpty()) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(printFile());
-    } else {
-      QPrintDialog dialog(&printer, this);
-      if (dialog.exec() != QDialog::Accepted) return;
-    }
-    printForm(printer);
-  });
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  if (!printFile().isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFile());
+  } else {
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  printForm(printer);
 }
 
 void Tfenbuform::onBackClicked() { close(); }

@@ -28,7 +28,8 @@ class Tfenbuform : public QDialog {
   QChart* chart(int which) const;  // 1 energy by food, 2 energy by nutrient, 3 protein
 
  public Q_SLOTS:
-  void onShown();                // FormShow: computes and stores the distributions
+  // The buttons' handlers run inside runUserAction (connectAction).
+  void onShown();                // FormShow: computes and stores the distributions, shows the first chart
   void showEnergyByFood();       // "热能的食物来源分布"
   void showEnergyByNutrient();   // "热能的营养素来源分布"
   void showProteinSources();     // "蛋白质的食物来源分布"
@@ -41,6 +42,8 @@ class Tfenbuform : public QDialog {
  private:
   void showChart(int which, const QList<QPair<QString, double>>& slices, const QStringList& verdict);
   void printForm(QPrinter& printer);
+  // Empties foodre, fooddbz and foodyou and writes the shares of the working list.
+  void computeDistributions();
 
   QWidget* buttonPanel_ = nullptr;
   QTextEdit* verdictBox_ = nullptr;  // RichEdit1

@@ -23,8 +23,10 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/readable_fields.h"
+#include "widgets/working_window.h"
 
 GroupAnalysisActions& GroupAnalysisHooks() {
   static GroupAnalysisActions actions;
@@ -38,6 +40,7 @@ constexpr int kRowHeight = 24;
 
 TselectForm::TselectForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("儿童群体营养分析"));
+  KeepOpenOnEscape(this);
   setFixedSize(786, 526);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -165,21 +168,23 @@ QWidget* TselectForm::buildSetupPage() {
   bottom->addWidget(cancelButton_);
   v->addLayout(bottom);
 
-  connect(mealPanel_, &MealSharePanel::ticksChanged, this, &TselectForm::onMealTicksChanged);
-  connect(mealPanel_, &MealSharePanel::shareChanged, this, &TselectForm::onMealShareChanged);
+  connectAction(mealPanel_, &MealSharePanel::ticksChanged, this, &TselectForm::onMealTicksChanged);
+  // A share changed (SpinEdit1Change … SpinEdit6Change): the grid is recomputed.
+  connectAction(mealPanel_, &MealSharePanel::shareChanged, this, &TselectForm::recomputeGrid);
   connect(youngestAgeSpin_, &QSpinBox::valueChanged, this, &TselectForm::onYoungestAgeChanged);
   connect(oldestAgeSpin_, &QSpinBox::valueChanged, this, &TselectForm::onOldestAgeChanged);
   connect(perDayEntryBox_, &QCheckBox::clicked, this, &TselectForm::onPerDayEntryClicked);
   connect(perMealEntryBox_, &QCheckBox::clicked, this, &TselectForm::onPerMealEntryClicked);
-  connect(headCountGrid_, &QTableWidget::itemChanged, this, [this] {
-    if (!writingCells_) onHeadCountEdited();
+  // Any cell the user edits (StringGrid1SetEditText): the grid is recomputed.
+  connectAction(headCountGrid_, &QTableWidget::itemChanged, this, [this] {
+    if (!writingCells_) recomputeGrid();
   });
   connect(headCountGrid_->horizontalScrollBar(), &QScrollBar::valueChanged, columnTitleGrid_->horizontalScrollBar(),
           &QScrollBar::setValue);
   connect(startDateEdit_, &QDateEdit::dateChanged, this, &TselectForm::onStartDateChanged);
-  connect(nextButton_, &QPushButton::clicked, this, &TselectForm::onNextClicked);
+  connectAction(nextButton_, &QPushButton::clicked, this, &TselectForm::nextStep);
   connect(cancelButton_, &QPushButton::clicked, this, &TselectForm::onCancelClicked);
-  connect(wordPrintButton_, &QPushButton::clicked, this, &TselectForm::onWordPrintClicked);
+  connectAction(wordPrintButton_, &QPushButton::clicked, this, &TselectForm::onWordPrintClicked);
   return page;
 }
 
@@ -290,13 +295,8 @@ void TselectForm::showEvent(QShowEvent* e) {
 }
 
 void TselectForm::onShown() {
-  runUserAction([&] {
-    try {
-      ClearIntakeRows(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
-    }
-  });
+  // A failure to empty the list is told, and the form still starts afresh.
+  runUserAction([] { FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); }); });
   intakePanel_->clearList();
   {
     const QSignalBlocker block(startDateEdit_);
@@ -325,14 +325,10 @@ void TselectForm::onShown() {
 }
 
 void TselectForm::onMealTicksChanged() {
-  runUserAction([&] {
-    if (!perMealEntryBox_->isChecked()) perMealEntryBox_->setChecked(true);
-    applyColumnVisibility();
-    mealPanel_->updateRemainder();
-  });
+  if (!perMealEntryBox_->isChecked()) perMealEntryBox_->setChecked(true);
+  applyColumnVisibility();
+  mealPanel_->updateRemainder();
 }
-
-void TselectForm::onMealShareChanged(int) { runUserAction([&] { recomputeGrid(); }); }
 
 void TselectForm::onYoungestAgeChanged() { applyAgeBound(AgeBound::Youngest); }
 
@@ -370,8 +366,6 @@ void TselectForm::recomputeGrid() {
   if (!r.ok) FailWith(r.outOfRange ? kHeadCountOutOfRange : QStringLiteral("输入错误"));
 }
 
-void TselectForm::onHeadCountEdited() { runUserAction([&] { recomputeGrid(); }); }
-
 void TselectForm::onStartDateChanged() {
   endDateEdit_->setDate(startDateEdit_->date().addDays(kPeriodDays - 1));
   HeadCountCells cells = readCells();
@@ -398,11 +392,8 @@ void TselectForm::nextStep() {
   if (!weights.ok) FailWith(weights.outOfRange ? kHeadCountOutOfRange : QStringLiteral("输入错误"));
   for (int age = 0; age < kAges; ++age) {
     if (!weights.weight[age]) continue;
-    try {
-      ageStandards_[age] = StandardForBoys(ReadStandardRow(Db(), age));
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("查询数据库出错！"));
-    }
+    ageStandards_[age] =
+        StandardForBoys(FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { return ReadStandardRow(Db(), age); }));
   }
   weights_ = weights;
   const long double W = weights.total();
@@ -423,12 +414,8 @@ void TselectForm::nextStep() {
 }
 
 void TselectForm::runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook) {
-  runUserAction([&] {
-    if (GroupAnalysisHooks().*hook) (GroupAnalysisHooks().*hook)(*this);
-  });
+  if (GroupAnalysisHooks().*hook) (GroupAnalysisHooks().*hook)(*this);
 }
-
-void TselectForm::onNextClicked() { runUserAction([&] { nextStep(); }); }
 
 void TselectForm::onCancelClicked() { reject(); }
 
@@ -436,9 +423,14 @@ void TselectForm::onWordPrintClicked() {
   // Hourglass and a disabled button while the document is written, whatever happens.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   wordPrintButton_->setEnabled(false);
+  struct Restore {
+    QPushButton* button;
+    ~Restore() {
+      button->setEnabled(true);
+      QApplication::restoreOverrideCursor();
+    }
+  } restore{wordPrintButton_};
   runHook(&GroupAnalysisActions::wordPrint);
-  wordPrintButton_->setEnabled(true);
-  QApplication::restoreOverrideCursor();
 }
 
 // ---------------------------------------------------------------- intake page
@@ -448,26 +440,20 @@ IntakePanel* TselectForm::buildIntakePage() {
   auto* panel = new IntakePanel(options, this);
   panel->setObjectName(QStringLiteral("intakePage"));
 
-  auto* strip = new QWidget(panel);
-  auto* stripLayout = new QHBoxLayout(strip);
-  stripLayout->setContentsMargins(0, 0, 0, 0);
-  openButton_ = new QPushButton(QStringLiteral("打开"), strip);
+  openButton_ = new QPushButton(QStringLiteral("打开"), panel);
   openButton_->setObjectName(QStringLiteral("openButton"));
-  saveButton_ = new QPushButton(QStringLiteral("保存"), strip);
+  saveButton_ = new QPushButton(QStringLiteral("保存"), panel);
   saveButton_->setObjectName(QStringLiteral("saveButton"));
-  headingLabel_ = new QLabel(QStringLiteral("折合人数:0"), strip);
+  headingLabel_ = new QLabel(QStringLiteral("折合人数:0"), panel);
   headingLabel_->setObjectName(QStringLiteral("headingLabel"));
   headingLabel_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  stripLayout->addWidget(openButton_);
-  stripLayout->addWidget(saveButton_);
-  stripLayout->addWidget(headingLabel_, 1);
   auto* hint = new QLabel(QStringLiteral("做好食谱后，点保存可以保存为记事本 下次可以打开使用吃饭人数也在\n"
                                          "想修改那个纪录直接双击，在下面就可以改"),
                           panel);
   hint->setObjectName(QStringLiteral("listHint"));
   hint->setWordWrap(true);
   hint->setStyleSheet(QStringLiteral("font-size: 11px;"));
-  panel->setHeader(strip, hint);
+  panel->setHeader({openButton_, saveButton_, headingLabel_}, hint);
 
   reportButton_ = panel->addToolButton(QStringLiteral("分析报告打印"), QStringLiteral("reportButton"));
   reportButton_->setToolTip(QStringLiteral("可预览"));
@@ -479,12 +465,12 @@ IntakePanel* TselectForm::buildIntakePage() {
   initialisingNotice_ = MakeBusyNotice(panel, QStringLiteral("正  在  初 始 化"), QStringLiteral("initialisingNotice"));
   initialisingNotice_->setGeometry(120, 200, 300, 60);
 
-  connect(reportButton_, &QToolButton::clicked, this, &TselectForm::onReportClicked);
-  connect(statisticsButton_, &QToolButton::clicked, this, &TselectForm::onStatisticsClicked);
-  connect(backButton_, &QToolButton::clicked, this, &TselectForm::onBackClicked);
-  connect(exitButton_, &QToolButton::clicked, this, &TselectForm::onExitClicked);
-  connect(openButton_, &QPushButton::clicked, this, &TselectForm::onOpenClicked);
-  connect(saveButton_, &QPushButton::clicked, this, &TselectForm::onSaveClicked);
+  connectAction(reportButton_, &QToolButton::clicked, this, &TselectForm::onReportClicked);
+  connectAction(statisticsButton_, &QToolButton::clicked, this, &TselectForm::onStatisticsClicked);
+  connect(backButton_, &QToolButton::clicked, this, &TselectForm::showSetupPage);
+  connectAction(exitButton_, &QToolButton::clicked, this, &TselectForm::onExitClicked);
+  connectAction(openButton_, &QPushButton::clicked, this, &TselectForm::onOpenClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &TselectForm::onSaveClicked);
   return panel;
 }
 
@@ -501,18 +487,10 @@ void TselectForm::onStatisticsClicked() { runHook(&GroupAnalysisActions::statist
 
 void TselectForm::showSetupPage() { pages_->setCurrentWidget(setupPage_); }
 
-void TselectForm::onBackClicked() { showSetupPage(); }
-
 void TselectForm::onExitClicked() {
-  runUserAction([&] {
-    try {
-      ClearIntakeRows(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
-    }
-    intakePanel_->clearList();
-    close();
-  });
+  FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); });
+  intakePanel_->clearList();
+  close();
 }
 
 void TselectForm::onOpenClicked() { runHook(&GroupAnalysisActions::openFile); }

@@ -48,7 +48,6 @@ class TselectForm : public QDialog {
   int oldestAge() const;
   void setYoungestAge(int age);  // run the age range rule
   void setOldestAge(int age);
-  MealSharePanel* mealPanel() const { return mealPanel_; }
   void setMeal(int meal, int percent);  // 0 or less unticks; runs the meal rules
   QString remainderText() const;
   void setRemainderText(const QString& text);
@@ -63,7 +62,7 @@ class TselectForm : public QDialog {
   bool gridColumnShown(int column) const;
   // Grid recomputation; "输入错误" through FailWith (throws SilentAbort).
   void recomputeGrid();
-  // "下一步" without the user-action wrapper: FailWith ends it by SilentAbort.
+  // "下一步": FailWith ends it by SilentAbort.
   void nextStep();
   bool onIntakePage() const;
   void showSetupPage();
@@ -83,25 +82,22 @@ class TselectForm : public QDialog {
   void evaluateList();
 
   // ---- intake entry, as a user fills it ----
-  IntakePanel* intakePanel() const { return intakePanel_; }
   void setEntry(const QString& foodName, const QString& amount, const QString& unit, const QString& unitPrice);
 
  public Q_SLOTS:
+  // The handlers of the user's clicks run inside runUserAction (connectAction); a
+  // FailWith ends them by SilentAbort, so a caller runs them the same way.
   void onShown();                 // FormShow: every showing starts afresh
   void onMealTicksChanged();      // CheckBox1Click
-  void onMealShareChanged(int meal);  // SpinEdit1Change ... SpinEdit6Change
   void onYoungestAgeChanged();
   void onOldestAgeChanged();
   void onPerDayEntryClicked();    // CheckBox7Click
   void onPerMealEntryClicked();   // CheckBox8Click
-  void onHeadCountEdited();       // StringGrid1SetEditText
   void onStartDateChanged();
-  void onNextClicked();           // "下一步"
   void onCancelClicked();         // "取 消"
   void onWordPrintClicked();      // "word打印"
   void onReportClicked();         // "分析报告打印"
   void onStatisticsClicked();     // "统计"
-  void onBackClicked();           // "上一步"
   void onExitClicked();           // "退出"
   void onOpenClicked();           // "打开"
   void onSaveClicked();           // "保存"

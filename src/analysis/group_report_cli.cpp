@@ -8,6 +8,7 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/report_template.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
@@ -44,12 +45,8 @@ QString ReportCommandSession::login(const QString& account) {
     frmDM = &ownModule_;
   }
   // The login's checks and sentences.
-  std::optional<OperatorRecord> op;
-  try {
-    op = FindEnabledOperator(Db(), account.trimmed());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错"));
-  }
+  const std::optional<OperatorRecord> op =
+      FailOnDbError(QStringLiteral("数据库连接出错"), [&] { return FindEnabledOperator(Db(), account.trimmed()); });
   if (!op) FailWith(QStringLiteral("此操作员不存在!"));
   const QString password = qEnvironmentVariable("NUTRITION_OPERATOR_PASSWORD");
   if (!VerifyPassword(password, op->PWD)) FailWith(QStringLiteral("口令不正确,请重新输入!"));
@@ -91,22 +88,14 @@ int Run(const QStringList& args, ReportCommandSession& session) {
   GroupSetup setup = DefaultGroupSetup(Today());
   if (content.hasSetup) setup = SetupFromFile(setup, content.setup);
 
-  GroupStandardResult standard;
-  try {
-    standard = FormGroupStandard(Db(), setup);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("查询数据库出错！"));
-  }
+  const GroupStandardResult standard =
+      FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { return FormGroupStandard(Db(), setup); });
   // The window's sentence for a file whose head counts do not read.
   if (!standard.weights.ok) FailWith(kGroupFileBroken);
   if (standard.W == 0) ShowInfo(QStringLiteral("没有加入人数"));
 
-  IntakeAnalysis analysis;
-  try {
-    analysis = GroupIntakeAnalysis(Db(), standard, IntakeRowsOf(content.foods));
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开食物库出错"));
-  }
+  const IntakeAnalysis analysis = FailOnDbError(
+      QStringLiteral("打开食物库出错"), [&] { return GroupIntakeAnalysis(Db(), standard, IntakeRowsOf(content.foods)); });
 
   CheckReportList(true, analysis.rows().size());
   ReportTemplate report;

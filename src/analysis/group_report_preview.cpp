@@ -1,15 +1,14 @@
 #include "analysis/group_report_preview.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QPushButton>
 
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/word_document.h"
 #include "operators/operator_store.h"
@@ -91,16 +90,9 @@ void OpenGroupAnalysis(TselectForm& form) {
   // set-up and the list had been replaced.
   const GroupSetup current = form.currentSetup();
   const GroupSetup target = content.hasSetup ? SetupFromFile(current, content.setup) : current;
-  try {
-    if (!FormGroupStandard(Db(), target).weights.ok) FailWith(kGroupFileBroken);
-  } catch (const DbError&) {
+  if (!FailOnDbError(kGroupFileBroken, [&] { return FormGroupStandard(Db(), target); }).weights.ok)
     FailWith(kGroupFileBroken);
-  }
-  try {
-    ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods));
-  } catch (const DbError&) {
-    FailWith(kGroupFileBroken);
-  }
+  FailOnDbError(kGroupFileBroken, [&] { ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods)); });
   if (content.hasSetup) {
     const GroupFileSetup& s = content.setup;
     // The file replaces every saved cell; emptying them first keeps the meal rules

@@ -20,6 +20,7 @@
 #include "data/data_helpers.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "food/food_picker.h"
 #include "widgets/data_grid.h"
 #include "widgets/nutrient_bars.h"
@@ -74,13 +75,15 @@ IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : Q
 
   auto* left = new QVBoxLayout;
   left->setSpacing(3);
-  headerLayout_ = new QGridLayout;
+  auto* header = new QWidget(this);  // its own layout keeps the style's spacing
+  header->setObjectName(QStringLiteral("header"));
+  headerLayout_ = new QGridLayout(header);
   headerLayout_->setContentsMargins(0, 0, 0, 0);
   pieChartButton_ = new QPushButton(QStringLiteral("饼图"), this);
   pieChartButton_->setObjectName(QStringLiteral("pieChartButton"));
-  headerLayout_->addWidget(pieChartButton_, 0, 1);
+  headerLayout_->addWidget(pieChartButton_, 0, 0);
   pieChartButton_->setVisible(options_.showPieChart);
-  left->addLayout(headerLayout_);
+  left->addWidget(header);
   left->addSpacing(4);  // the header's hint never touches the tool buttons
 
   toolLayout_ = new QHBoxLayout;
@@ -177,26 +180,28 @@ IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : Q
   h->addLayout(right);
 
   connect(unitBox_, &QComboBox::currentIndexChanged, this, &IntakePanel::onUnitChanged);
-  connect(amountEdit_, &QLineEdit::textChanged, this,
-          [this] { checkTypedField(amountEdit_, QStringLiteral("输入摄入量太大")); });
-  connect(unitPriceEdit_, &QLineEdit::textChanged, this,
-          [this] { checkTypedField(unitPriceEdit_, QStringLiteral("输入单价太大")); });
-  connect(addButton_, &QToolButton::clicked, this, &IntakePanel::onAddClicked);
-  connect(modifyButton_, &QToolButton::clicked, this, &IntakePanel::onModifyClicked);
-  connect(cancelEditButton_, &QToolButton::clicked, this, &IntakePanel::onCancelEditClicked);
-  connect(deleteButton_, &QToolButton::clicked, this, &IntakePanel::onDeleteClicked);
-  connect(pieChartButton_, &QPushButton::clicked, this, &IntakePanel::onPieChartClicked);
-  connect(foodList_, &DataGrid::rowDoubleClicked, this, [this](int row) {
+  connectAction(amountEdit_, &QLineEdit::textChanged, this,
+                [this] { checkTypedField(amountEdit_, QStringLiteral("输入摄入量太大")); });
+  connectAction(unitPriceEdit_, &QLineEdit::textChanged, this,
+                [this] { checkTypedField(unitPriceEdit_, QStringLiteral("输入单价太大")); });
+  connectAction(addButton_, &QToolButton::clicked, this, &IntakePanel::onAddClicked);
+  connectAction(modifyButton_, &QToolButton::clicked, this, &IntakePanel::onModifyClicked);
+  connectAction(cancelEditButton_, &QToolButton::clicked, this, &IntakePanel::onCancelEditClicked);
+  connectAction(deleteButton_, &QToolButton::clicked, this, &IntakePanel::onDeleteClicked);
+  connectAction(pieChartButton_, &QPushButton::clicked, this, &IntakePanel::onPieChartClicked);
+  connectAction(foodList_, &DataGrid::rowDoubleClicked, this, [this](int row) {
     foodList_->setCurrentRow(row);
     onRowDoubleClicked();
   });
-  connect(bars_, &NutrientBars::barClicked, this, &IntakePanel::onBarClicked);
+  connectAction(bars_, &NutrientBars::barClicked, this, &IntakePanel::onBarClicked);
   setAddingMode(true);
 }
 
-void IntakePanel::setHeader(QWidget* strip, QWidget* below) {
-  if (strip) headerLayout_->addWidget(strip, 0, 0);
-  if (below) headerLayout_->addWidget(below, 1, 0, 1, 2);
+void IntakePanel::setHeader(const QList<QWidget*>& row, QWidget* below) {
+  headerLayout_->removeWidget(pieChartButton_);
+  for (int i = 0; i < row.size(); ++i) headerLayout_->addWidget(row[i], 0, i);
+  headerLayout_->addWidget(pieChartButton_, 0, static_cast<int>(row.size()));
+  if (below) headerLayout_->addWidget(below, 1, 0, 1, static_cast<int>(row.size()) + 1);
 }
 
 QToolButton* IntakePanel::addToolButton(const QString& text, const QString& objectName) {
@@ -213,7 +218,7 @@ bool IntakePanel::listEmpty() const { return foodList_->rowCount() == 0; }
 
 bool IntakePanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == foodNameBox_ && event->type() == QEvent::MouseButtonDblClick) {
-    onFoodNameDoubleClicked();
+    runUserAction([&] { onFoodNameDoubleClicked(); });
     return true;
   }
   if ((watched == amountEdit_ || watched == unitPriceEdit_) && event->type() == QEvent::KeyPress) {
@@ -261,12 +266,8 @@ void IntakePanel::startList() {
     amountEdit_->clear();
     unitPriceEdit_->clear();
   }
-  try {
-    analysis_.clearRows();
-    foodList_->setRows(ReadIntakeList(Db()));
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("插入数据库出错"));
-  }
+  analysis_.clearRows();
+  foodList_->setRowsOrFail([] { return ReadIntakeList(Db()); }, QStringLiteral("插入数据库出错"));
   bars_->clearBars();
   unitBox_->setCurrentIndex(0);
   onUnitChanged();
@@ -282,26 +283,22 @@ void IntakePanel::clearList() {
 }
 
 void IntakePanel::onFoodNameDoubleClicked() {
-  runUserAction([&] {
-    const PickedFood picked = PickFood(this);
-    foodNameBox_->setText(picked.chosen() ? picked.name : QString());
-  });
+  const PickedFood picked = PickFood(this);
+  foodNameBox_->setText(picked.chosen() ? picked.name : QString());
 }
 
 void IntakePanel::onUnitChanged() { unitPriceLabel_->setText(UnitPriceLabel(qMax(0, unitBox_->currentIndex()))); }
 
 void IntakePanel::checkTypedField(QLineEdit* edit, const QString& tooLargeText) {
-  runUserAction([&] {
-    const TypedNumberCheck c = CheckTypedNumber(edit->text());
-    if (c.tooManyDecimals) {
-      {
-        const QSignalBlocker block(edit);
-        edit->setText(c.text);
-      }
-      FailWith(QStringLiteral("小数点最多保留两位"));
+  const TypedNumberCheck c = CheckTypedNumber(edit->text());
+  if (c.tooManyDecimals) {
+    {
+      const QSignalBlocker block(edit);
+      edit->setText(c.text);
     }
-    if (c.tooLarge) FailWith(tooLargeText);
-  });
+    FailWith(QStringLiteral("小数点最多保留两位"));
+  }
+  if (c.tooLarge) FailWith(tooLargeText);
 }
 
 IntakeRow IntakePanel::checkedEntry() {
@@ -329,55 +326,41 @@ IntakeRow IntakePanel::checkedEntry() {
 }
 
 void IntakePanel::onAddClicked() {
-  runUserAction([&] {
-    if (options_.checkHeadCount && analysis_.divisor() == 0) FailWith(QStringLiteral("折合人数不能为0"));
-    const IntakeRow row = checkedEntry();
-    try {
-      AppendIntakeRow(Db(), row);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("插入数据库出错"));
-    }
-    reloadAndEvaluate();
-    foodList_->setCurrentRow(foodList_->rowCount() - 1);
-    clearEntry();
-  });
+  if (options_.checkHeadCount && analysis_.divisor() == 0) FailWith(QStringLiteral("折合人数不能为0"));
+  const IntakeRow row = checkedEntry();
+  FailOnDbError(QStringLiteral("插入数据库出错"), [&] { AppendIntakeRow(Db(), row); });
+  reloadAndEvaluate();
+  foodList_->setCurrentRow(foodList_->rowCount() - 1);
+  clearEntry();
 }
 
 void IntakePanel::onRowDoubleClicked() {
-  runUserAction([&] {
-    const auto row = foodList_->current();
-    if (foodList_->rowCount() == 0 || !row) return;
-    const IntakeRow r = IntakeRowFrom(*row);
-    foodNameBox_->setText(r.foodname);
-    const LoadedEntry e = LoadIntakeEntry(r.price, r.sheru);
-    {
-      const QSignalBlocker block(unitPriceEdit_);
-      unitPriceEdit_->setText(e.unitPriceText);
-    }
-    if (e.unit >= 0) {
-      unitBox_->setCurrentIndex(e.unit);
-      onUnitChanged();
-      const QSignalBlocker block(amountEdit_);
-      amountEdit_->setText(e.amountText);
-    }
-    setAddingMode(false);
-    editingId_ = r.id;
-  });
+  const auto row = foodList_->current();
+  if (foodList_->rowCount() == 0 || !row) return;
+  const IntakeRow r = IntakeRowFrom(*row);
+  foodNameBox_->setText(r.foodname);
+  const LoadedEntry e = LoadIntakeEntry(r.price, r.sheru);
+  {
+    const QSignalBlocker block(unitPriceEdit_);
+    unitPriceEdit_->setText(e.unitPriceText);
+  }
+  if (e.unit >= 0) {
+    unitBox_->setCurrentIndex(e.unit);
+    onUnitChanged();
+    const QSignalBlocker block(amountEdit_);
+    amountEdit_->setText(e.amountText);
+  }
+  setAddingMode(false);
+  editingId_ = r.id;
 }
 
 void IntakePanel::onModifyClicked() {
-  runUserAction([&] {
-    if (editingId_.isEmpty()) return;
-    const IntakeRow row = checkedEntry();
-    try {
-      UpdateIntakeRow(Db(), editingId_, row);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("插入数据库出错"));
-    }
-    reloadAndEvaluate();
-    setAddingMode(true);
-    clearEntry();
-  });
+  if (editingId_.isEmpty()) return;
+  const IntakeRow row = checkedEntry();
+  FailOnDbError(QStringLiteral("插入数据库出错"), [&] { UpdateIntakeRow(Db(), editingId_, row); });
+  reloadAndEvaluate();
+  setAddingMode(true);
+  clearEntry();
 }
 
 void IntakePanel::onCancelEditClicked() {
@@ -386,42 +369,28 @@ void IntakePanel::onCancelEditClicked() {
 }
 
 void IntakePanel::onDeleteClicked() {
-  runUserAction([&] {
-    if (foodList_->rowCount() == 0) return;
-    if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
-      QList<int> positions = foodList_->selectedRows();
-      if (positions.size() <= 1) positions = {foodList_->currentRow()};
-      QStringList ids;
-      for (int p : positions)
-        if (p >= 0) ids << foodList_->value(p, QStringLiteral("id")).toString();
-      for (const QString& id : ids) {
-        try {
-          DeleteIntakeRow(Db(), id);
-        } catch (const DbError&) {
-          FailWith(QStringLiteral("查询数据库出错！"));
-        }
-      }
-    }
-    reloadAndEvaluate();
-  });
+  if (foodList_->rowCount() == 0) return;
+  if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
+    QStringList ids;
+    for (int p : foodList_->selectedOrCurrentRows()) ids << foodList_->value(p, QStringLiteral("id")).toString();
+    for (const QString& id : ids)
+      FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { DeleteIntakeRow(Db(), id); });
+  }
+  reloadAndEvaluate();
 }
 
 void IntakePanel::onPieChartClicked() {
-  runUserAction([&] {
-    if (foodList_->rowCount() == 0) FailWith(QStringLiteral("您未加入食物!"));
-    BusyNotice busy(analysingNotice_);
-    RunAnalysisDialog(SharedForm<Tfenbuform>(this));
-  });
+  if (foodList_->rowCount() == 0) FailWith(QStringLiteral("您未加入食物!"));
+  BusyNotice busy(analysingNotice_);
+  RunAnalysisDialog(SharedForm<Tfenbuform>(this));
 }
 
 void IntakePanel::onBarClicked(int n) {
-  runUserAction([&] {
-    if (n < 0 || n >= kNutrientCount) return;
-    const IntakeEvaluation& ev = analysis_.evaluation();
-    ShowNutrientEvaluation(this, n,
-                           NutrientEvaluationValues{ev.intake(n), ev.standard[n], ev.ratio[n], ev.shownRatio[n],
-                                                    ev.defined[n]});
-  });
+  if (n < 0 || n >= kNutrientCount) return;
+  const IntakeEvaluation& ev = analysis_.evaluation();
+  ShowNutrientEvaluation(this, n,
+                         NutrientEvaluationValues{ev.intake(n), ev.standard[n], ev.ratio[n], ev.shownRatio[n],
+                                                  ev.defined[n]});
 }
 
 void IntakePanel::showBars() {
@@ -441,16 +410,10 @@ void IntakePanel::showBars() {
 
 void IntakePanel::reloadAndEvaluate() {
   analysis_.clearRows();
-  Rows list;
-  try {
-    list = ReadIntakeList(Db());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("插入数据库出错"));
-  }
+  foodList_->setRowsOrFail([] { return ReadIntakeList(Db()); }, QStringLiteral("插入数据库出错"));
   std::vector<IntakeRow> rows;
-  rows.reserve(list.size());
-  for (const Row& r : list) rows.push_back(IntakeRowFrom(r));
-  foodList_->setRows(std::move(list));
+  rows.reserve(foodList_->rows().size());
+  for (const Row& r : foodList_->rows()) rows.push_back(IntakeRowFrom(r));
   try {
     LoadIntakeRows(Db(), analysis_, rows);
   } catch (const DbError&) {

@@ -48,9 +48,9 @@ class IntakePanel : public QWidget {
 
   const IntakePanelOptions& options() const { return options_; }
 
-  // The window's own pieces: a strip above the tool bar (left of "饼图") with a line
-  // under both, and tool buttons after "删除".
-  void setHeader(QWidget* strip, QWidget* below = nullptr);
+  // The window's own pieces: a row above the tool bar (left of "饼图") with a line
+  // under it, and tool buttons after "删除".
+  void setHeader(const QList<QWidget*>& row, QWidget* below = nullptr);
   QToolButton* addToolButton(const QString& text, const QString& objectName);
 
   // What every intake is measured against. Takes effect at the next evaluation.

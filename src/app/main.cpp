@@ -8,6 +8,7 @@
 #include "app/splash.h"
 #include "app/startup_modules.h"
 #include "data/data_module.h"
+#include "data/database.h"
 #include "data/messages.h"
 #include "data/paths.h"
 #include "menu/menu_report_cli.h"
@@ -57,7 +58,11 @@ int main(int argc, char* argv[]) {
   // A second copy asks the first to come forward and ends before the database is touched.
   SingleInstance instance(DataDir());
   if (instance.askRunningCopy()) return 0;
-  instance.listen();
+  const bool onlyCopy = instance.listen();
+  // Two copies started together: the one that lost the socket gives way.
+  if (!onlyCopy && instance.askRunningCopy()) return 0;
+  // Copies left by an interrupted compaction; never while another copy may be compacting.
+  if (onlyCopy) RemoveStaleCompactionCopies(DataDir());
 
   TfrmDM dm;
   frmDM = &dm;

@@ -26,6 +26,7 @@
 #include "data/database.h"
 #include "data/desktop.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "data/paths.h"
 #include "data/settings.h"
 #include "operators/operator_store.h"
@@ -33,22 +34,39 @@
 
 namespace {
 const int kCodeRole = Qt::UserRole + 1;
-const char* const kContactPhone = "联系电话：0000-00000000";
+// The maker's telephone line, or "" when none is set.
+QString ContactPhoneLine() {
+  const QString phone = MakerPhone();
+  return phone.isEmpty() ? QString() : QStringLiteral("联系电话：%1").arg(phone);
+}
 
-// The stretched picture with the maker's contact lines over it.
+// A label with the maker's web address as a link that opens it, or nullptr when no
+// address is set.
+QLabel* MakeWebLink(QWidget* parent) {
+  const QString address = MakerWebAddress();
+  if (address.isEmpty()) return nullptr;
+  auto* web = new QLabel(parent);
+  web->setObjectName(QStringLiteral("makerWebLink"));
+  web->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped()));
+  web->setTextFormat(Qt::RichText);
+  web->setOpenExternalLinks(false);
+  QObject::connect(web, &QLabel::linkActivated, [](const QString& link) { OpenWithDesktop(link); });
+  return web;
+}
+
+// The stretched picture with the maker's contact lines over it (those that are set).
 class PictureArea : public QWidget {
  public:
   explicit PictureArea(QWidget* parent) : QWidget(parent) {
-    auto* web = new QLabel(this);
-    web->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(MakerWebAddress().toHtmlEscaped()));
-    web->setTextFormat(Qt::RichText);
-    web->setOpenExternalLinks(false);
-    QObject::connect(web, &QLabel::linkActivated, [](const QString& link) { OpenWithDesktop(link); });
-    auto* phone = new QLabel(QString::fromUtf8(kContactPhone), this);
     auto* box = new QVBoxLayout(this);
     box->addStretch();
-    box->addWidget(web, 0, Qt::AlignRight);
-    box->addWidget(phone, 0, Qt::AlignRight);
+    if (QLabel* web = MakeWebLink(this)) box->addWidget(web, 0, Qt::AlignRight);
+    const QString phone = ContactPhoneLine();
+    if (!phone.isEmpty()) {
+      auto* phoneLabel = new QLabel(phone, this);
+      phoneLabel->setObjectName(QStringLiteral("makerPhone"));
+      box->addWidget(phoneLabel, 0, Qt::AlignRight);
+    }
   }
 
  protected:
@@ -122,7 +140,7 @@ TMainxifrm::TMainxifrm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   refreshEnabled();
 
-  connect(TreeView1, &NavigationTree::nodeClicked, this, &TMainxifrm::TreeView1MouseDown);
+  connectAction(TreeView1, &NavigationTree::nodeClicked, this, &TMainxifrm::TreeView1MouseDown);
   timer_ = new QTimer(this);
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &TMainxifrm::Timer1Timer);
@@ -133,7 +151,7 @@ QAction* TMainxifrm::addEntry(QMenu* menu, const QString& caption, int code) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(caption);
   actions_.append({a, code});
-  connect(a, &QAction::triggered, this, [this, code] { openByCode(code); });
+  connectAction(a, &QAction::triggered, this, [this, code] { openByCode(code); });
   return a;
 }
 
@@ -228,7 +246,8 @@ void TMainxifrm::buildStatusBar() {
   statusBar()->setSizeGripEnabled(false);
   const int widths[] = {135, 42, 90, 40, 160, 80};
   const QString texts[] = {QStringLiteral("青禾幼儿园营养分析系统"), QStringLiteral("操作员"), QString(),
-                           QStringLiteral("时间"), QString(), QStringLiteral("电话 0000")};
+                           QStringLiteral("时间"), QString(),
+                           MakerPhone().isEmpty() ? QString() : QStringLiteral("电话 %1").arg(MakerPhone())};
   for (int i = 0; i < 6; ++i) {
     auto* label = new QLabel(texts[i], this);
     label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -239,12 +258,20 @@ void TMainxifrm::buildStatusBar() {
     statusBar()->addWidget(label);
     panels_ << label;
   }
+  // The phone panel is narrow: a long number drops the word "电话" rather than its digits.
+  QLabel* phone = panels_.last();
+  if (!phone->text().isEmpty()) {
+    phone->setToolTip(ContactPhoneLine());
+    if (phone->fontMetrics().horizontalAdvance(phone->text()) > phone->contentsRect().width() - 2)
+      phone->setText(MakerPhone());
+  }
   Timer1Timer();
 }
 
 void TMainxifrm::refreshEnabled() {
   auto available = [](int code) {
-    return code == TreeCode::Help || code == TreeCode::About || code == TreeCode::WebSite || HasFormOpener(code);
+    if (code == TreeCode::WebSite) return !MakerWebAddress().isEmpty();
+    return code == TreeCode::Help || code == TreeCode::About || HasFormOpener(code);
   };
   for (const auto& [action, code] : std::as_const(actions_)) action->setEnabled(available(code));
   QTreeWidgetItemIterator it(TreeView1);
@@ -263,12 +290,10 @@ QAction* TMainxifrm::menuAction(const QString& caption) const {
 
 void TMainxifrm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-void TMainxifrm::FormShow() {
-  runUserAction([&] { panels_[2]->setText(CurrentOperator.OperatorName); });
-}
+void TMainxifrm::FormShow() { panels_[2]->setText(CurrentOperator.OperatorName); }
 
 void TMainxifrm::Timer1Timer() {
   // The first call comes from building the status bar, before the timer exists.
@@ -280,23 +305,21 @@ void TMainxifrm::Timer1Timer() {
 void TMainxifrm::TreeView1MouseDown(int code) { openByCode(code); }
 
 void TMainxifrm::openByCode(int code) {
-  runUserAction([&] {
-    switch (code) {
-      case TreeCode::Help:
-        ShowHelp(this);
-        return;
-      case TreeCode::About: {
-        TForm4 about(this);
-        about.exec();
-        return;
-      }
-      case TreeCode::WebSite:
-        OpenWithDesktop(MakerWebAddress());
-        return;
-      default:
-        OpenFormByCode(code, this);
+  switch (code) {
+    case TreeCode::Help:
+      ShowHelp(this);
+      return;
+    case TreeCode::About: {
+      TForm4 about(this);
+      about.exec();
+      return;
     }
-  });
+    case TreeCode::WebSite:
+      if (!MakerWebAddress().isEmpty()) OpenWithDesktop(MakerWebAddress());
+      return;
+    default:
+      OpenFormByCode(code, this);
+  }
 }
 
 void TMainxifrm::closeEvent(QCloseEvent* e) {
@@ -317,18 +340,22 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto* picture = new QLabel(this);
   picture->setPixmap(AboutPicture(QSize(64, 64)));
-  auto* lines = new QLabel(QStringLiteral("青禾幼儿园膳食营养分析系统 V10.4\n%1").arg(QString::fromUtf8(kContactPhone)), this);
-  auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(MakerWebAddress().toHtmlEscaped()), this);
-  connect(link, &QLabel::linkActivated, this, [](const QString& url) { OpenWithDesktop(url); });
+  QString text = QStringLiteral("青禾幼儿园膳食营养分析系统 V10.4");
+  if (!ContactPhoneLine().isEmpty()) text += QLatin1Char('\n') + ContactPhoneLine();
+  auto* lines = new QLabel(text, this);
   auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  auto* online = new QPushButton(QStringLiteral("上网点击在线沟通"), this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(online, &QPushButton::clicked, this, [] { OpenWithDesktop(MakerWebAddress()); });
   auto* grid = new QGridLayout(this);
   grid->addWidget(picture, 0, 0, 2, 1);
   grid->addWidget(lines, 0, 1, 1, 2);
-  grid->addWidget(link, 1, 1, 1, 2);
-  grid->addWidget(online, 2, 1);
+  // The link and the online button only when the maker's address is set.
+  if (QLabel* link = MakeWebLink(this)) {
+    grid->addWidget(link, 1, 1, 1, 2);
+    auto* online = new QPushButton(QStringLiteral("上网点击在线沟通"), this);
+    online->setObjectName(QStringLiteral("onlineButton"));
+    connect(online, &QPushButton::clicked, this, [] { OpenWithDesktop(MakerWebAddress()); });
+    grid->addWidget(online, 2, 1);
+  }
   grid->addWidget(ok, 2, 2);
   setMinimumSize(339, 108);
 }

@@ -2,8 +2,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QLocalServer;
+class QLockFile;
 class QWidget;
 
 // One running copy per data folder. The first copy listens; a later one asks it to
@@ -12,9 +14,11 @@ class SingleInstance : public QObject {
   Q_OBJECT
  public:
   explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
+  ~SingleInstance() override;
   // True when another copy answered (it was asked to come forward).
   bool askRunningCopy();
-  // Starts listening for later copies.
+  // Starts listening for later copies. False when another copy already listens
+  // (its socket is left alone) or the socket cannot be made.
   bool listen();
   // The window to raise when a later copy asks.
   void setWindow(QWidget* w) { window_ = w; }
@@ -24,7 +28,9 @@ class SingleInstance : public QObject {
   void raiseRequested();
 
  private:
+  bool connectsToRunningCopy() const;
   QString name_;
   QLocalServer* server_ = nullptr;
+  std::unique_ptr<QLockFile> lock_;
   QPointer<QWidget> window_;
 };

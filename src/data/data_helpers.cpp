@@ -4,6 +4,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 
 QString FoundFoodId;
 
@@ -33,33 +34,25 @@ QString NextNumber(const QString& column, const QString& table, int width) {
 }
 
 bool FindChildren(const QString& numberPattern, const QString& classPattern) {
-  try {
-    frmDM->SearchResult = Db().query(
-        QStringLiteral("select * from StudentInfo where 编号 like ? and 班级类别 like ?"), {numberPattern, classPattern});
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-  }
+  frmDM->SearchResult = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] {
+    return Db().query(QStringLiteral("select * from StudentInfo where 编号 like ? and 班级类别 like ?"),
+                      {numberPattern, classPattern});
+  });
   return !frmDM->SearchResult.empty();
 }
 
 bool LookupFoodByName(const QString& name) {
-  std::optional<Row> r;
-  try {
-    r = Db().queryOne(QStringLiteral("select foodid,foodname from FoodNutrition where foodname = ?"), {name});
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-  }
+  const std::optional<Row> r = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] {
+    return Db().queryOne(QStringLiteral("select foodid,foodname from FoodNutrition where foodname = ?"), {name});
+  });
   if (!r) return false;
   FoundFoodId = r->text("foodid");
   return true;
 }
 
 bool IsRichInCarotene(const QString& foodId) {
-  std::optional<Row> r;
-  try {
-    r = Db().queryOne(QStringLiteral("select carotene from FoodNutrition where foodid = ?"), {foodId});
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据连接错误，请重新操作"));
-  }
+  const std::optional<Row> r = FailOnDbError(QStringLiteral("数据连接错误，请重新操作"), [&] {
+    return Db().queryOne(QStringLiteral("select carotene from FoodNutrition where foodid = ?"), {foodId});
+  });
   return r && !r->isNull("carotene") && r->number("carotene") > 850.0;
 }

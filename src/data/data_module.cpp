@@ -2,6 +2,7 @@
 
 #include "data/messages.h"
 #include "data/paths.h"
+#include "data/schema.h"
 #include "data/settings.h"
 
 TfrmDM* frmDM = nullptr;
@@ -18,7 +19,16 @@ void TfrmDM::DataModuleCreate() { DataModuleCreate(DatabasePath(), DatabasePassw
 void TfrmDM::DataModuleCreate(const QString& path, const QString& password) {
   closeConnection();
   path_ = path;
-  db_ = std::make_unique<Database>(path, password);
+  auto db = std::make_unique<Database>(path, password);
+  // A database of the right key without the program's tables is not ours.
+  if (!db->tableExists(QStringLiteral("Operator"))) throw DbError(26, OpenFailureText(path, 26, QString()));
+  db_ = std::move(db);
+  // An older database gets its unique food numbers here; one it cannot get them for
+  // (shared numbers, a locked file) still opens.
+  try {
+    EnsureUniqueFoodNumbers(*db_);
+  } catch (const DbError&) {
+  }
 }
 
 void TfrmDM::closeConnection() {

@@ -54,17 +54,47 @@ bool Row::isNull(const QString& name) const { return value(name).isNull(); }
 
 // ---- Database ----
 
+QString OpenFailureText(const QString& path, int code, const QString& engineText) {
+  QString why;
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_EMPTY:
+      why = QStringLiteral("数据库密码不正确，或文件不是本系统的数据库");
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      why = QStringLiteral("另一个程序正在使用该数据库，请关闭那个程序后再试");
+      break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      why = QStringLiteral("没有读写该文件的权限，或文件所在的文件夹不可用（%1）").arg(engineText);
+      break;
+    default:
+      why = QStringLiteral("数据库引擎报告错误（%1）").arg(engineText);
+  }
+  return QStringLiteral("无法打开数据库“%1”：%2").arg(QDir::toNativeSeparators(path), why);
+}
+
 Database::Database(const QString& path, const QString& password, Mode mode) : path_(path) {
   if (mode == Mode::OpenExisting && !QFileInfo(path).isFile()) {
     throw DbError(SQLITE_CANTOPEN, QStringLiteral("找不到数据库文件“%1”").arg(QDir::toNativeSeparators(path)));
   }
-  const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+  // The engine takes an empty file for a new database with no tables: it is damaged.
+  if (mode == Mode::OpenExisting && QFileInfo(path).size() == 0) {
+    throw DbError(SQLITE_NOTADB, OpenFailureText(path, SQLITE_NOTADB, QString()));
+  }
+  // One connection per thread (the program has one): no engine mutex taken per call,
+  // which reading every column of every row would otherwise pay for.
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("无法打开数据库");
+    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
     sqlite3_close(db_);
     db_ = nullptr;
-    throw DbError(rc, QStringLiteral("无法打开数据库“%1”：%2").arg(QDir::toNativeSeparators(path), msg));
+    throw DbError(rc, OpenFailureText(path, rc, msg));
   }
   const QByteArray key = password.toUtf8();
   sqlite3_key(db_, key.constData(), key.size());
@@ -72,11 +102,10 @@ Database::Database(const QString& path, const QString& password, Mode mode) : pa
   // A wrong key or a file that is no database shows at the first read.
   rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-    if (rc == SQLITE_NOTADB) msg = QStringLiteral("数据库密码不正确，或文件不是本系统的数据库");
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_close(db_);
     db_ = nullptr;
-    throw DbError(rc, QStringLiteral("无法打开数据库“%1”：%2").arg(QDir::toNativeSeparators(path), msg));
+    throw DbError(rc, OpenFailureText(path, rc, msg));
   }
   sqlite3_exec(db_, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
 }
@@ -192,25 +221,29 @@ Rows Database::query(const QString& sql, const QVariantList& params) {
   }
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    QVector<QVariant> values(n);
+    QVector<QVariant> values;
+    values.reserve(n);
     for (int i = 0; i < n; ++i) {
       switch (sqlite3_column_type(s, i)) {
         case SQLITE_INTEGER:
-          values[i] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, i)));
+          values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(s, i)));
           break;
         case SQLITE_FLOAT:
-          values[i] = QVariant(sqlite3_column_double(s, i));
+          values.emplace_back(sqlite3_column_double(s, i));
           break;
-        case SQLITE_TEXT:
-          values[i] = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                                 sqlite3_column_bytes(s, i)));
+        case SQLITE_TEXT: {
+          // The text pointer first, then its length (the order the engine documents).
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+          values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(s, i)));
           break;
-        case SQLITE_BLOB:
-          values[i] = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)),
-                                          sqlite3_column_bytes(s, i)));
+        }
+        case SQLITE_BLOB: {
+          const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, i));
+          values.emplace_back(QByteArray(blob, sqlite3_column_bytes(s, i)));
           break;
+        }
         default:
-          values[i] = QVariant();
+          values.emplace_back();
       }
     }
     rows.emplace_back(header, std::move(values));
@@ -287,6 +320,14 @@ bool IsSafeIdentifier(const QString& name) {
 
 // ---- Compaction ----
 
+namespace {
+// "~CP" + eight hex digits + ".tmp": the name of a compaction copy and nothing else.
+const QRegularExpression& CompactionCopyName() {
+  static const QRegularExpression re(QStringLiteral("^~CP[0-9a-fA-F]{8}\\.tmp$"));
+  return re;
+}
+}  // namespace
+
 bool CompactDatabaseFile(const QString& path, const QString& password) {
   const QFileInfo info(path);
   if (!info.isFile()) return false;
@@ -296,27 +337,42 @@ bool CompactDatabaseFile(const QString& path, const QString& password) {
   QFile::remove(tmp);
   bool ok = false;
   try {
-    {
-      // Attached files are opened with the main file's flags: allow creating the copy.
-      Database src(path, password, Database::Mode::CreateIfMissing);
-      // Refuse when another process holds a lock: the copy would miss its writes.
-      src.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-      src.exec(QStringLiteral("COMMIT"));
-      src.exec(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {tmp, password});
-      src.query(QStringLiteral("SELECT sqlcipher_export('compacted')"));
-      src.exec(QStringLiteral("DETACH DATABASE compacted"));
-      src.close();
-    }
-    {
-      // The copy must open with the same key and hold the same tables.
-      Database check(tmp, password);
-      if (check.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok")) throw DbError(1, "check");
-      check.close();
-    }
+    // Attached files are opened with the main file's flags: allow creating the copy.
+    Database src(path, password, Database::Mode::CreateIfMissing);
+    // The lock taken below is kept until the connection closes, i.e. after the rename:
+    // a write committed between copy and rename would otherwise be lost.
+    src.exec(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
+    // Refuses when another connection holds a lock.
+    src.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    src.exec(QStringLiteral("COMMIT"));
+    // Without a KEY clause the copy gets the main file's derived key (and salt), so the
+    // password is stretched once per compaction, not once per file.
+    src.exec(QStringLiteral("ATTACH DATABASE ? AS compacted"), {tmp});
+    src.query(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+    src.exec(QStringLiteral("DETACH DATABASE compacted"));
+    // Read the copy back from disk: it must decrypt and be whole.
+    src.exec(QStringLiteral("ATTACH DATABASE ? AS compacted"), {tmp});
+    const bool whole =
+        src.scalar(QStringLiteral("PRAGMA compacted.integrity_check")).toString() == QLatin1String("ok") &&
+        src.scalar(QStringLiteral("SELECT count(*) FROM compacted.sqlite_master")) ==
+            src.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
+    src.exec(QStringLiteral("DETACH DATABASE compacted"));
+    if (!whole) throw DbError(SQLITE_CORRUPT, QStringLiteral("压缩后的数据库副本不完整"));
     ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+    src.close();
   } catch (...) {
     ok = false;
   }
   if (!ok) QFile::remove(tmp);
   return ok;
+}
+
+int RemoveStaleCompactionCopies(const QString& folder) {
+  int removed = 0;
+  const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("~CP*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& fi : entries) {
+    if (fi.isSymLink() || !fi.isFile() || !CompactionCopyName().match(fi.fileName()).hasMatch()) continue;
+    if (QFile::remove(fi.filePath())) ++removed;
+  }
+  return removed;
 }

@@ -23,6 +23,10 @@ class DbError : public std::runtime_error {
   int code_;
 };
 
+// The Chinese sentence for a database file that cannot be opened: damaged or not ours,
+// held by another program, not readable; the engine's text only in brackets after it.
+QString OpenFailureText(const QString& path, int code, const QString& engineText);
+
 // One result row; columns are found by name without regard to letter case.
 class Row {
  public:
@@ -115,3 +119,8 @@ bool IsSafeIdentifier(const QString& name);
 // Writes a compacted copy of the closed database file with the same key and puts it in
 // place by an atomic rename. False, with the file untouched, on any failure.
 bool CompactDatabaseFile(const QString& path, const QString& password);
+
+// Deletes compaction copies ("~CP" + eight hex digits + ".tmp") that an interrupted
+// compaction left in the folder. Only while no other copy of the program runs on it.
+// Returns how many were removed.
+int RemoveStaleCompactionCopies(const QString& folder);

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <cstdio>
 
+#include "data/database.h"
+
 namespace {
 class StderrSink : public MessageSink {
  public:
@@ -80,4 +82,25 @@ void FailWith(const QString& text) {
   throw SilentAbort{};
 }
 
-QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString ExceptionText(const std::exception& e) {
+  const QString text = QString::fromUtf8(e.what());
+  static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+  if (text.contains(chinese)) return text;
+  // The engine's or library's own words are English: a Chinese sentence comes first.
+  QString sentence = QStringLiteral("程序出错，操作没有完成。");
+  if (const auto* db = dynamic_cast<const DbError*>(&e)) {
+    switch (db->code() & 0xff) {
+      case 5:  // SQLITE_BUSY
+      case 6:  // SQLITE_LOCKED
+        sentence = QStringLiteral("另一个程序正在使用数据库，操作没有完成，请关闭那个程序后再试。");
+        break;
+      case 11:  // SQLITE_CORRUPT
+      case 26:  // SQLITE_NOTADB
+        sentence = QStringLiteral("数据库文件已损坏，或不是本系统的数据库，操作没有完成。");
+        break;
+      default:
+        sentence = QStringLiteral("数据库出错，操作没有完成。");
+    }
+  }
+  return text.isEmpty() ? sentence : QStringLiteral("%1\n（%2）").arg(sentence, text);
+}

@@ -66,6 +66,19 @@ const TableDef kTables[] = {
 
 }  // namespace
 
+bool EnsureUniqueFoodNumbers(Database& db) {
+  const QString index = QString::fromUtf8(kFoodNumberIndex);
+  if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
+          .toInt() > 0)
+    return true;
+  if (!db.tableExists(QStringLiteral("FoodNutrition"))) return false;
+  if (db.queryOne(QStringLiteral("SELECT foodid FROM FoodNutrition WHERE foodid IS NOT NULL "
+                                 "GROUP BY foodid HAVING count(*) > 1 LIMIT 1")))
+    return false;
+  db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON FoodNutrition(foodid)").arg(index));
+  return true;
+}
+
 QStringList SchemaTables() {
   QStringList names;
   for (const TableDef& t : kTables) names << QString::fromUtf8(t.name);
@@ -78,7 +91,7 @@ void CreateSchema(Database& db) {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
                 .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.columns)));
   }
-  db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS FoodNutrition_foodid ON FoodNutrition(foodid)"));
+  EnsureUniqueFoodNumbers(db);
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS StudentInfo_no ON StudentInfo(编号)"));
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TGFY_no ON TGFY(编号)"));
   tx.commit();

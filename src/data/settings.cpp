@@ -23,5 +23,7 @@ QString DatabasePassword() {
 }
 
 QString MakerWebAddress() {
-  return SettingValue("NUTRITION_WEB_ADDRESS", "maker/web", "https://www.example.com/qinghe");
+  return SettingValue("NUTRITION_WEB_ADDRESS", "maker/web", QString()).trimmed();
 }
+
+QString MakerPhone() { return SettingValue("NUTRITION_MAKER_PHONE", "maker/phone", QString()).trimmed(); }

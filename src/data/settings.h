@@ -4,7 +4,9 @@
 // Settings that older versions of the program had built in. Each is read, in this order, from
 // its environment variable, from data1/settings.ini, else the built-in default.
 QString DatabasePassword();        // NUTRITION_DB_PASSWORD, [database] password
+// The maker's contact lines: shown only when set, empty otherwise.
 QString MakerWebAddress();         // NUTRITION_WEB_ADDRESS, [maker] web
+QString MakerPhone();              // NUTRITION_MAKER_PHONE, [maker] phone
 QString SettingValue(const QString& envName, const QString& iniKey, const QString& fallback);
 
 // The built-in database password: one hanzi, three lower-case letters, four digits.

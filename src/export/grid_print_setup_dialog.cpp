@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "data/messages.h"
+#include "data/user_action.h"
 
 GridPrintSetupDialog::GridPrintSetupDialog(GridPrintSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings), font_(settings.printFont), page_(settings.page) {
@@ -76,8 +77,8 @@ GridPrintSetupDialog::GridPrintSetupDialog(GridPrintSettings& settings, QWidget*
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(fontButton, &QPushButton::clicked, this, [this] { runUserAction([&] { chooseFont(); }); });
-  connect(printer, &QPushButton::clicked, this, [this] { runUserAction([&] { printerSetUp(); }); });
+  connectAction(fontButton, &QPushButton::clicked, this, &GridPrintSetupDialog::chooseFont);
+  connectAction(printer, &QPushButton::clicked, this, &GridPrintSetupDialog::printerSetUp);
 
   auto* options = new QVBoxLayout;
   options->addLayout(fontRow);

@@ -104,19 +104,37 @@ int GridPrinter::layout(QPaintDevice* device) {
   const double lineHeight = fm.lineSpacing() + 2 * pad;
   titleHeight_ = QFontMetricsF(titleFont_, device).lineSpacing() + 2 * pad;
 
-  // Columns side by side as far as the page is wide; the rest on further pages.
+  // Columns side by side as far as the page is wide; the rest on further pages, each
+  // led by the repeated columns when they leave room for the widest other column.
+  const int repeat = std::clamp(repeatedColumns_, 0, n);
+  double repeatWidth = 0, widestOther = 0;
+  for (int c = 0; c < n; ++c) {
+    const double w = widths_[static_cast<size_t>(c)];
+    if (c < repeat)
+      repeatWidth += w;
+    else
+      widestOther = std::max(widestOther, w);
+  }
+  const bool repeating = repeat > 0 && repeat < n && repeatWidth + widestOther <= content_.width() + 0.5;
   slices_.clear();
   QList<int> slice;
   double used = 0;
+  int own = 0;  // columns of this page beyond the repeated ones
   for (int c = 0; c < n; ++c) {
     const double w = widths_[static_cast<size_t>(c)];
-    if (!slice.isEmpty() && used + w > content_.width() + 0.5) {
+    if (own > 0 && used + w > content_.width() + 0.5) {
       slices_.append(slice);
       slice.clear();
       used = 0;
+      own = 0;
+      if (repeating) {
+        for (int r = 0; r < repeat; ++r) slice.append(r);
+        used = repeatWidth;
+      }
     }
     slice.append(c);
     used += w;
+    ++own;
   }
   if (!slice.isEmpty() || slices_.isEmpty()) slices_.append(slice);
 

@@ -36,12 +36,16 @@ QString PrintDateHeader(const QDateTime& now);
 
 // Pages of a grid as it is on the screen: its columns, titles and widths, with a page
 // header of three parts (each a list of lines; "\r" in a text also breaks a line) and
-// a page footer. Grids wider than the page continue on further pages.
+// a page footer. Grids wider than the page continue on further pages, each repeating the
+// grid's frozen leading columns so that its rows can still be told apart.
 class GridPrinter : public PagedDocument {
  public:
   GridPrinter();
   void setColumns(const QList<GridPrintColumn>& columns) { columns_ = columns; }
   void setCells(const QList<QStringList>& rows) { cells_ = rows; }
+  // The leading columns printed again at the left of every further page of columns.
+  void setRepeatedColumns(int count) { repeatedColumns_ = count; }
+  int repeatedColumns() const { return repeatedColumns_; }
   const QList<GridPrintColumn>& columns() const { return columns_; }
   int rowCount() const { return cells_.size(); }
 
@@ -70,6 +74,7 @@ class GridPrinter : public PagedDocument {
   QList<GridPrintColumn> columns_;
   QList<QStringList> cells_;
   GridPrintSettings settings_;
+  int repeatedColumns_ = 0;
   // Layout results, in device pixels.
   double dpi_ = 96;
   QFont font_, titleFont_, headerFont_;

@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include "data/messages.h"
+#include "data/user_action.h"
 
 namespace {
 std::function<void(std::shared_ptr<PagedDocument>, const QString&)>& PreviewHook() {
@@ -98,9 +99,9 @@ PrintPreviewWindow::PrintPreviewWindow(std::shared_ptr<PagedDocument> document,
   status_ = new QLabel(this);
   statusBar()->addWidget(status_);
 
-  connect(print_, &QAction::triggered, this, [this] { runUserAction([&] { printAll(); }); });
-  connect(setUp_, &QAction::triggered, this, [this] { runUserAction([&] { pageSetUp(); }); });
-  connect(pdf, &QAction::triggered, this, [this] { runUserAction([&] { saveAsPdf(); }); });
+  connectAction(print_, &QAction::triggered, this, &PrintPreviewWindow::printAll);
+  connectAction(setUp_, &QAction::triggered, this, &PrintPreviewWindow::pageSetUp);
+  connectAction(pdf, &QAction::triggered, this, &PrintPreviewWindow::saveAsPdf);
   connect(prior_, &QAction::triggered, this, [this] { previousPage(); });
   connect(next_, &QAction::triggered, this, [this] { nextPage(); });
   connect(close, &QAction::triggered, this, &QWidget::close);

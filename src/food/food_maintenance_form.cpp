@@ -15,15 +15,19 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "food/food_grid_widget.h"
 #include "food/food_rules.h"
 #include "food/food_store.h"
 #include "food/spell_rules.h"
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
+#include "widgets/readable_fields.h"
+#include "widgets/working_window.h"
 
 namespace {
 constexpr int kSpellLimit = 30;  // width of Spell
+const char* const kDiscardQuestion = "当前的食物信息尚未保存，确认放弃吗";
 }
 
 TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
@@ -37,11 +41,12 @@ TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
   PageControl1->addTab(TabSheet2, QStringLiteral("明细与编辑"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == 1) runUserAction([&] { showEditPage(); });
+  connectAction(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == 1) showEditPage();
   });
   setState(EditState::Browse);
   setFieldsEnabled(false);
+  KeepOpenOnEscape(this);
 }
 
 QWidget* TmainenanceFrm::buildListPage() {
@@ -85,17 +90,17 @@ QWidget* TmainenanceFrm::buildListPage() {
   layout->addWidget(DBGrid1, 1);
   layout->addWidget(navigator);
 
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn1Click(); }); });
+  connectAction(BitBtn1, &QPushButton::clicked, this, &TmainenanceFrm::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TmainenanceFrm::ComboBox1Change);
-  connect(DBGrid1, &DataGrid::rowDoubleClicked, this, [this] { runUserAction([&] { DBGrid1DblClick(); }); });
-  connect(ToolButtonPrint, &QAction::triggered, this, [this] { runUserAction([&] { ToolButtonPrintClick(); }); });
-  connect(DBGrid1, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
-    runUserAction([&] { PopupMenu1Popup(); });
+  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &TmainenanceFrm::DBGrid1DblClick);
+  connectAction(ToolButtonPrint, &QAction::triggered, this, &TmainenanceFrm::ToolButtonPrintClick);
+  connectAction(DBGrid1, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
+    PopupMenu1Popup();
     PopupMenu1->popup(pos);
   });
-  connect(N1, &QAction::triggered, this, [this] { runUserAction([&] { N1Click(); }); });
-  connect(N2, &QAction::triggered, this, [this] { runUserAction([&] { N2Click(); }); });
+  connectAction(N1, &QAction::triggered, this, &TmainenanceFrm::N1Click);
+  connectAction(N2, &QAction::triggered, this, &TmainenanceFrm::N2Click);
   return page;
 }
 
@@ -109,6 +114,7 @@ QWidget* TmainenanceFrm::buildEditPage() {
     const FoodColumnInfo* info = FindFoodColumn(column);
     auto* box = new QLineEdit(page);
     box->setObjectName(column);
+    KeepReadableWhenDisabled(box);  // browsing shows the values disabled
     if (info->isText) box->setMaxLength(info->maxLength);
     auto* label = new QLabel(info->label, page);
     label->setBuddy(box);
@@ -140,11 +146,11 @@ QWidget* TmainenanceFrm::buildEditPage() {
   layout->addStretch();
   layout->addLayout(buttons);
 
-  connect(AddButton, &QPushButton::clicked, this, [this] { runUserAction([&] { AddButtonClick(); }); });
-  connect(ModifyButton, &QPushButton::clicked, this, [this] { runUserAction([&] { ModifyButtonClick(); }); });
-  connect(SaveButton, &QPushButton::clicked, this, [this] { runUserAction([&] { SaveButtonClick(); }); });
-  connect(DeleteButton, &QPushButton::clicked, this, [this] { runUserAction([&] { DeleteButtonClick(); }); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { runUserAction([&] { CancelButtonClick(); }); });
+  connectAction(AddButton, &QPushButton::clicked, this, &TmainenanceFrm::AddButtonClick);
+  connectAction(ModifyButton, &QPushButton::clicked, this, &TmainenanceFrm::ModifyButtonClick);
+  connectAction(SaveButton, &QPushButton::clicked, this, &TmainenanceFrm::SaveButtonClick);
+  connectAction(DeleteButton, &QPushButton::clicked, this, &TmainenanceFrm::DeleteButtonClick);
+  connectAction(CancelButton, &QPushButton::clicked, this, &TmainenanceFrm::CancelButtonClick);
   connect(BackButton, &QPushButton::clicked, this, &QDialog::reject);
   return page;
 }
@@ -161,6 +167,8 @@ void TmainenanceFrm::showEvent(QShowEvent* e) {
 void TmainenanceFrm::FormShow() {
   pending_ = false;
   pendingInsert_ = false;
+  setState(EditState::Browse);
+  setFieldsEnabled(false);
   PageControl1->setCurrentIndex(0);
   Edit1->clear();
   Edit2->clear();
@@ -175,47 +183,73 @@ void TmainenanceFrm::ComboBox1Change(int index) { categoryPattern_ = CategoryPat
 void TmainenanceFrm::BitBtn1Click() {
   const QString number = FoodNumberPattern(Edit1->text());
   const QString name = NamePattern(Edit2->text(), CheckBox1->isChecked());
-  try {
-    DBGrid1->setRows(SearchFoods(Db(), number, name, categoryPattern_));
-    DBGrid1->setCurrentRow(0);  // a new result starts at its first food
-    listLoaded_ = true;
-  } catch (const DbError&) {
-    DBGrid1->setRows({});
-    listLoaded_ = false;
-    FailWith(QStringLiteral("查询食物信息时出错!"));
-  }
+  listLoaded_ = false;
+  DBGrid1->setRowsOrFail([&] { return SearchFoods(Db(), number, name, categoryPattern_); },
+                         QStringLiteral("查询食物信息时出错!"));
+  DBGrid1->setCurrentRow(0);  // a new result starts at its first food
+  listLoaded_ = true;
 }
 
 void TmainenanceFrm::reloadAllFoods() {
-  try {
-    DBGrid1->setRows(ListAllFoods(Db()));
-    listLoaded_ = true;
-  } catch (const DbError&) {
-    DBGrid1->setRows({});
-    listLoaded_ = false;
-    FailWith(QStringLiteral("食物显示出错！"));
-  }
+  listLoaded_ = false;
+  DBGrid1->setRowsOrFail([&] { return ListAllFoods(Db()); }, QStringLiteral("食物显示出错！"));
+  listLoaded_ = true;
 }
 
-void TmainenanceFrm::DBGrid1DblClick() { showEditPage(); }
+void TmainenanceFrm::DBGrid1DblClick() { openCurrentRow(); }
+
+bool TmainenanceFrm::openCurrentRow() {
+  bool keptUnsaved = false;
+  if (pending_) {
+    const std::optional<Row> row = DBGrid1->current();
+    const bool sameRow = !pendingInsert_ && row && row->integer(kFoodRowKey) == editedRowKey_;
+    // Another food must not open under the unsaved row; the user decides which goes.
+    if (!sameRow) {
+      if (AskYesNo(QString::fromUtf8(kDiscardQuestion))) {
+        pending_ = false;
+        pendingInsert_ = false;
+      } else {
+        keptUnsaved = true;
+      }
+    }
+  }
+  showEditPage();
+  return !keptUnsaved && DBGrid1->current().has_value();
+}
 
 void TmainenanceFrm::showEditPage() {
   if (PageControl1->currentIndex() != 1) {
     PageControl1->setCurrentIndex(1);  // comes back here through currentChanged
     return;
   }
-  // An unsaved row stays as the user left it.
-  if (pending_) return;
+  // An unsaved row stays as the user left it, and the list shows it as current.
+  if (pending_) {
+    selectEditedRow();
+    return;
+  }
   setState(EditState::Browse);
   setFieldsEnabled(false);
   loadFields();
+}
+
+void TmainenanceFrm::selectEditedRow() {
+  if (pendingInsert_ || editedRowKey_ < 0) return;
+  const Rows& rows = DBGrid1->rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].integer(kFoodRowKey) != editedRowKey_) continue;
+    if (DBGrid1->currentRow() != static_cast<int>(i)) DBGrid1->setCurrentRow(static_cast<int>(i));
+    return;
+  }
 }
 
 void TmainenanceFrm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }
 
 void TmainenanceFrm::setState(EditState state) {
   state_ = state;
-  const bool browse = state == EditState::Browse;
+  setButtons(state == EditState::Browse);
+}
+
+void TmainenanceFrm::setButtons(bool browse) {
   SaveButton->setEnabled(!browse);
   AddButton->setEnabled(browse);
   ModifyButton->setEnabled(browse);
@@ -269,21 +303,31 @@ void TmainenanceFrm::ModifyButtonClick() {
     pendingInsert_ = false;
   }
   pending_ = true;
-  setState(EditState::Changing);
+  setState(pendingInsert_ ? EditState::Adding : EditState::Changing);
   setFieldsEnabled(true);
   field("foodid")->setFocus();
 }
 
 void TmainenanceFrm::SaveButtonClick() {
-  setState(EditState::Browse);
+  // The buttons go to browse with " 保存" off before the checks; a refused row stays
+  // added or changed, with its fields open, until 修改, 取消 or 删除.
+  setButtons(true);
   SaveButton->setEnabled(false);
-  if (field("foodid")->text().trimmed().isEmpty()) {
+  const QString number = field("foodid")->text().trimmed();
+  if (number.isEmpty()) {
     field("foodid")->setFocus();
     FailWith(QStringLiteral("食物编号不能为空!"));
   }
   if (field("foodname")->text().trimmed().isEmpty()) {
     field("foodname")->setFocus();
     FailWith(QStringLiteral("食物名称不能为空"));
+  }
+  const bool taken = FailOnDbErrorWithDetail(QStringLiteral("保存食物信息时数据库出错！"), [&] {
+    return FoodNumberTaken(Db(), number, pendingInsert_ ? -1 : editedRowKey_);
+  });
+  if (taken) {
+    field("foodid")->setFocus();
+    FailWith(QStringLiteral("相同编号已存在!"));
   }
   FoodValues values;
   for (const QString& column : FoodEditColumns()) {
@@ -300,18 +344,17 @@ void TmainenanceFrm::SaveButtonClick() {
     }
     values.insert(column, number);
   }
-  qint64 key = editedRowKey_;
-  try {
-    if (pendingInsert_)
-      key = InsertFood(Db(), values);
-    else
-      UpdateFood(Db(), key, values);
-  } catch (const DbError& e) {
-    // The database's own refusal; the row stays open for correction.
-    FailWith(e.message());
-  }
+  // The database's refusal, its own text as the detail; the row stays open for correction.
+  const qint64 key = FailOnDbErrorWithDetail(QStringLiteral("保存食物信息时数据库出错！"), [&] {
+    if (!pendingInsert_) {
+      UpdateFood(Db(), editedRowKey_, values);
+      return editedRowKey_;
+    }
+    return InsertFood(Db(), values);
+  });
   pending_ = false;
   pendingInsert_ = false;
+  setState(EditState::Browse);
   setFieldsEnabled(false);
   showSavedRow(key);
 }
@@ -340,7 +383,10 @@ void TmainenanceFrm::showSavedRow(qint64 rowKey) {
   loadFields();
 }
 
-void TmainenanceFrm::CancelButtonClick() {
+void TmainenanceFrm::CancelButtonClick() { discardPending(); }
+
+void TmainenanceFrm::discardPending() {
+  selectEditedRow();
   pending_ = false;
   pendingInsert_ = false;
   setState(EditState::Browse);
@@ -349,18 +395,22 @@ void TmainenanceFrm::CancelButtonClick() {
 }
 
 void TmainenanceFrm::DeleteButtonClick() {
-  setState(EditState::Browse);
-  const std::optional<Row> row = DBGrid1->current();
-  if (!row) return;
-  const QString number = row->text("foodid");
-  if (!AskYesNoFmt(QStringLiteral("您确认要删除编号为'%s'的食物信息吗"), {number})) return;
-  try {
-    DeleteFoodsByNumber(Db(), number);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("删除食物信息时数据库出错！"));
+  // Acts on the row the page shows: an unsaved new row is simply dropped, a shown or
+  // changed food is deleted by its key, whatever row the list has moved to.
+  if (pending_ && pendingInsert_) {
+    discardPending();
+    return;
   }
+  setButtons(true);
+  if (editedRowKey_ < 0) return;
+  const QString failure = QStringLiteral("删除食物信息时数据库出错！");
+  const std::optional<Row> row = FailOnDbError(failure, [&] { return FoodByRowKey(Db(), editedRowKey_); });
+  if (!row) return;
+  if (!AskYesNoFmt(QStringLiteral("您确认要删除编号为'%s'的食物信息吗"), {row->text("foodid")})) return;
+  FailOnDbError(failure, [&] { DeleteFoodByRowKey(Db(), editedRowKey_); });
   pending_ = false;
   pendingInsert_ = false;
+  setState(EditState::Browse);
   setFieldsEnabled(false);
   reloadAllFoods();
   loadFields();
@@ -374,25 +424,23 @@ void TmainenanceFrm::PopupMenu1Popup() {
 }
 
 void TmainenanceFrm::N1Click() {
-  showEditPage();
-  ModifyButtonClick();
+  if (openCurrentRow()) ModifyButtonClick();
 }
 
 void TmainenanceFrm::N2Click() {
   if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
-    QStringList numbers;
-    const QList<int> selected = DBGrid1->selectedRows();
-    if (selected.size() <= 1) {
-      if (const auto row = DBGrid1->current()) numbers << row->text("foodid");
-    } else {
-      for (int r : selected) numbers << DBGrid1->value(r, "foodid").toString();
-    }
-    try {
+    QList<qint64> keys;
+    for (int r : DBGrid1->selectedOrCurrentRows()) keys << DBGrid1->value(r, kFoodRowKey).toLongLong();
+    FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [&] {
       Transaction tx(Db());
-      for (const QString& n : numbers) DeleteFoodsByNumber(Db(), n);
+      for (qint64 key : keys) DeleteFoodByRowKey(Db(), key);
       tx.commit();
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除食物信息时数据库出错！"));
+    });
+    // A changed row that is gone has nothing left to save.
+    if (pending_ && !pendingInsert_ && keys.contains(editedRowKey_)) {
+      pending_ = false;
+      setState(EditState::Browse);
+      setFieldsEnabled(false);
     }
   }
   reloadAllFoods();

@@ -77,6 +77,12 @@ class TmainenanceFrm : public QDialog {
   QWidget* buildListPage();
   QWidget* buildEditPage();
   void setState(EditState state);
+  void setButtons(bool browse);  // the button row of the state table
+  // Opens the list's current row on the edit page, asking first when another row is
+  // unsaved. True when the page then shows that row.
+  bool openCurrentRow();
+  void selectEditedRow();  // the list follows the row being changed
+  void discardPending();
   void setFieldsEnabled(bool on);
   void loadFields();        // the current row, or empty boxes
   void reloadAllFoods();    // after a delete

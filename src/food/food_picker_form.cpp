@@ -13,6 +13,7 @@
 #include "app/form_registry.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "food/food_grid_widget.h"
 #include "food/food_rules.h"
 #include "food/food_store.h"
@@ -57,17 +58,15 @@ TbangzhuFrm::TbangzhuFrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(navigator);
 
   // The list follows every keystroke, tick and category change.
-  connect(Edit1, &QLineEdit::textChanged, this, [this] { runUserAction([&] { search(); }); });
-  connect(CheckBox1, &QCheckBox::toggled, this, [this] { runUserAction([&] { search(); }); });
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
-    runUserAction([&] {
-      categoryPattern_ = CategoryPattern(index);
-      search();
-    });
+  connectAction(Edit1, &QLineEdit::textChanged, this, &TbangzhuFrm::search);
+  connectAction(CheckBox1, &QCheckBox::toggled, this, &TbangzhuFrm::search);
+  connectAction(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    categoryPattern_ = CategoryPattern(index);
+    search();
   });
-  connect(DBGrid1, &DataGrid::rowDoubleClicked, this, [this] { runUserAction([&] { DBGrid1DblClick(); }); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn1Click(); }); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn2Click(); }); });
+  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &TbangzhuFrm::DBGrid1DblClick);
+  connectAction(BitBtn1, &QPushButton::clicked, this, &TbangzhuFrm::BitBtn1Click);
+  connectAction(BitBtn2, &QPushButton::clicked, this, &TbangzhuFrm::BitBtn2Click);
 }
 
 PickedFood TbangzhuFrm::pick() {
@@ -100,17 +99,13 @@ void TbangzhuFrm::FormShow() {
 void TbangzhuFrm::search() {
   if (resetting_) return;
   const QString pattern = NamePattern(Edit1->text(), CheckBox1->isChecked());
-  try {
-    DBGrid1->setRows(PickerSearchFoods(Db(), pattern, categoryPattern_));
-    // Each keystroke's list starts at its first food: "确定" takes the row the user
-    // sees highlighted at the top, not whatever sat at the old position.
-    DBGrid1->setCurrentRow(0);
-    listLoaded_ = true;
-  } catch (const DbError&) {
-    DBGrid1->setRows({});
-    listLoaded_ = false;
-    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-  }
+  listLoaded_ = false;
+  DBGrid1->setRowsOrFail([&] { return PickerSearchFoods(Db(), pattern, categoryPattern_); },
+                         QStringLiteral("数据库连接出错,请检查网络"));
+  // Each keystroke's list starts at its first food: "确定" takes the row the user
+  // sees highlighted at the top, not whatever sat at the old position.
+  DBGrid1->setCurrentRow(0);
+  listLoaded_ = true;
 }
 
 void TbangzhuFrm::choose(const Row& row) {

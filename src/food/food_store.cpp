@@ -37,7 +37,10 @@ Rows SearchFoods(Database& db, const QString& numberPattern, const QString& name
 }
 
 Rows PickerSearchFoods(Database& db, const QString& namePattern, const QString& categoryPattern) {
-  return db.query(kSelect +
+  // Only the columns the picker shows: every keystroke may list the whole table.
+  static const QString select =
+      QStringLiteral("SELECT rowid AS row_key, %1 FROM FoodNutrition ").arg(PickerGridColumns().join(QStringLiteral(", ")));
+  return db.query(select +
                       QStringLiteral("WHERE (Spell LIKE ? ESCAPE '\\' OR foodname LIKE ? ESCAPE '\\') AND foodid "
                                      "LIKE ? ESCAPE '\\'") +
                       kOrder,
@@ -59,8 +62,15 @@ Rows QueryFoodsByNutrient(Database& db, const QString& column, const QString& op
   return db.query(kSelect + QStringLiteral("WHERE %1 IS NOT NULL AND %1 %2 ?").arg(col, op) + kOrder, {value});
 }
 
-int DeleteFoodsByNumber(Database& db, const QString& foodId) {
-  return db.exec(QStringLiteral("DELETE FROM FoodNutrition WHERE foodid = ?"), {foodId});
+bool FoodNumberTaken(Database& db, const QString& foodId, qint64 rowKey) {
+  return db.queryOne(QStringLiteral("SELECT 1 FROM FoodNutrition WHERE foodid = ? AND rowid <> ? AND NOT EXISTS "
+                                    "(SELECT 1 FROM FoodNutrition WHERE rowid = ? AND foodid = ?) LIMIT 1"),
+                     {foodId, rowKey, rowKey, foodId})
+      .has_value();
+}
+
+int DeleteFoodByRowKey(Database& db, qint64 rowKey) {
+  return db.exec(QStringLiteral("DELETE FROM FoodNutrition WHERE rowid = ?"), {rowKey});
 }
 
 qint64 InsertFood(Database& db, const FoodValues& values) {

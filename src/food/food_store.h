@@ -7,15 +7,15 @@
 #include "data/database.h"
 
 // Every row read here carries its row key in the column "row_key" (besides all the
-// columns of FoodNutrition), so that a change writes back exactly that row even when
-// two foods share a number. Rows come in the table's order.
+// columns of FoodNutrition), so that a change or delete touches exactly that row, also
+// in an older database where two foods share a number. Rows come in the table's order.
 inline const char* const kFoodRowKey = "row_key";
 
 // Maintenance search: number, name/spell and category patterns as made by the rules
 // (LIKE with ESCAPE '\'). Name pattern is matched against Spell or foodname.
 Rows SearchFoods(Database& db, const QString& numberPattern, const QString& namePattern,
                  const QString& categoryPattern);
-// Picker search: name/spell and category patterns.
+// Picker search: name/spell and category patterns; row_key and the picker's columns.
 Rows PickerSearchFoods(Database& db, const QString& namePattern, const QString& categoryPattern);
 // All foods.
 Rows ListAllFoods(Database& db);
@@ -27,8 +27,13 @@ std::optional<Row> FoodByRowKey(Database& db, qint64 rowKey);
 // A food whose column is empty never matches.
 Rows QueryFoodsByNutrient(Database& db, const QString& column, const QString& op, double value);
 
-// Deletes every row with this food number; returns the number of rows deleted.
-int DeleteFoodsByNumber(Database& db, const QString& foodId);
+// True when writing this food number into the row with rowKey (-1: a new row) would
+// give the number to a second food: another row has it, and this row has not had it
+// already (an older database may hold twins, which can still be changed).
+bool FoodNumberTaken(Database& db, const QString& foodId, qint64 rowKey = -1);
+
+// Deletes the row with this key; returns the number of rows deleted (0 or 1).
+int DeleteFoodByRowKey(Database& db, qint64 rowKey);
 
 // Column values of one food, by FoodNutrition column name; a null value stores as
 // empty. Columns not in the table throw DbError.

@@ -12,11 +12,13 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "food/food_grid_widget.h"
 #include "food/food_rules.h"
 #include "food/food_store.h"
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
+#include "widgets/working_window.h"
 
 TchaxunFrm::TchaxunFrm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("营养素查询"));
@@ -61,9 +63,10 @@ TchaxunFrm::TchaxunFrm(QWidget* parent) : QDialog(parent) {
 
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TchaxunFrm::ComboBox1Change);
   connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TchaxunFrm::ComboBox2Change);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { runUserAction([&] { BitBtn1Click(); }); });
+  connectAction(BitBtn1, &QPushButton::clicked, this, &TchaxunFrm::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ToolButtonPrint, &QAction::triggered, this, [this] { runUserAction([&] { ToolButtonPrintClick(); }); });
+  connectAction(ToolButtonPrint, &QAction::triggered, this, &TchaxunFrm::ToolButtonPrintClick);
+  KeepOpenOnEscape(this);
 }
 
 void TchaxunFrm::showEvent(QShowEvent* e) {
@@ -87,6 +90,9 @@ bool TchaxunFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TchaxunFrm::FormShow() {
+  // The value text is kept between showings, but one the last query refused would
+  // greet every later opening with an error: the window opens with the initial value.
+  if (!ParseNutrientValue(Edit1->text())) Edit1->setText(QStringLiteral("0"));
   ComboBox1->setCurrentIndex(0);  // 蛋白质
   ComboBox2->setCurrentIndex(0);  // 含量大于
   ComboBox1Change(0);
@@ -107,16 +113,16 @@ void TchaxunFrm::BitBtn1Click() {
   if (ComboBox2->currentText().isEmpty() || Edit1->text().trimmed().isEmpty())
     FailWith(QStringLiteral("条件不能为空"));
   const std::optional<double> value = ParseNutrientValue(Edit1->text());
-  try {
-    if (!value) throw DbError(1, QStringLiteral("not a number"));
-    DBGrid1->setRows(QueryFoodsByNutrient(Db(), column_, op_, *value));
-    DBGrid1->setCurrentRow(0);  // a new result starts at its first food
-    listLoaded_ = true;
-  } catch (const DbError&) {
-    DBGrid1->setRows({});
-    listLoaded_ = false;
-    FailWith(QStringLiteral("查询食物信息时出错!"));
-  }
+  listLoaded_ = false;
+  DBGrid1->setRowsOrFail(
+      [&] {
+        // A value that is no number fails as the query would.
+        if (!value) throw DbError(1, QStringLiteral("not a number"));
+        return QueryFoodsByNutrient(Db(), column_, op_, *value);
+      },
+      QStringLiteral("查询食物信息时出错!"));
+  DBGrid1->setCurrentRow(0);  // a new result starts at its first food
+  listLoaded_ = true;
 }
 
 void TchaxunFrm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }

@@ -12,6 +12,7 @@
 #include "analysis/number_text.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "food/food_picker.h"
 #include "menu/menu_store.h"
 
@@ -68,16 +69,16 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   grid_->horizontalHeader()->setStretchLastSection(true);
   v->addWidget(grid_, 1);
 
-  connect(firstButton_, &QToolButton::clicked, this, &MealListWidget::onFirstClicked);
-  connect(priorButton_, &QToolButton::clicked, this, &MealListWidget::onPriorClicked);
-  connect(nextButton_, &QToolButton::clicked, this, &MealListWidget::onNextClicked);
-  connect(lastButton_, &QToolButton::clicked, this, &MealListWidget::onLastClicked);
-  connect(addButton_, &QToolButton::clicked, this, &MealListWidget::onAddClicked);
-  connect(deleteButton_, &QToolButton::clicked, this, &MealListWidget::onDeleteClicked);
-  connect(editButton_, &QToolButton::clicked, this, &MealListWidget::onEditClicked);
-  connect(saveButton_, &QToolButton::clicked, this, &MealListWidget::onSaveClicked);
-  connect(cancelButton_, &QToolButton::clicked, this, &MealListWidget::onCancelClicked);
-  connect(grid_, &QTableWidget::cellDoubleClicked, this, &MealListWidget::onCellDoubleClicked);
+  connectAction(firstButton_, &QToolButton::clicked, this, &MealListWidget::onFirstClicked);
+  connectAction(priorButton_, &QToolButton::clicked, this, &MealListWidget::onPriorClicked);
+  connectAction(nextButton_, &QToolButton::clicked, this, &MealListWidget::onNextClicked);
+  connectAction(lastButton_, &QToolButton::clicked, this, &MealListWidget::onLastClicked);
+  connectAction(addButton_, &QToolButton::clicked, this, &MealListWidget::onAddClicked);
+  connectAction(deleteButton_, &QToolButton::clicked, this, &MealListWidget::onDeleteClicked);
+  connectAction(editButton_, &QToolButton::clicked, this, &MealListWidget::onEditClicked);
+  connectAction(saveButton_, &QToolButton::clicked, this, &MealListWidget::onSaveClicked);
+  connectAction(cancelButton_, &QToolButton::clicked, this, &MealListWidget::onCancelClicked);
+  connectAction(grid_, &QTableWidget::cellDoubleClicked, this, &MealListWidget::onCellDoubleClicked);
   connect(grid_, &QTableWidget::itemChanged, this, [this] { onItemChanged(); });
   connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateButtons(); });
   // Enter moves to the next cell, after a typed value as well as without an editor.
@@ -200,31 +201,27 @@ void MealListWidget::onNextClicked() { setCurrentRow(grid_->currentRow() + 1); }
 void MealListWidget::onLastClicked() { setCurrentRow(grid_->rowCount() - 1); }
 
 void MealListWidget::onAddClicked() {
-  runUserAction([&] {
-    if (mode_ != Mode::Browsing) save();
-    filling_ = true;
-    const int row = grid_->rowCount();
-    grid_->insertRow(row);
-    grid_->setItem(row, kDishColumn, new QTableWidgetItem(lastDish_));
-    auto* ingredient = new QTableWidgetItem(QString());
-    ingredient->setFlags(ingredient->flags() & ~Qt::ItemIsEditable);
-    grid_->setItem(row, kIngredientColumn, ingredient);
-    auto* grams = new QTableWidgetItem(QString());
-    grams->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid_->setItem(row, kGramsColumn, grams);
-    filling_ = false;
-    mode_ = Mode::Adding;
-    editRow_ = row;
-    grid_->setCurrentCell(row, kDishColumn);
-    updateButtons();
-  });
+  if (mode_ != Mode::Browsing) save();
+  filling_ = true;
+  const int row = grid_->rowCount();
+  grid_->insertRow(row);
+  grid_->setItem(row, kDishColumn, new QTableWidgetItem(lastDish_));
+  auto* ingredient = new QTableWidgetItem(QString());
+  ingredient->setFlags(ingredient->flags() & ~Qt::ItemIsEditable);
+  grid_->setItem(row, kIngredientColumn, ingredient);
+  auto* grams = new QTableWidgetItem(QString());
+  grams->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  grid_->setItem(row, kGramsColumn, grams);
+  filling_ = false;
+  mode_ = Mode::Adding;
+  editRow_ = row;
+  grid_->setCurrentCell(row, kDishColumn);
+  updateButtons();
 }
 
 void MealListWidget::onEditClicked() { beginEdit(grid_->currentRow()); }
 
-void MealListWidget::onSaveClicked() {
-  runUserAction([&] { save(); });
-}
+void MealListWidget::onSaveClicked() { save(); }
 
 void MealListWidget::save() {
   if (mode_ == Mode::Browsing || editRow_ < 0) return;
@@ -240,12 +237,8 @@ void MealListWidget::save() {
   line.pei = ingredient;
   line.id = grid_->item(row, kIngredientColumn)->data(Qt::UserRole).toString();
   line.zhi = grams.trimmed().toDouble();
-  qint64 key = 0;
-  try {
-    key = SaveMenuLine(Db(), meal_, weekday_, ageGroup_, line);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("保存食谱时数据库出错！"));
-  }
+  const qint64 key = FailOnDbError(QStringLiteral("保存食谱时数据库出错！"),
+                                   [&] { return SaveMenuLine(Db(), meal_, weekday_, ageGroup_, line); });
   lastDish_ = dish;
   mode_ = Mode::Browsing;
   editRow_ = -1;
@@ -273,31 +266,25 @@ void MealListWidget::onCancelClicked() {
 }
 
 void MealListWidget::onDeleteClicked() {
-  runUserAction([&] {
-    const int row = grid_->currentRow();
-    if (mode_ != Mode::Browsing || row < 0 || row >= static_cast<int>(lines_.size())) return;
-    if (!AskYesNo(QStringLiteral("删除该记录吗？"))) return;
-    try {
-      DeleteMenuLine(Db(), meal_, lines_[static_cast<size_t>(row)].rowid);
-      lines_ = LoadMealLines(Db(), meal_, weekday_, ageGroup_);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除食谱时数据库出错！"));
-    }
-    showLines(std::min(row, static_cast<int>(lines_.size()) - 1));
-    Q_EMIT linesChanged();
+  const int row = grid_->currentRow();
+  if (mode_ != Mode::Browsing || row < 0 || row >= static_cast<int>(lines_.size())) return;
+  if (!AskYesNo(QStringLiteral("删除该记录吗？"))) return;
+  FailOnDbError(QStringLiteral("删除食谱时数据库出错！"), [&] {
+    DeleteMenuLine(Db(), meal_, lines_[static_cast<size_t>(row)].rowid);
+    lines_ = LoadMealLines(Db(), meal_, weekday_, ageGroup_);
   });
+  showLines(std::min(row, static_cast<int>(lines_.size()) - 1));
+  Q_EMIT linesChanged();
 }
 
 void MealListWidget::onCellDoubleClicked(int row, int column) {
-  runUserAction([&] {
-    if (column != kIngredientColumn || row < 0) return;
-    if (mode_ != Mode::Browsing && row != editRow_) return;
-    beginEdit(row);
-    const PickedFood picked = PickFood(this);
-    filling_ = true;
-    QTableWidgetItem* item = grid_->item(row, kIngredientColumn);
-    item->setText(picked.name);
-    item->setData(Qt::UserRole, picked.id);
-    filling_ = false;
-  });
+  if (column != kIngredientColumn || row < 0) return;
+  if (mode_ != Mode::Browsing && row != editRow_) return;
+  beginEdit(row);
+  const PickedFood picked = PickFood(this);
+  filling_ = true;
+  QTableWidgetItem* item = grid_->item(row, kIngredientColumn);
+  item->setText(picked.name);
+  item->setData(Qt::UserRole, picked.id);
+  filling_ = false;
 }

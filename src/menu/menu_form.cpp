@@ -17,12 +17,14 @@
 #include "analysis/number_text.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "menu/meal_list_widget.h"
 #include "menu/menu_report.h"
 #include "menu/menu_store.h"
 #include "widgets/meal_share_panel.h"
+#include "widgets/working_window.h"
 
 namespace {
 // Width of a snack's list beside its main meal, and of a band.
@@ -129,7 +131,7 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
     for (int m = 2 * b; m < 2 * b + 2; ++m) {
       lists_[m] = new MealListWidget(m, band);
       h->addWidget(lists_[m], m % 2 == 0 ? 1 : 0);
-      connect(lists_[m], &MealListWidget::linesChanged, this, [this] { hideAnalysis(); });
+      connect(lists_[m], &MealListWidget::linesChanged, this, &Tcaipuform::hideAnalysis);
     }
     bandWidgets_[b] = band;
     bands_->addWidget(band);
@@ -156,18 +158,19 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   work->addWidget(analysisBox_);
   outer->addLayout(work, 1);
 
-  connect(weekdayBox_, &QComboBox::currentIndexChanged, this, [this] { onWeekdayChanged(); });
-  connect(ageGroupBox_, &QComboBox::currentIndexChanged, this, [this] { onAgeGroupChanged(); });
-  connect(shares_, &MealSharePanel::ticksChanged, this, &Tcaipuform::onTicksChanged);
-  connect(shares_, &MealSharePanel::shareChanged, this, [this] { onShareChanged(); });
-  connect(boysEdit_, &QLineEdit::textChanged, this, &Tcaipuform::onCountsChanged);
-  connect(girlsEdit_, &QLineEdit::textChanged, this, &Tcaipuform::onCountsChanged);
-  connect(saveCountsButton_, &QPushButton::clicked, this, &Tcaipuform::onSaveCountsClicked);
-  connect(analyseButton_, &QPushButton::clicked, this, &Tcaipuform::onAnalyseClicked);
-  connect(reportButton_, &QPushButton::clicked, this, &Tcaipuform::onReportClicked);
-  connect(exportButton_, &QPushButton::clicked, this, &Tcaipuform::onExportClicked);
-  connect(closeAnalysis, &QPushButton::clicked, this, &Tcaipuform::onCloseAnalysisClicked);
+  connectAction(weekdayBox_, &QComboBox::currentIndexChanged, this, &Tcaipuform::onWeekdayChanged);
+  connectAction(ageGroupBox_, &QComboBox::currentIndexChanged, this, &Tcaipuform::onAgeGroupChanged);
+  connectAction(shares_, &MealSharePanel::ticksChanged, this, &Tcaipuform::onTicksChanged);
+  connectAction(shares_, &MealSharePanel::shareChanged, this, &Tcaipuform::onShareChanged);
+  connectAction(boysEdit_, &QLineEdit::textChanged, this, &Tcaipuform::onCountsChanged);
+  connectAction(girlsEdit_, &QLineEdit::textChanged, this, &Tcaipuform::onCountsChanged);
+  connectAction(saveCountsButton_, &QPushButton::clicked, this, &Tcaipuform::onSaveCountsClicked);
+  connectAction(analyseButton_, &QPushButton::clicked, this, &Tcaipuform::onAnalyseClicked);
+  connectAction(reportButton_, &QPushButton::clicked, this, &Tcaipuform::onReportClicked);
+  connectAction(exportButton_, &QPushButton::clicked, this, &Tcaipuform::onExportClicked);
+  connectAction(closeAnalysis, &QPushButton::clicked, this, &Tcaipuform::onCloseAnalysisClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+  KeepOpenOnEscape(this);
 
   runUserAction([&] { prepare(); });
 }
@@ -197,12 +200,6 @@ void Tcaipuform::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) runUserAction([&] { prepare(); });
 }
 
-void Tcaipuform::keyPressEvent(QKeyEvent* e) {
-  // Escape does not close a working window.
-  if (e->key() == Qt::Key_Escape) return;
-  QDialog::keyPressEvent(e);
-}
-
 void Tcaipuform::prepare() {
   preparing_ = true;
   struct Done {
@@ -225,13 +222,9 @@ void Tcaipuform::prepare() {
   }
   boysEdit_->setEnabled(true);
   girlsEdit_->setEnabled(true);
-  try {
-    if (const auto c = ReadHeadCount(Db(), ageGroup())) {
-      boysEdit_->setText(QString::number(c->first));
-      girlsEdit_->setText(QString::number(c->second));
-    }
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开人数库出错"));
+  if (const auto c = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), ageGroup()); })) {
+    boysEdit_->setText(QString::number(c->first));
+    girlsEdit_->setText(QString::number(c->second));
   }
   // Breakfast, lunch, afternoon snack and dinner ticked; the shares kept.
   MealShares s = shares_->shares();
@@ -256,40 +249,26 @@ void Tcaipuform::loadLists(bool onlyNewlyTicked) {
 void Tcaipuform::hideAnalysis() { analysisBox_->hide(); }
 
 void Tcaipuform::onWeekdayChanged() {
-  runUserAction([&] {
-    hideAnalysis();
-    loadLists();
-  });
+  hideAnalysis();
+  loadLists();
 }
 
 void Tcaipuform::onAgeGroupChanged() {
-  runUserAction([&] {
-    hideAnalysis();
-    loadLists();
-    fillCounts();
-  });
+  hideAnalysis();
+  loadLists();
+  fillCounts();
 }
 
 void Tcaipuform::fillCounts() {
   if (IsAllAges(ageGroup())) {
-    std::pair<qint64, qint64> total;
-    try {
-      total = SumHeadCounts(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("打开人数库出错"));
-    }
+    const auto total = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return SumHeadCounts(Db()); });
     boysEdit_->setEnabled(false);
     girlsEdit_->setEnabled(false);
     boysEdit_->setText(QString::number(total.first));
     girlsEdit_->setText(QString::number(total.second));
     return;
   }
-  std::optional<std::pair<qint64, qint64>> counts;
-  try {
-    counts = ReadHeadCount(Db(), ageGroup());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开人数库出错"));
-  }
+  const auto counts = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), ageGroup()); });
   boysEdit_->setEnabled(true);
   girlsEdit_->setEnabled(true);
   boysEdit_->setText(counts ? QString::number(counts->first) : QString());
@@ -297,15 +276,13 @@ void Tcaipuform::fillCounts() {
 }
 
 void Tcaipuform::onTicksChanged() {
-  runUserAction([&] {
-    hideAnalysis();
-    // A meal ticked again shows its list of the current weekday and age group.
-    if (!preparing_) loadLists(true);
-    const MealShares s = shares_->shares();
-    shownTicks_ = s.ticked;
-    updateBands();
-    updateEquivalents();
-  });
+  hideAnalysis();
+  // A meal ticked again shows its list of the current weekday and age group.
+  if (!preparing_) loadLists(true);
+  const MealShares s = shares_->shares();
+  shownTicks_ = s.ticked;
+  updateBands();
+  updateEquivalents();
 }
 
 void Tcaipuform::updateBands() {
@@ -342,22 +319,16 @@ void Tcaipuform::updateEquivalents() {
 }
 
 void Tcaipuform::onSaveCountsClicked() {
-  runUserAction([&] {
-    QString boys = boysEdit_->text().trimmed();
-    QString girls = girlsEdit_->text().trimmed();
-    if (boys.isEmpty() && girls.isEmpty()) return;
-    const std::optional<qint64> b = HeadCountOf(boys);
-    if (!b) FailWith(QStringLiteral("“%1”不是有效的整数").arg(boys));
-    const std::optional<qint64> g = HeadCountOf(girls);
-    if (!g) FailWith(QStringLiteral("“%1”不是有效的整数").arg(girls));
-    if (boys.isEmpty()) boysEdit_->setText(QStringLiteral("0"));
-    if (girls.isEmpty()) girlsEdit_->setText(QStringLiteral("0"));
-    try {
-      SaveHeadCount(Db(), ageGroup(), *b, *g);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
-    }
-  });
+  QString boys = boysEdit_->text().trimmed();
+  QString girls = girlsEdit_->text().trimmed();
+  if (boys.isEmpty() && girls.isEmpty()) return;
+  const std::optional<qint64> b = HeadCountOf(boys);
+  if (!b) FailWith(QStringLiteral("“%1”不是有效的整数").arg(boys));
+  const std::optional<qint64> g = HeadCountOf(girls);
+  if (!g) FailWith(QStringLiteral("“%1”不是有效的整数").arg(girls));
+  if (boys.isEmpty()) boysEdit_->setText(QStringLiteral("0"));
+  if (girls.isEmpty()) girlsEdit_->setText(QStringLiteral("0"));
+  FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] { SaveHeadCount(Db(), ageGroup(), *b, *g); });
 }
 
 void Tcaipuform::rebuildListing() {
@@ -380,28 +351,22 @@ void Tcaipuform::evaluate() {
 }
 
 void Tcaipuform::onAnalyseClicked() {
-  runUserAction([&] {
-    evaluate();
-    analysisBox_->show();
-  });
+  evaluate();
+  analysisBox_->show();
 }
 
 void Tcaipuform::onReportClicked() {
-  runUserAction([&] {
-    evaluate();
-    auto report = std::make_shared<ReportTemplate>();
-    FillMenuReport(*report, analysis_.evaluation(), listing_);
-    PreviewOptions options;
-    options.caption = QStringLiteral("分析参考报告");
-    ShowPrintPreview(report, options, this);
-  });
+  evaluate();
+  auto report = std::make_shared<ReportTemplate>();
+  FillMenuReport(*report, analysis_.evaluation(), listing_);
+  PreviewOptions options;
+  options.caption = QStringLiteral("分析参考报告");
+  ShowPrintPreview(report, options, this);
 }
 
 void Tcaipuform::onExportClicked() {
-  runUserAction([&] {
-    rebuildListing();
-    ExportMenuListing(listing_);
-  });
+  rebuildListing();
+  ExportMenuListing(listing_);
 }
 
 void Tcaipuform::onCloseAnalysisClicked() { hideAnalysis(); }

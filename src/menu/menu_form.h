@@ -59,7 +59,6 @@ class Tcaipuform : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void loadLists(bool onlyNewlyTicked = false);

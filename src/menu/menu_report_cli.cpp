@@ -5,6 +5,7 @@
 #include "analysis/group_report_cli.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/report_template.h"
 #include "menu/menu_report.h"
 #include "menu/menu_store.h"
@@ -42,11 +43,7 @@ int Run(const QStringList& args, ReportCommandSession& session) {
   MealLists lists;
   MealShares shares = DefaultGroupMealShares();
   for (int m = 0; m < kMealCount; ++m) {
-    try {
-      lists[m] = LoadMealLines(Db(), m, weekday, ageGroup);
-    } catch (const DbError&) {
-      FailWith(MealListFailure(m));
-    }
+    lists[m] = FailOnDbError(MealListFailure(m), [&] { return LoadMealLines(Db(), m, weekday, ageGroup); });
     shares.ticked[m] = !lists[m].empty();
   }
   const std::vector<IntakeRow> rows = MenuIntakeRows(lists, shares);
@@ -54,22 +51,16 @@ int Run(const QStringList& args, ReportCommandSession& session) {
 
   long double boys = 0, girls = 0;
   if (!IsAllAges(ageGroup)) {
-    try {
-      if (const auto counts = ReadHeadCount(Db(), ageGroup)) {
-        boys = MealEquivalent(counts->first, shares);
-        girls = MealEquivalent(counts->second, shares);
-      }
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("打开人数库出错"));
+    if (const auto counts =
+            FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), ageGroup); })) {
+      boys = MealEquivalent(counts->first, shares);
+      girls = MealEquivalent(counts->second, shares);
     }
   }
   const IntakeAnalysis analysis = AnalyseMenu(Db(), ageGroup, boys, girls, rows);
-  Rows listing;
-  try {
-    listing = ReadMenuListing(Db(), weekday, ageGroup, MealsInListing(lists, shares));
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开早餐表出错，请再查"));
-  }
+  Rows listing = FailOnDbError(QStringLiteral("打开早餐表出错，请再查"), [&] {
+    return ReadMenuListing(Db(), weekday, ageGroup, MealsInListing(lists, shares));
+  });
   ReportTemplate report;
   FillMenuReport(report, analysis.evaluation(), std::move(listing));
   if (!report.writePdf(pdf))

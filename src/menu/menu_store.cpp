@@ -3,6 +3,7 @@
 #include "analysis/intake_store.h"
 #include "analysis/nutrient_store.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 
 std::vector<MenuLine> LoadMealLines(Database& db, int meal, const QString& weekday, const QString& ageGroup) {
   const Rows rows = db.query(
@@ -71,31 +72,20 @@ IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double bo
   std::optional<MenuStandard> formed;
   if (!IsAllAges(ageGroup)) {
     if (boyEquivalent + girlEquivalent == 0) FailWith(NoPersonsMessage());
-    StandardRow row;
-    try {
-      row = ReadStandardRow(db, ageGroup.trimmed().toInt());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("查询数据库出错！"));
-    }
+    const StandardRow row = FailOnDbError(QStringLiteral("查询数据库出错！"),
+                                          [&] { return ReadStandardRow(db, ageGroup.trimmed().toInt()); });
     formed = MenuStandardForAge(row, boyEquivalent, girlEquivalent);
   } else {
     std::vector<AgeHeadCount> ages;
     for (int age = 2; age <= 6; ++age) {
       AgeHeadCount a;
-      try {
-        if (const auto counts = ReadHeadCount(db, QString::number(age))) {
-          a.boys = counts->first;
-          a.girls = counts->second;
-        }
-      } catch (const DbError&) {
-        FailWith(QStringLiteral("打开人数库错误"));
+      if (const auto counts = FailOnDbError(QStringLiteral("打开人数库错误"),
+                                            [&] { return ReadHeadCount(db, QString::number(age)); })) {
+        a.boys = counts->first;
+        a.girls = counts->second;
       }
       if (a.boys + a.girls == 0) continue;
-      try {
-        a.row = ReadStandardRow(db, age);
-      } catch (const DbError&) {
-        FailWith(QStringLiteral("查询数据库出错！"));
-      }
+      a.row = FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { return ReadStandardRow(db, age); });
       ages.push_back(a);
     }
     formed = MenuStandardForAll(ages);
@@ -106,10 +96,6 @@ IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double bo
   analysis.setSumsRetinol(false);
   analysis.setStandard(formed->standard);
   analysis.setDivisor(formed->persons);
-  try {
-    LoadIntakeRows(db, analysis, std::move(rows));
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开食物库出错"));
-  }
+  FailOnDbError(QStringLiteral("打开食物库出错"), [&] { LoadIntakeRows(db, analysis, std::move(rows)); });
   return analysis;
 }

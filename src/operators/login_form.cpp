@@ -10,6 +10,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
 #include "widgets/pictures.h"
@@ -52,13 +53,13 @@ TUserlogyfForm1::TUserlogyfForm1(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(Button2);
   grid->addLayout(buttons, 3, 1, 1, 2);
 
-  connect(Button1, &QPushButton::clicked, this, &TUserlogyfForm1::Button1Click);
+  connectAction(Button1, &QPushButton::clicked, this, &TUserlogyfForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TUserlogyfForm1::Button2Click);
 }
 
 void TUserlogyfForm1::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  FormShow();
+  runUserAction([&] { FormShow(); });
 }
 
 void TUserlogyfForm1::keyPressEvent(QKeyEvent* e) {
@@ -68,36 +69,28 @@ void TUserlogyfForm1::keyPressEvent(QKeyEvent* e) {
 }
 
 void TUserlogyfForm1::FormShow() {
-  runUserAction([&] {
-    attempts_ = 0;
-    usercombo->clear();
-    usercombo->addItems(ListOperatorLogins(Db()));
-    if (usercombo->count() > 0) usercombo->setCurrentIndex(0);
-    oppass->setFocus();
-  });
+  attempts_ = 0;
+  usercombo->clear();
+  usercombo->addItems(ListOperatorLogins(Db()));
+  if (usercombo->count() > 0) usercombo->setCurrentIndex(0);
+  oppass->setFocus();
 }
 
 void TUserlogyfForm1::Button1Click() {
-  runUserAction([&] {
-    ++attempts_;
-    if (attempts_ > 3) {
-      ShowWarning(QStringLiteral("你已经错误登录三次"));
-      endProgram_ = true;
-      reject();
-      return;
-    }
-    const QString account = usercombo->currentText().trimmed();
-    std::optional<OperatorRecord> op;
-    try {
-      op = FindEnabledOperator(Db(), account);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("数据库连接出错"));
-    }
-    if (!op) FailWith(QStringLiteral("此操作员不存在!"));
-    if (!VerifyPassword(oppass->text(), op->PWD)) FailWith(QStringLiteral("口令不正确,请重新输入!"));
-    CurrentOperator = *op;
-    accept();
-  });
+  ++attempts_;
+  if (attempts_ > 3) {
+    ShowWarning(QStringLiteral("你已经错误登录三次"));
+    endProgram_ = true;
+    reject();
+    return;
+  }
+  const QString account = usercombo->currentText().trimmed();
+  const std::optional<OperatorRecord> op =
+      FailOnDbError(QStringLiteral("数据库连接出错"), [&] { return FindEnabledOperator(Db(), account); });
+  if (!op) FailWith(QStringLiteral("此操作员不存在!"));
+  if (!VerifyPassword(oppass->text(), op->PWD)) FailWith(QStringLiteral("口令不正确,请重新输入!"));
+  CurrentOperator = *op;
+  accept();
 }
 
 void TUserlogyfForm1::Button2Click() {

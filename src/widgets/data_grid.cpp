@@ -14,6 +14,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "data/messages.h"
+
 namespace {
 int DecimalsOf(const QString& format) { return NumberFormatDecimals(format); }
 bool ToNumber(const QVariant& v, double* out) { return ValueToNumber(v, out); }
@@ -447,6 +449,25 @@ std::optional<Row> DataGrid::current() const {
   const int r = currentRow();
   if (r < 0) return std::nullopt;
   return model_->rows()[static_cast<size_t>(r)];
+}
+
+QList<int> DataGrid::selectedOrCurrentRows() const {
+  const QList<int> selected = selectedRows();
+  if (selected.size() > 1) return selected;
+  const int row = currentRow();
+  return row >= 0 ? QList<int>{row} : QList<int>{};
+}
+
+void DataGrid::setRowsOrFail(const std::function<Rows()>& query, const QString& failure) {
+  Rows rows;
+  try {
+    rows = query();
+  } catch (const DbError&) {
+    // An old list under a failed query would pass for its result.
+    setRows({});
+    FailWith(failure);
+  }
+  setRows(std::move(rows));
 }
 
 QList<int> DataGrid::selectedRows() const {

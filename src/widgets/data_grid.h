@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -84,6 +85,9 @@ class DataGrid : public QWidget {
   void setRows(Rows rows);
   const Rows& rows() const;
   int rowCount() const;
+  // Shows what the query returns; when the query fails (DbError) the grid is emptied
+  // and the action fails with the given message (FailWith).
+  void setRowsOrFail(const std::function<Rows()>& query, const QString& failure);
 
   int currentRow() const;  // -1 when empty
   // Moves to a row and selects only that row (clears a multi-row selection).
@@ -92,6 +96,9 @@ class DataGrid : public QWidget {
   // Selected rows in the order the user selected them (positions in the grid).
   QList<int> selectedRows() const;
   void selectRows(const QList<int>& rows);  // in this order; the last becomes current
+  // The rows an action on "the selection" works on: the selected rows when several are
+  // selected, else the current row; empty when the grid is.
+  QList<int> selectedOrCurrentRows() const;
 
   void setMultiSelect(bool on);
   bool multiSelect() const { return multiSelect_; }

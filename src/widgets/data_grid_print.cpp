@@ -29,6 +29,11 @@ std::shared_ptr<GridPrinter> MakeGridPrinter(const DataGrid* grid) {
   }
   printer->setColumns(columns);
   printer->setCells(cells);
+  // The frozen leading columns identify a row on every page.
+  int repeated = 0;
+  for (int c = 0; c < std::min(grid->frozenColumns(), static_cast<int>(cols.size())); ++c)
+    if (cols[c].visible) ++repeated;
+  printer->setRepeatedColumns(repeated);
   return printer;
 }
 

@@ -25,32 +25,22 @@
 #include "analysis/nutrient_evaluation_dialog.h"
 #include "data/clock.h"
 #include "food/food_picker.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/nutrient_bars.h"
 
 namespace {
 
-class GroupAnalysisFormTest : public ::testing::Test {
+class GroupAnalysisFormTest : public WindowTestFor<TselectForm> {
  protected:
-  void SetUp() override {
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 10), QTime(9, 0)); });
+  GroupAnalysisFormTest() {
+    setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
     SetAnalysisDialogRunnerForTests([this](QDialog* d) {
       shown.append(d);
       d->show();  // runs its show handler without blocking
       return 0;
     });
-    form = new TselectForm;
-    form->show();
-  }
-  void TearDown() override {
-    delete form;
-    SetAnalysisDialogRunnerForTests({});
-    SetFoodPicker({});
-    SetClockForTests({});
   }
 
   // Equivalent head count typed straight into an age's total row (no per-day or per-meal entry).
@@ -64,7 +54,7 @@ class GroupAnalysisFormTest : public ::testing::Test {
   }
   void add(const QString& name, const QString& amount, const QString& unit, const QString& price) {
     form->setEntry(name, amount, unit, price);
-    clickButton(form, "增加");
+    click(form, "增加");
   }
   // A control of the window by its object name (the first of its type without one).
   template <class T>
@@ -75,9 +65,7 @@ class GroupAnalysisFormTest : public ::testing::Test {
   }
   int rowsInFood() { return home.db().scalar("select count(*) from food").toInt(); }
 
-  TempHome home;
-  RecordingSink sink;
-  TselectForm* form = nullptr;
+  TselectForm* form = window.get();
   QList<QDialog*> shown;
 };
 
@@ -104,7 +92,7 @@ TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
 }
 
 TEST_F(GroupAnalysisFormTest, MealSharesAndTheirColumns) {
-  MealSharePanel* meals = form->mealPanel();
+  MealSharePanel* meals = child<MealSharePanel>();
   meals->SpinEdit[kLunch]->setValue(40);
   EXPECT_EQ(form->remainderText(), "0");
   meals->SpinEdit[kLunch]->stepUp();
@@ -118,7 +106,7 @@ TEST_F(GroupAnalysisFormTest, MealSharesAndTheirColumns) {
   EXPECT_EQ(form->remainderText(), "30");
 
   // Per-meal entry off hides every meal column; a meal tick switches it on again.
-  clickButton(form, "每餐人数输入");
+  click(form, "每餐人数输入");
   EXPECT_FALSE(form->gridColumnShown(2));
   meals->CheckBox[kMorningSnack]->click();
   EXPECT_TRUE(form->perMealEntry());
@@ -143,7 +131,7 @@ TEST_F(GroupAnalysisFormTest, HeadCountGridComputesEquivalents) {
 
   // Per-day entry off: only the total rows stay, cells holding "0" are emptied.
   form->typeIntoCell(19, 4, "20");
-  clickButton(form, "每天人数输入");
+  click(form, "每天人数输入");
   EXPECT_FALSE(form->gridRowShown(18));
   EXPECT_TRUE(form->gridRowShown(23));
   EXPECT_TRUE(form->cell(23, 3).isEmpty());
@@ -155,7 +143,7 @@ TEST_F(GroupAnalysisFormTest, AgeRangeRule) {
   child<QSpinBox>("youngestAgeSpin")->setValue(5);
   EXPECT_EQ(form->oldestAge(), 5);
   for (int age = 0; age < kAges; ++age) EXPECT_EQ(form->gridRowShown(TotalRowOf(age)), age == 5) << age;
-  clickButton(form, "每天人数输入");
+  click(form, "每天人数输入");
   EXPECT_FALSE(form->perDayEntry());
   child<QSpinBox>("oldestAgeSpin")->setValue(3);  // lowering the oldest lowers the youngest
   EXPECT_EQ(form->youngestAge(), 3);
@@ -163,7 +151,7 @@ TEST_F(GroupAnalysisFormTest, AgeRangeRule) {
 }
 
 TEST_F(GroupAnalysisFormTest, NextStepWithoutHeadCounts) {
-  clickButton(form, "下一步");
+  click(form, "下一步");
   EXPECT_EQ(sink.last(), "没有加入人数");
   EXPECT_TRUE(form->onIntakePage());
   EXPECT_EQ(form->W(), 0);
@@ -174,7 +162,7 @@ TEST_F(GroupAnalysisFormTest, NextStepWithoutHeadCounts) {
 
 TEST_F(GroupAnalysisFormTest, ImplausibleHeadCountsAreRefusedInChinese) {
   groupOf(3, "4.9e-324");
-  clickButton(form, "下一步");
+  click(form, "下一步");
   EXPECT_EQ(sink.last(), kHeadCountOutOfRange);
   EXPECT_FALSE(form->onIntakePage());
   EXPECT_EQ(form->W(), 0);
@@ -191,9 +179,9 @@ TEST_F(GroupAnalysisFormTest, IntakePageReadsWholeAndReopensAtTheTop) {
   EXPECT_GE(price.width, metrics.horizontalAdvance(QStringLiteral("12.50元/公斤")) + 8);
 
   // The hint has two plain lines and keeps clear of the tool buttons.
-  child<QStackedWidget>()->setCurrentWidget(form->intakePanel());
+  child<QStackedWidget>()->setCurrentWidget(child<IntakePanel>());
   QApplication::processEvents();
-  auto* hint = form->intakePanel()->findChild<QLabel*>("listHint");
+  auto* hint = child<IntakePanel>()->findChild<QLabel*>("listHint");
   ASSERT_NE(hint, nullptr);
   EXPECT_FALSE(hint->text().contains('|'));
   const int hintBottom = hint->mapTo(form, QPoint(0, hint->height())).y();
@@ -220,12 +208,12 @@ TEST_F(GroupAnalysisFormTest, IntakePageReadsWholeAndReopensAtTheTop) {
 
 TEST_F(GroupAnalysisFormTest, HiddenOrEmptyTotalRowsTakeNoPart) {
   child<QSpinBox>("youngestAgeSpin")->setValue(1);
-  clickButton(form, "每天人数输入");
-  clickButton(form, "每餐人数输入");
+  click(form, "每天人数输入");
+  click(form, "每餐人数输入");
   form->typeIntoCell(TotalRowOf(1), 8, "40");
   form->typeIntoCell(TotalRowOf(4), 8, "30");
   child<QSpinBox>("youngestAgeSpin")->setValue(2);  // age 1 leaves the range
-  clickButton(form, "下一步");
+  click(form, "下一步");
   EXPECT_EQ(form->W(), 30);
   EXPECT_EQ(form->headingText(), "折合人数:30");
   EXPECT_EQ(child<QLabel>("headingLabel")->text(), "折合人数:30");
@@ -237,7 +225,7 @@ TEST_F(GroupAnalysisFormTest, HiddenOrEmptyTotalRowsTakeNoPart) {
 
 TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
   groupOf(1, "50");  // age 1 of the test seed: protein 40 g
-  clickButton(form, "下一步");
+  click(form, "下一步");
   ASSERT_EQ(form->W(), 50);
   ASSERT_EQ(form->groupStandard()[kProtein], 40);
   EXPECT_EQ(child<QComboBox>("unitBox")->currentText(), "公斤");
@@ -275,7 +263,7 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
 
   // Double-click loads the row back; "修改" keeps its key.
   child<DataGrid>("foodList")->setCurrentRow(0);
-  form->intakePanel()->onRowDoubleClicked();
+  act([&] { child<IntakePanel>()->onRowDoubleClicked(); });
   EXPECT_EQ(child<QLineEdit>("foodNameBox")->text(), "蛋白测试");
   EXPECT_EQ(child<QLineEdit>("amountEdit")->text(), "2");
   EXPECT_EQ(child<QLineEdit>("unitPriceEdit")->text(), "3.5");
@@ -284,7 +272,7 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
   child<QLineEdit>("amountEdit")->setText("40");
   child<QComboBox>("unitBox")->setCurrentIndex(2);  // 两: 40 两 = 2000 g
   child<QLineEdit>("amountEdit")->setText("474");          // 474 两 = 23.7 kg: ratio 2.37
-  clickButton(form, "修改");
+  click(form, "修改");
   row = home.db().queryOne("select * from food where id='0001'");
   EXPECT_EQ(row->number("sheru"), 23700);
   EXPECT_EQ(row->text("price"), "3.5元/两");
@@ -305,8 +293,8 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
 
   // "取消" leaves the row as it was.
   child<DataGrid>("foodList")->setCurrentRow(1);
-  form->intakePanel()->onRowDoubleClicked();
-  clickButton(form, "取消");
+  act([&] { child<IntakePanel>()->onRowDoubleClicked(); });
+  click(form, "取消");
   EXPECT_TRUE(child<QLineEdit>("foodNameBox")->text().isEmpty());
   EXPECT_FALSE(findButton(form, "删除")->isHidden());
 
@@ -314,15 +302,15 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
   add("大白菜", "1", "公斤", "1");
   ASSERT_EQ(rowsInFood(), 3);
   sink.answers.enqueue(false);
-  clickButton(form, "删除");
+  click(form, "删除");
   EXPECT_EQ(sink.last(), "确认要注销所选中的项吗");
   EXPECT_EQ(rowsInFood(), 3);
   child<DataGrid>("foodList")->selectRows({0, 2});
-  clickButton(form, "删除");
+  click(form, "删除");
   EXPECT_EQ(rowsInFood(), 1);
   EXPECT_EQ(home.db().scalar("select id from food").toString(), "0002");
   child<DataGrid>("foodList")->setCurrentRow(0);
-  clickButton(form, "删除");
+  click(form, "删除");
   EXPECT_EQ(rowsInFood(), 0);
   for (int n = 0; n < kNutrientCount; ++n) EXPECT_EQ(child<NutrientBars>()->barWidth(n), 0) << n;
   EXPECT_EQ(form->totalCost(), 0);
@@ -330,7 +318,7 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
 
 TEST_F(GroupAnalysisFormTest, EntryChecks) {
   groupOf(3, "40");
-  clickButton(form, "下一步");
+  click(form, "下一步");
   sink.clear();
   struct Case {
     QString name, amount, price, message;
@@ -363,43 +351,43 @@ TEST_F(GroupAnalysisFormTest, EntryChecks) {
 
   // The food name comes from the picker; leaving it without a choice empties the box.
   SetFoodPicker([](QWidget*) { return PickedFood{"011101", "稻米"}; });
-  form->intakePanel()->onFoodNameDoubleClicked();
+  act([&] { child<IntakePanel>()->onFoodNameDoubleClicked(); });
   EXPECT_EQ(child<QLineEdit>("foodNameBox")->text(), "稻米");
   SetFoodPicker([](QWidget*) { return PickedFood{}; });
-  form->intakePanel()->onFoodNameDoubleClicked();
+  act([&] { child<IntakePanel>()->onFoodNameDoubleClicked(); });
   EXPECT_TRUE(child<QLineEdit>("foodNameBox")->text().isEmpty());
 
   // Deleting from an empty list asks nothing.
   sink.clear();
-  clickButton(form, "删除");
+  click(form, "删除");
   EXPECT_TRUE(sink.boxes.isEmpty());
 }
 
 TEST_F(GroupAnalysisFormTest, PreviousStepKeepsTheListAndNextStepReevaluates) {
   groupOf(3, "40");
-  clickButton(form, "下一步");
+  click(form, "下一步");
   add("稻米", "10", "公斤", "2");
   const long double before = form->evaluation().ratio[kEnergy];
-  clickButton(form, "上一步");
+  click(form, "上一步");
   EXPECT_FALSE(form->onIntakePage());
   form->typeIntoCell(TotalRowOf(3), 8, "80");
-  clickButton(form, "下一步");
+  click(form, "下一步");
   EXPECT_EQ(rowsInFood(), 1);
   EXPECT_NEAR((double)form->evaluation().ratio[kEnergy], (double)before / 2, 1e-12);
   // "退出" empties the list.
-  clickButton(form, "退出");
+  click(form, "退出");
   EXPECT_EQ(rowsInFood(), 0);
 }
 
 TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {
   groupOf(3, "40");
-  clickButton(form, "下一步");
-  clickButton(form, "饼图");
+  click(form, "下一步");
+  click(form, "饼图");
   EXPECT_EQ(sink.last(), "您未加入食物!");
   EXPECT_TRUE(shown.isEmpty());
 
   add("稻米", "1", "公斤", "");
-  clickButton(form, "饼图");
+  click(form, "饼图");
   ASSERT_EQ(shown.size(), 1);
   auto* pies = qobject_cast<Tfenbuform*>(shown.last());
   ASSERT_NE(pies, nullptr);
@@ -408,7 +396,7 @@ TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {
   EXPECT_EQ(pies->visibleChart(), 1);
   EXPECT_EQ(pies->verdictLines().first(), "不合理。");
   EXPECT_EQ(pies->verdictLines().size(), 3);
-  clickButton(pies, "蛋白质的食物来源分布");
+  click(pies, "蛋白质的食物来源分布");
   EXPECT_EQ(pies->visibleChart(), 3);
   EXPECT_EQ(home.db().scalar("select fei from foodyou").toDouble(), 1.0);
   pies->close();
@@ -416,9 +404,9 @@ TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {
 
 TEST_F(GroupAnalysisFormTest, PieSlicesDifferInColourAndInGrey) {
   groupOf(3, "40");
-  clickButton(form, "下一步");
+  click(form, "下一步");
   add("稻米", "1", "公斤", "");
-  clickButton(form, "饼图");
+  click(form, "饼图");
   auto* pies = qobject_cast<Tfenbuform*>(shown.last());
   ASSERT_NE(pies, nullptr);
   const auto* series = qobject_cast<QPieSeries*>(pies->chart(1)->series().value(0));
@@ -435,13 +423,13 @@ TEST_F(GroupAnalysisFormTest, PieSlicesDifferInColourAndInGrey) {
 
 TEST_F(GroupAnalysisFormTest, FoodsWithoutEnergyOrProteinShowADash) {
   groupOf(3, "40");
-  clickButton(form, "下一步");
+  click(form, "下一步");
   add("无能量测试", "1", "公斤", "");
-  clickButton(form, "饼图");
+  click(form, "饼图");
   auto* pies = qobject_cast<Tfenbuform*>(shown.last());
   ASSERT_NE(pies, nullptr);
   EXPECT_EQ(pies->verdictLines(), QStringList({"—"}));
-  clickButton(pies, "热能的营养素来源分布");
+  click(pies, "热能的营养素来源分布");
   EXPECT_EQ(pies->verdictLines(), QStringList({"—"}));
   EXPECT_EQ(home.db().scalar("select count(*) from fooddbz").toInt(), 1);
   pies->close();

@@ -5,7 +5,7 @@
 #include <iconv.h>
 
 #include "analysis/group_file_rules.h"
-#include "group_file_sample.h"
+#include "three_year_old_sample.h"
 
 namespace {
 

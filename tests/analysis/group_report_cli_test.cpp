@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <unistd.h>
 
 #include "analysis/group_file_rules.h"
 #include "analysis/group_report_cli.h"
-#include "group_file_sample.h"
+#include "three_year_old_sample.h"
+#include "support/pdf_text.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -34,13 +34,6 @@ CommandRun RunCommand(const QStringList& args) {
   back.open(QIODevice::ReadOnly);
   r.errors = QString::fromLocal8Bit(back.readAll());
   return r;
-}
-
-QString PdfText(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString WriteFile(const QString& path, const QByteArray& bytes) {

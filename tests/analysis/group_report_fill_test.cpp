@@ -9,26 +9,17 @@
 #include "analysis/intake_store.h"
 #include "data/paths.h"
 #include "support/recording_sink.h"
+#include "support/pdf_text.h"
+#include "three_year_old_sample.h"
 #include "support/temp_home.h"
 
 namespace {
-
-QString PdfText(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Twenty 3-year-olds with 20 / 20 / 18 over five days give W = 59; four-year-olds
 // typed as an equivalent total of 0 take no part.
 GroupSetup SetupOf59(const QDate& start) {
   GroupSetup s = DefaultGroupSetup(start.addDays(5));
-  for (int r = 18; r < 23; ++r) {
-    s.cells[r][2] = "20";
-    s.cells[r][4] = "20";
-    s.cells[r][5] = "18";
-  }
+  FillThreeYearOldDays(s.cells);
   RecomputeGrid(s.cells, s.meals, s.perDay, s.perMeal);
   return s;
 }

@@ -16,17 +16,16 @@
 #include "export/word_document.h"
 #include "export/print_preview.h"
 #include "operators/operator_store.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
+#include "three_year_old_sample.h"
 
 namespace {
 
-class GroupReportWindowTest : public ::testing::Test {
+class GroupReportWindowTest : public WindowTestFor<TselectForm> {
  protected:
-  void SetUp() override {
+  GroupReportWindowTest() {
     qputenv("HOME", user.path().toLocal8Bit());
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 10), QTime(9, 0)); });
+    setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
     SetPreviewHookForTests([this](std::shared_ptr<PagedDocument> d, const QString& caption) {
       previews.append({caption, std::dynamic_pointer_cast<ReportTemplate>(d)});
     });
@@ -36,31 +35,22 @@ class GroupReportWindowTest : public ::testing::Test {
     });
     InstallGroupReportActions();
     CurrentOperator.OperatorName = QStringLiteral("管理员");
-    form = new TselectForm;
-    form->show();
   }
-  void TearDown() override {
-    delete form;
-    SetGroupFileDialogForTests({});
-    SetPreviewHookForTests({});
-    SetClockForTests({});
-    qputenv("HOME", oldHome);
-  }
+  ~GroupReportWindowTest() override { qputenv("HOME", oldHome); }
 
   // Twenty 3-year-olds: 20 / 20 / 18 on each of five days, W = 59.
   void fillSetup() {
     form->setYoungestAge(3);
     form->setOldestAge(3);
-    for (int r = 18; r < 23; ++r) {
-      form->setCell(r, 2, "20");
-      form->setCell(r, 4, "20");
-      form->setCell(r, 5, "18");
-    }
+    HeadCountCells cells;
+    FillThreeYearOldDays(cells);
+    for (int r = 18; r < 23; ++r)
+      for (int c : {2, 4, 5}) form->setCell(r, c, cells[r][c]);
     form->recomputeGrid();
   }
   void add(const QString& name, const QString& amount) {
     form->setEntry(name, amount, QStringLiteral("公斤"), "4");
-    clickButton(form, "增加");
+    click(form, "增加");
   }
 
   struct Dialog {
@@ -74,9 +64,7 @@ class GroupReportWindowTest : public ::testing::Test {
   };
   QByteArray oldHome = qgetenv("HOME");
   QTemporaryDir user;
-  TempHome home;
-  RecordingSink sink;
-  TselectForm* form = nullptr;
+  TselectForm* form = window.get();
   QList<Preview> previews;
   QList<Dialog> dialogs;
   QString chosen;
@@ -86,16 +74,16 @@ class GroupReportWindowTest : public ::testing::Test {
 
 TEST_F(GroupReportWindowTest, ReportButtonsPreviewTheFilledReports) {
   fillSetup();
-  clickButton(form, "下一步");
+  click(form, "下一步");
   ASSERT_TRUE(form->onIntakePage());
-  clickButton(form, "分析报告打印");
+  click(form, "分析报告打印");
   EXPECT_EQ(sink.last(), QStringLiteral("请先增加食谱！"));
   EXPECT_TRUE(previews.isEmpty());
 
   add(QStringLiteral("稻米"), "12");
   add(QStringLiteral("鸡蛋"), "3");
   sink.clear();
-  clickButton(form, "分析报告打印");
+  click(form, "分析报告打印");
   ASSERT_EQ(previews.size(), 1) << sink.last().toStdString();
   const auto& report = previews[0].report;
   EXPECT_EQ(report->text("STime"), QStringLiteral("折合人数:59"));
@@ -104,7 +92,7 @@ TEST_F(GroupReportWindowTest, ReportButtonsPreviewTheFilledReports) {
   EXPECT_EQ(report->text("MA3"), form->evaluation().ratioText(0));
   EXPECT_EQ(report->rows().size(), 2u);
 
-  form->onStatisticsClicked();
+  act([&] { form->onStatisticsClicked(); });
   ASSERT_EQ(previews.size(), 2);
   EXPECT_EQ(previews[1].report->text("memo2"), QStringLiteral("折合人数:59"));
   EXPECT_EQ(previews[1].report->text("Memo6"), QStringLiteral("填报人:管理员"));
@@ -115,8 +103,8 @@ TEST_F(GroupReportWindowTest, SaveCloseAndOpenRestoresTheAnalysis) {
   fillSetup();
   form->setCell(18, 3, "19");
   form->recomputeGrid();
-  clickButton(form, "下一步");
-  clickButton(form, "保存");
+  click(form, "下一步");
+  click(form, "保存");
   EXPECT_EQ(sink.last(), QStringLiteral("食谱不能为空"));
 
   add(QStringLiteral("稻米"), "12");
@@ -126,7 +114,7 @@ TEST_F(GroupReportWindowTest, SaveCloseAndOpenRestoresTheAnalysis) {
   const long double W = form->W();
 
   chosen = user.path() + "/ysfx/food/" + QStringLiteral("2024-03-10的食谱资料.txt");
-  clickButton(form, "保存");
+  click(form, "保存");
   ASSERT_EQ(dialogs.size(), 1);
   EXPECT_TRUE(dialogs[0].save);
   EXPECT_EQ(dialogs[0].proposed, QStringLiteral("2024-03-10的食谱资料.txt"));
@@ -136,19 +124,19 @@ TEST_F(GroupReportWindowTest, SaveCloseAndOpenRestoresTheAnalysis) {
   // Saving again over it asks first; "no" leaves the file alone.
   sink.answers.enqueue(false);
   QFile::resize(chosen, 10);
-  clickButton(form, "保存");
+  click(form, "保存");
   EXPECT_EQ(sink.last(), QStringLiteral("有相同的文件名要覆盖吗"));
   EXPECT_EQ(QFileInfo(chosen).size(), 10);
   sink.answers.enqueue(true);
-  clickButton(form, "保存");
+  click(form, "保存");
   EXPECT_GT(QFileInfo(chosen).size(), 300);
 
   // Close (退出 empties the list), show again, open the file.
-  clickButton(form, "退出");
+  click(form, "退出");
   form->show();
   EXPECT_EQ(home.db().scalar("select count(*) from food").toInt(), 0);
   sink.clear();
-  clickButton(form, "打开");
+  click(form, "打开");
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.last().toStdString();
   ASSERT_TRUE(form->onIntakePage());
   const GroupSetup after = form->currentSetup();
@@ -171,7 +159,7 @@ TEST_F(GroupReportWindowTest, SaveCloseAndOpenRestoresTheAnalysis) {
   bad.close();
   chosen = bad.fileName();
   form->setYoungestAge(2);
-  clickButton(form, "打开");
+  click(form, "打开");
   EXPECT_EQ(sink.last(), QStringLiteral("选择的群体食谱有错"));
   EXPECT_EQ(form->youngestAge(), 2);
   EXPECT_EQ(home.db().scalar("select count(*) from food").toInt(), 2);
@@ -179,8 +167,8 @@ TEST_F(GroupReportWindowTest, SaveCloseAndOpenRestoresTheAnalysis) {
   // Cancelled dialogs do nothing.
   chosen.clear();
   sink.clear();
-  clickButton(form, "打开");
-  clickButton(form, "保存");
+  click(form, "打开");
+  click(form, "保存");
   EXPECT_TRUE(sink.texts().isEmpty());
 }
 
@@ -191,7 +179,7 @@ TEST_F(GroupReportWindowTest, FileWithoutHeaderKeepsTheSetUp) {
   f.open(QIODevice::WriteOnly);
   f.write(EncodeGb18030(QStringLiteral("食谱\r\n食谱信息\r\n011101\r\n稻米\r\n6000\r\n4元/公斤\r\n24\r\n0001\r\n")));
   f.close();
-  clickButton(form, "打开");
+  click(form, "打开");
   ASSERT_TRUE(form->onIntakePage());
   EXPECT_EQ(form->W(), 59);
   EXPECT_EQ(form->youngestAge(), 3);
@@ -209,7 +197,7 @@ TEST_F(GroupReportWindowTest, WordPrintWritesTheSetUpIntoTheDocumentAndOpensIt) 
   form->setStartDate(QDate(2024, 3, 4));
   fillSetup();
   form->setCell(41, 8, QStringLiteral("最后一格"));  // hidden cells go into the document too
-  clickButton(form, "word打印");
+  click(form, "word打印");
   ASSERT_EQ(opened, QStringList{TemplateDir() + "1.docx"}) << sink.last().toStdString();
   EXPECT_TRUE(findButton(form, "word打印")->isEnabled());
 
@@ -229,11 +217,11 @@ TEST_F(GroupReportWindowTest, WordPrintWritesTheSetUpIntoTheDocumentAndOpensIt) 
   opened.clear();
   QFile::remove(TemplateDir() + "1.docx");
   QDir().mkpath(TemplateDir() + "1.docx");  // a folder in the way: the file cannot be written
-  clickButton(form, "word打印");
+  click(form, "word打印");
   EXPECT_TRUE(sink.last().startsWith(QStringLiteral("无法写入文件"))) << sink.last().toStdString();
   QDir(TemplateDir() + "1.docx").removeRecursively();
   QFile::remove(TemplateDir() + "word.docx");
-  clickButton(form, "word打印");
+  click(form, "word打印");
   EXPECT_TRUE(sink.last().startsWith(QStringLiteral("找不到模板文件")));
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_FALSE(QFile::exists(TemplateDir() + "1.docx"));
@@ -261,7 +249,7 @@ TEST_F(GroupReportWindowTest, OpeningRestoresSharesThatPassThroughAFullDay) {
   // A bad cell left in the grid on screen is replaced by the file without a message.
   form->setCell(20, 2, QStringLiteral("abc"));
   sink.clear();
-  clickButton(form, "打开");
+  click(form, "打开");
   ASSERT_TRUE(form->onIntakePage()) << sink.last().toStdString();
   EXPECT_FALSE(sink.texts().contains(QStringLiteral("输入错误")));
   const GroupSetup after = form->currentSetup();
@@ -274,7 +262,7 @@ TEST_F(GroupReportWindowTest, OpeningRestoresSharesThatPassThroughAFullDay) {
 
 TEST_F(GroupReportWindowTest, AFileWithATextForAHeadCountChangesNothing) {
   fillSetup();
-  clickButton(form, "下一步");
+  click(form, "下一步");
   add(QStringLiteral("稻米"), "12");
   const GroupSetup before = form->currentSetup();
 
@@ -288,7 +276,7 @@ TEST_F(GroupReportWindowTest, AFileWithATextForAHeadCountChangesNothing) {
   WriteGroupFile(chosen, saved, rows);
 
   sink.clear();
-  clickButton(form, "打开");
+  click(form, "打开");
   EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("选择的群体食谱有错")});
   const GroupSetup after = form->currentSetup();
   EXPECT_EQ(after.start, before.start);

@@ -4,9 +4,7 @@
 #include <QToolButton>
 
 #include "analysis/intake_panel.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "widgets/nutrient_bars.h"
 
@@ -24,9 +22,9 @@ IntakePanelOptions OneChildOptions() {
   return o;
 }
 
-TEST(IntakePanelTest, OneChildsParametersDivideByTheDays) {
-  TempHome home;
-  RecordingSink sink;
+using IntakePanelTest = WindowTest;
+
+TEST_F(IntakePanelTest, OneChildsParametersDivideByTheDays) {
   IntakePanel panel(OneChildOptions());
   QToolButton* print = panel.addToolButton(QStringLiteral("打印"), QStringLiteral("printButton"));
   panel.show();
@@ -49,7 +47,7 @@ TEST(IntakePanelTest, OneChildsParametersDivideByTheDays) {
   panel.setDivisor(0);  // no head count to check: "增加" still adds
   panel.startList();
   panel.setEntry(QStringLiteral("蛋白测试"), QStringLiteral("40"), QStringLiteral("克"), QString());
-  ASSERT_TRUE(clickButton(&panel, QStringLiteral("增加")));
+  ASSERT_TRUE(click(&panel, QStringLiteral("增加")));
   EXPECT_TRUE(sink.texts().isEmpty()) << sink.last().toStdString();
   ASSERT_EQ(panel.analysis().rows().size(), 1u);
 
@@ -65,7 +63,7 @@ TEST(IntakePanelTest, OneChildsParametersDivideByTheDays) {
   EXPECT_FALSE(panel.analysis().sumsRetinol());
 }
 
-TEST(IntakePanelTest, BarsOnlyForRowsTheWindowReads) {
+TEST_F(IntakePanelTest, BarsOnlyForRowsTheWindowReads) {
   IntakePanelOptions o;
   o.showList = false;
   o.showPieChart = false;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -8,10 +12,17 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QApplication>
 #include <QThread>
 #include <QDeadlineTimer>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "app/app_rules.h"
 #include "app/main_window.h"
@@ -20,8 +31,7 @@
 #include "data/desktop.h"
 #include "data/settings.h"
 #include "operators/operator_store.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -46,23 +56,10 @@ TEST(TreeRule, ActsOnlyForTheLeftButtonOnALabelOfACodeThatIsNoMultipleOfTen) {
   EXPECT_TRUE(TreeClickActs(true, true, 29));
 }
 
-struct MainWindowFixture : ::testing::Test {
-  MainWindowFixture() {
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); });
-    SetDesktopOpenerForTests([this](const QString& what) {
-      opened << what;
-      return true;
-    });
-    CurrentOperator = {"001", "", "管理员", 1, 1};
-    window = std::make_unique<TMainxifrm>();
-    window->setCompactOnClose(false);
-    window->show();
-  }
-  ~MainWindowFixture() override {
-    window.reset();
-    SetClockForTests({});
-    SetDesktopOpenerForTests({});
-  }
+class MainWindowFixture : public MainWindowTest {
+ protected:
+  MainWindowFixture() { qputenv("NUTRITION_WEB_ADDRESS", "https://kindergarten.test/"); }
+  ~MainWindowFixture() override { qunsetenv("NUTRITION_WEB_ADDRESS"); }
   void clickNode(const QString& text, int xOffsetFromRowLeft = -1) {
     QTreeWidgetItem* item = window->TreeView1->findNode(text);
     ASSERT_NE(item, nullptr) << text.toStdString();
@@ -72,23 +69,64 @@ struct MainWindowFixture : ::testing::Test {
     const QPoint at(xOffsetFromRowLeft < 0 ? r.left() + 20 : r.left() + xOffsetFromRowLeft, r.center().y());
     QTest::mouseClick(window->TreeView1->viewport(), Qt::LeftButton, {}, at);
   }
-  TempHome home;
-  RecordingSink sink;
-  QStringList opened;
-  std::unique_ptr<TMainxifrm> window;
 };
+
+// A menu's entries as "caption", "-" for a separator and "caption>" then its entries
+// indented for a submenu.
+void ListMenu(const QMenu* menu, const QString& indent, QStringList& out) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) {
+      out << indent + "-";
+    } else if (a->menu()) {
+      out << indent + a->text() + ">";
+      ListMenu(a->menu(), indent + "  ", out);
+    } else {
+      out << indent + a->text();
+    }
+  }
+}
+
+void ListTree(const QTreeWidgetItem* item, const QString& indent, QStringList& out) {
+  out << indent + item->text(0);
+  for (int i = 0; i < item->childCount(); ++i) ListTree(item->child(i), indent + "  ", out);
+}
 
 TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
   EXPECT_EQ(window->windowTitle(), QString("青禾幼儿园膳食营养分析系统 -- V10.4"));
-  QStringList tops;
-  for (QToolButton* b : window->toolBar()->findChildren<QToolButton*>())
-    if (b->menu()) tops << b->text();
-  EXPECT_EQ(tops, (QStringList{"系统", "儿童信息管理", "体检与发育", "食物信息", "营养分析", "帮助"}));
-  for (const char* caption :
-       {"数据备份&", "恢复备份&", "操作员信息维护&", "修改密码&", "基本信息维护&", "升班转园管理&", "体检与发育&",
-        "食物信息维护&", "食谱模板&", "推荐食谱&", "营养素查询&", "食谱设计&", "群体营养分析&", "个体营养分析&",
-        "帮助&", "关于软件(联系我们)&", "访问青禾软件官方网站&"})
-    EXPECT_NE(window->menuAction(caption), nullptr) << caption;
+  QStringList menus;
+  for (QToolButton* b : window->toolBar()->findChildren<QToolButton*>()) {
+    if (!b->menu()) continue;
+    menus << b->text();
+    ListMenu(b->menu(), "  ", menus);
+  }
+  EXPECT_EQ(menus, (QStringList{"系统",
+                                "  数据备份&",
+                                "  数据恢复&>",
+                                "    恢复备份&",
+                                "  -",
+                                "  操作员信息维护&",
+                                "  修改密码&",
+                                "儿童信息管理",
+                                "  基本信息维护&",
+                                "  -",
+                                "  升班转园管理&",
+                                "  -",
+                                "体检与发育",
+                                "  体检与发育&",
+                                "食物信息",
+                                "  食物信息维护&",
+                                "  食谱模板&",
+                                "  推荐食谱&",
+                                "  营养素查询&",
+                                "  食谱设计&",
+                                "营养分析",
+                                "  群体营养分析&",
+                                "  -",
+                                "  个体营养分析&",
+                                "帮助",
+                                "  帮助&",
+                                "  关于软件(联系我们)&",
+                                "  访问青禾软件官方网站&"}));
   // Help and about are always there.
   EXPECT_TRUE(window->menuAction("帮助&")->isEnabled());
 
@@ -102,13 +140,18 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
 }
 
 TEST_F(MainWindowFixture, TreeHasTheNodesInOrderAllCollapsed) {
-  QStringList tops;
+  QStringList nodes;
   for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
-    tops << window->TreeView1->topLevelItem(i)->text(0);
+    ListTree(window->TreeView1->topLevelItem(i), "", nodes);
     EXPECT_FALSE(window->TreeView1->topLevelItem(i)->isExpanded());
   }
-  EXPECT_EQ(tops, (QStringList{"儿童信息管理", "体检与发育", "食物信息", "营养分析", "系统", "帮助"}));
-  EXPECT_EQ(window->TreeView1->topLevelItem(4)->child(1)->child(0)->text(0), QString("恢复备份"));
+  EXPECT_EQ(nodes, (QStringList{"儿童信息管理", "  基本信息维护", "  升班转园管理",
+                                "体检与发育",   "  体检与发育",
+                                "食物信息",     "  食物信息维护", "  食谱模板", "  推荐食谱", "  营养素查询", "  食谱设计",
+                                "营养分析",     "  群体分析",     "  个体分析",
+                                "系统",         "  数据备份",     "  数据恢复", "    恢复备份", "  操作员信息维护",
+                                "  修改密码",
+                                "帮助",         "  帮助",         "  关于软件(联系我们)", "  访问我们的网站"}));
 }
 
 TEST_F(MainWindowFixture, TreeClickOpensOnlyOnTheLabelOfAnActingNode) {
@@ -123,7 +166,7 @@ TEST_F(MainWindowFixture, TreeClickOpensOnlyOnTheLabelOfAnActingNode) {
 }
 
 TEST_F(MainWindowFixture, HelpOpensOurPagesAndAMissingHelpFileOnlyShowsAMessage) {
-  window->menuAction("帮助&")->trigger();
+  EXPECT_TRUE(triggerMenu("帮助&"));
   EXPECT_TRUE(sink.boxes.isEmpty());
   QFile::remove(home.home() + "help/index.html");
   clickNode("帮助");
@@ -146,6 +189,118 @@ TEST(SingleInstance, ASecondCopyAsksTheFirstToComeForward) {
   EXPECT_TRUE(raised.wait(2000));
   SingleInstance elsewhere(home.home() + "other");
   EXPECT_FALSE(elsewhere.askRunningCopy());
+}
+
+TEST(SingleInstance, ASymlinkedRouteToTheDataFolderIsTheSameInstance) {
+  TempHome home;
+  const QString link = home.home() + "link";
+  ASSERT_TRUE(QFile::link(home.home(), link));
+  SingleInstance first(home.home() + "data1");
+  ASSERT_TRUE(first.listen());
+  SingleInstance viaLink(link + "/data1/");
+  EXPECT_EQ(viaLink.serverName(), first.serverName());
+  EXPECT_TRUE(viaLink.askRunningCopy());
+  SingleInstance relative(QDir(QDir::currentPath()).relativeFilePath(home.home() + "data1"));
+  EXPECT_EQ(relative.serverName(), first.serverName());
+}
+
+TEST(SingleInstance, AFailedListenLeavesTheRunningCopysSocketAndAStaleOneIsReplaced) {
+  TempHome home;
+  {
+    SingleInstance first(home.home() + "data1");
+    ASSERT_TRUE(first.listen());
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    // A copy that lost the race for the name must not take it over.
+    SingleInstance late(home.home() + "data1");
+    EXPECT_FALSE(late.listen());
+    SingleInstance third(home.home() + "data1");
+    EXPECT_TRUE(third.askRunningCopy());
+    EXPECT_TRUE(raised.wait(2000) || raised.count() > 0);
+  }
+  // A socket file nobody answers on, as a crashed copy leaves it.
+  SingleInstance crashed(home.home() + "data1");
+  const QByteArray socketPath = QFile::encodeName(QDir::tempPath() + "/" + crashed.serverName());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, socketPath.constData(), sizeof(addr.sun_path) - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  ::close(fd);
+  ASSERT_TRUE(QFile::exists(QFile::decodeName(socketPath)));
+  SingleInstance next(home.home() + "data1");
+  EXPECT_FALSE(next.askRunningCopy());
+  EXPECT_TRUE(next.listen());
+  SingleInstance after(home.home() + "data1");
+  EXPECT_TRUE(after.askRunningCopy());
+}
+
+TEST_F(MainWindowFixture, MakerAddressAndPhoneShowWhereTheyAreSet) {
+  window.reset();
+  qputenv("NUTRITION_MAKER_PHONE", "010-62345678");
+  window = std::make_unique<TMainxifrm>();
+  window->setCompactOnClose(false);
+  window->show();
+  qunsetenv("NUTRITION_MAKER_PHONE");
+  // The whole number fits the narrow panel; the tooltip has the full line.
+  EXPECT_TRUE(window->statusPanel(5)->text().endsWith("010-62345678")) << window->statusPanel(5)->text().toStdString();
+  EXPECT_LE(window->statusPanel(5)->fontMetrics().horizontalAdvance(window->statusPanel(5)->text()),
+            window->statusPanel(5)->contentsRect().width());
+  EXPECT_EQ(window->statusPanel(5)->toolTip(), QString("联系电话：010-62345678"));
+  QStringList texts;
+  for (QLabel* l : window->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.join('\n').contains("https://kindergarten.test/"));
+  EXPECT_TRUE(texts.join('\n').contains("联系电话：010-62345678"));
+  EXPECT_TRUE(window->menuAction("访问青禾软件官方网站&")->isEnabled());
+}
+
+// No maker texts are set: no address, phone or placeholder anywhere, and the web entry rests.
+class MainWindowWithoutMaker : public MainWindowTest {};
+
+TEST_F(MainWindowWithoutMaker, ShowsNoContactTextsAndNoPlaceholders) {
+  TForm4 about(window.get());
+  QStringList texts;
+  for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&about)}) {
+    for (QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) texts << b->text();
+  }
+  const QString all = texts.join('\n');
+  for (const char* placeholder : {"example", "0000", "http", "电话", "上网点击在线沟通"})
+    EXPECT_FALSE(all.contains(placeholder)) << placeholder << " in " << all.toStdString();
+  EXPECT_EQ(window->statusPanel(5)->text(), QString());
+  QAction* web = window->menuAction("访问青禾软件官方网站&");
+  ASSERT_NE(web, nullptr);
+  EXPECT_FALSE(web->isEnabled());
+  web->trigger();
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(sink.boxes.isEmpty());
+}
+
+// Qt's own dialogs (file, print, buttons) speak Chinese even when the system locale does not.
+TEST(QtTranslations, StandardDialogTextsAreChinese) {
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
+  EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QString("Look in:"));
+  EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QString("Print"));
+  QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString("取消"));
+}
+
+TEST(QtTranslations, LoadWhateverTheSystemLocale) {
+  for (const char* locale : {"C", "en_US.UTF-8"}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANG", locale);
+    env.insert("LC_ALL", locale);
+    env.insert("LANGUAGE", "en");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=QtTranslations.StandardDialogTextsAreChinese"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << locale << "\n" << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  }
 }
 
 // The real program, headless.
@@ -203,6 +358,35 @@ TEST(Program, MissingDatabaseShowsTheErrorAndEndsWithAFailureStatus) {
   EXPECT_TRUE(run.err.contains("Nutrition.mdb"));
   EXPECT_FALSE(run.err.contains("window shown: 登录"));
   EXPECT_FALSE(QFile::exists(home.databasePath()));
+}
+
+TEST(Program, StaleCompactionCopiesGoAtStart) {
+  TempHome home;
+  home.dm().closeConnection();
+  const QString data = home.home() + "data1/";
+  for (const char* name : {"~CP0123abcd.tmp", "~CPnotmine.tmp"}) {
+    QFile f(data + name);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(1024, 'c'));
+  }
+  const ProgramRun run = runProgram(home.home(), 15000, false);
+  EXPECT_TRUE(run.err.contains("window shown: 登录")) << run.err.toStdString();
+  EXPECT_FALSE(QFile::exists(data + "~CP0123abcd.tmp"));
+  EXPECT_TRUE(QFile::exists(data + "~CPnotmine.tmp"));
+}
+
+TEST(Program, EmptyDatabaseFileIsRefusedInChineseBeforeTheLogin) {
+  TempHome home;
+  home.dm().closeConnection();
+  QFile f(home.databasePath());
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.close();
+  const ProgramRun run = runProgram(home.home(), 15000, true);
+  EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("不是本系统的数据库")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("no such table"));
+  EXPECT_FALSE(run.err.contains("window shown: 登录"));
+  EXPECT_EQ(QFileInfo(home.databasePath()).size(), 0);
 }
 
 }  // namespace

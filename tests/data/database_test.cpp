@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +159,65 @@ TEST(DataModule, WrongPasswordOrDamagedFileIsRefusedAndLeftUnchanged) {
   EXPECT_THROW(dm.DataModuleCreate(junk.fileName(), DatabasePassword()), DbError);
 }
 
+TEST(DataModule, EmptyOrForeignFileIsRefusedLikeADamagedOne) {
+  QTemporaryDir dir;
+  const QString empty = dir.path() + "/empty.mdb";
+  QFile(empty).open(QIODevice::WriteOnly);
+  const QString foreign = dir.path() + "/foreign.mdb";
+  {
+    Database other(foreign, DatabasePassword(), Database::Mode::CreateIfMissing);
+    other.exec("create table notes (t text)");
+  }
+  for (const QString& path : {empty, foreign}) {
+    TfrmDM dm;
+    try {
+      dm.DataModuleCreate(path, DatabasePassword());
+      FAIL() << "opened " << path.toStdString();
+    } catch (const DbError& e) {
+      EXPECT_TRUE(ExceptionText(e).contains("不是本系统的数据库")) << ExceptionText(e).toStdString();
+    }
+    EXPECT_FALSE(dm.connected());
+  }
+  EXPECT_EQ(QFileInfo(empty).size(), 0);
+}
+
+TEST(DataModule, DatabaseHeldByAnotherProgramIsNamedSoInChinese) {
+  TempHome home;
+  home.db().exec("BEGIN EXCLUSIVE");
+  TfrmDM dm;
+  try {
+    dm.DataModuleCreate(home.databasePath(), DatabasePassword());
+    FAIL() << "opened a locked file";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(ExceptionText(e).contains("另一个程序正在使用")) << ExceptionText(e).toStdString();
+  }
+  home.db().exec("ROLLBACK");
+}
+
+TEST(ExceptionText, EngineWordsNeverStandAlone) {
+  const struct {
+    std::exception_ptr error;
+    const char* sentence;
+  } cases[] = {
+      {std::make_exception_ptr(DbError(1, "no such table: operator")), "数据库出错，操作没有完成。"},
+      {std::make_exception_ptr(DbError(5, "database is locked")), "另一个程序正在使用数据库"},
+      {std::make_exception_ptr(DbError(26, "file is not a database")), "数据库文件已损坏"},
+      {std::make_exception_ptr(std::runtime_error("bad_alloc")), "程序出错，操作没有完成。"},
+  };
+  for (const auto& c : cases) {
+    try {
+      std::rethrow_exception(c.error);
+    } catch (const std::exception& e) {
+      const QString text = ExceptionText(e);
+      EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.sentence)) || text.contains(QString::fromUtf8(c.sentence)))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains(QString::fromUtf8(e.what()))) << text.toStdString();
+    }
+  }
+  // The program's own Chinese texts pass unchanged.
+  EXPECT_EQ(ExceptionText(DbError(1, "相同编号已存在!")), QString("相同编号已存在!"));
+}
+
 // ---- Compaction ----
 
 TEST(CompactDatabaseFile, ShrinksTheFileAndKeepsTheData) {
@@ -210,6 +275,70 @@ TEST(CompactDatabaseFile, FileHeldByAnotherProcessIsLeftAsItWas) {
   waitpid(child, &status, 0);
   EXPECT_EQ(readAll(path), before);
   EXPECT_EQ(QDir(home.home() + "data1").entryList({"~CP*"}, QDir::Files).size(), 0);
+}
+
+TEST(CompactDatabaseFile, RowsAnotherConnectionCommitsMeanwhileAreKept) {
+  TempHome home;
+  home.dm().closeConnection();
+  const QString path = home.databasePath();
+  // A second connection writes one row after another for as long as compaction runs;
+  // every insert it was told succeeded must be in the file afterwards.
+  std::atomic<bool> stop{false};
+  std::vector<int> committed;
+  std::thread writer([&] {
+    std::unique_ptr<Database> other;
+    for (int i = 0; !stop; ++i) {
+      try {
+        if (!other) other = std::make_unique<Database>(path, DatabasePassword());
+        other->exec("insert into cood (b) values (?)", {QString::number(i)});
+        committed.push_back(i);
+        QThread::msleep(3);  // a pace that lets the compaction get its lock
+      } catch (const DbError&) {
+        // Busy, or the file was replaced under this connection: open it again.
+        other.reset();
+      }
+    }
+  });
+  int compacted = 0;
+  for (int round = 0; round < 4; ++round) {
+    QThread::msleep(30);
+    compacted += CompactDatabaseFile(path, DatabasePassword()) ? 1 : 0;
+  }
+  QThread::msleep(300);
+  stop = true;
+  writer.join();
+  ASSERT_GT(compacted, 0);
+  ASSERT_GT(committed.size(), 0u);
+  Database again(path, DatabasePassword());
+  QSet<int> present;
+  for (const Row& r : again.query("select b from cood")) present.insert(r.text("b").toInt());
+  int lost = 0;
+  for (int id : committed) lost += present.contains(id) ? 0 : 1;
+  EXPECT_EQ(lost, 0) << "of " << committed.size() << " committed rows";
+}
+
+TEST(CompactDatabaseFile, StaleCopiesAreRemovedAndNothingElse) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/";
+  const auto touch = [&](const QString& name) {
+    QFile f(folder + name);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+  };
+  touch("~CP1a2b3c4d.tmp");
+  touch("~CPFFFF0000.tmp");
+  touch("Nutrition.mdb");
+  touch("~CPnotes.tmp");          // not eight hex digits
+  touch("~CP1a2b3c4d.tmp.bak");   // another pattern
+  touch("x~CP1a2b3c4d.tmp");
+  QDir().mkpath(folder + "~CP0000aaaa.tmp");  // a folder of that name stays
+  QFile::link(folder + "Nutrition.mdb", folder + "~CP12345678.tmp");  // and so does a link
+  EXPECT_EQ(RemoveStaleCompactionCopies(folder), 2);
+  QStringList left = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{"Nutrition.mdb", "x~CP1a2b3c4d.tmp", "~CP0000aaaa.tmp", "~CP12345678.tmp",
+                               "~CP1a2b3c4d.tmp.bak", "~CPnotes.tmp"}));
+  EXPECT_TRUE(QFileInfo(folder + "Nutrition.mdb").isFile());
 }
 
 TEST(CompactDatabaseFile, MissingFileOrWrongPasswordReturnsFalse) {
@@ -291,7 +420,8 @@ TEST(Messages, UserActionSwallowsSilentAbortAndReportsOtherErrorsOnce) {
   EXPECT_EQ(sink.texts(), QStringList{"停止"});
   EXPECT_FALSE(runUserAction([] { throw DbError(1, "no such table: xyz"); }));
   EXPECT_EQ(sink.boxes.last().caption, QString("儿童营养分析"));
-  EXPECT_EQ(sink.boxes.last().text, QString("no such table: xyz"));
+  // The engine's words follow a Chinese sentence, never alone.
+  EXPECT_EQ(sink.boxes.last().text, QString("数据库出错，操作没有完成。\n（no such table: xyz）"));
   EXPECT_TRUE(runUserAction([] {}));
   EXPECT_EQ(sink.boxes.size(), 2);
 }

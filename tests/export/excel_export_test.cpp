@@ -13,24 +13,19 @@
 #include "data/paths.h"
 #include "export/excel_object.h"
 #include "export_test_support.h"
-#include "support/recording_sink.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_export.h"
 
 namespace {
 
-class ExcelExportTest : public ::testing::Test {
+class ExcelExportTest : public WindowTest {
  protected:
-  void SetUp() override {
-    oldHome_ = qgetenv("HOME");
-    qputenv("HOME", home_.path().toLocal8Bit());
-    SetDesktopOpenerForTests([this](const QString& f) { opened_ << f; return true; });
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); });
-  }
-  void TearDown() override {
-    qputenv("HOME", oldHome_);
-    SetDesktopOpenerForTests({});
-    SetClockForTests({});
+  ExcelExportTest() {
+    SetDesktopOpenerForTests([this](const QString& f) {
+      opened_ << f;
+      return true;
+    });
   }
   QJsonObject read(const QString& path) {
     const QString out = RunPython(
@@ -44,10 +39,7 @@ class ExcelExportTest : public ::testing::Test {
   QStringList leftovers() {
     return QDir(ExportDir()).entryList(QDir::Files | QDir::Hidden).filter(".part");
   }
-  QTemporaryDir home_;
-  QByteArray oldHome_;
   QStringList opened_;
-  RecordingSink sink_;
 };
 
 Rows Children() {
@@ -170,19 +162,19 @@ TEST_F(ExcelExportTest, RefusalsAndUnwritableFolder) {
   grid.setColumns(ChildColumns());
   DataGridExcelSource source(&grid);
   EXPECT_THROW(excel.ExportGrid(source, true, "x"), SilentAbort);
-  ASSERT_EQ(sink_.boxes.size(), 1);
-  EXPECT_EQ(sink_.boxes[0].text, "Excel对象还未初始化");
-  EXPECT_EQ(sink_.boxes[0].caption, "");
+  ASSERT_EQ(sink.boxes.size(), 1);
+  EXPECT_EQ(sink.boxes[0].text, "Excel对象还未初始化");
+  EXPECT_EQ(sink.boxes[0].caption, "");
   EXPECT_THROW(excel.ExportDataset({}, {}, true, "x"), SilentAbort);
 
   // The export folder cannot be made: a message, no file, no crash.
-  QFile blocker(home_.path() + "/ysfx");
+  QFile blocker(home.home() + "ysfx");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  sink_.clear();
+  sink.clear();
   grid.setRows(Children());
   EXPECT_THROW(ExportGridToExcel("幼儿基本信息", &grid), SilentAbort);
-  EXPECT_TRUE(sink_.last().contains("无法在导出文件夹")) << sink_.last().toStdString();
+  EXPECT_TRUE(sink.last().contains("无法在导出文件夹")) << sink.last().toStdString();
   EXPECT_TRUE(opened_.isEmpty());
 }
 

@@ -5,24 +5,8 @@
 #include <memory>
 
 #include "data/database.h"
-
-// Rows with the given column names, as a query would return them.
-inline Rows MakeRows(const QStringList& names, const QList<QVariantList>& values) {
-  auto header = std::make_shared<Row::Header>();
-  header->names = names;
-  for (int i = 0; i < names.size(); ++i) header->index.insert(names[i].toLower(), i);
-  Rows rows;
-  for (const QVariantList& v : values) rows.emplace_back(header, QVector<QVariant>(v.begin(), v.end()));
-  return rows;
-}
-
-// Text of a PDF through pdftotext (layout kept).
-inline QString PdfText(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
+#include "support/pdf_text.h"
+#include "support/rows.h"
 
 // Runs python3 with a script and arguments; standard output.
 inline QString RunPython(const QString& script, const QStringList& args) {

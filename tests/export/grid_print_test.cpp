@@ -18,21 +18,14 @@
 #include "export/grid_print_setup_dialog.h"
 #include "export/print_preview.h"
 #include "export_test_support.h"
-#include "support/recording_sink.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_print.h"
 
 namespace {
 
-class GridPrintTest : public ::testing::Test {
+class GridPrintTest : public WindowTest {
  protected:
-  void SetUp() override {
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); });
-  }
-  void TearDown() override {
-    SetClockForTests({});
-    SetPreviewHookForTests({});
-  }
   // The document the preview would show, with the caption.
   std::shared_ptr<GridPrinter> print(const DataGrid& grid) {
     std::shared_ptr<PagedDocument> doc;
@@ -45,7 +38,6 @@ class GridPrintTest : public ::testing::Test {
   }
   QTemporaryDir dir_;
   QString caption_;
-  RecordingSink sink_;
 };
 
 void FillFoods(DataGrid& grid, int rows, int extraColumns) {
@@ -101,7 +93,7 @@ TEST_F(GridPrintTest, EmptyGridIsRefusedWithoutPreview) {
   bool previewed = false;
   SetPreviewHookForTests([&](std::shared_ptr<PagedDocument>, const QString&) { previewed = true; });
   EXPECT_THROW(PrintGrid(&grid, "食物信息"), SilentAbort);
-  EXPECT_EQ(sink_.last(), "没有可导出的数据！");
+  EXPECT_EQ(sink.last(), "没有可导出的数据！");
   EXPECT_FALSE(previewed);
 }
 
@@ -211,4 +203,51 @@ TEST_F(GridPrintTest, PrintingOnAnotherPaperTakesItsSizeAndCutsNothingOff) {
   for (int r = 1; r <= 90; ++r)
     EXPECT_TRUE(text.contains(QRegularExpression(QString("菠菜%1\\b").arg(r)))) << r;
   EXPECT_GE(text.count(QStringLiteral("打印日期")), 4);
+}
+
+TEST_F(GridPrintTest, FrozenColumnsRepeatOnEveryPage) {
+  DataGrid grid;
+  FillFoods(grid, 150, 26);  // wider and longer than an A4 page
+  grid.setFrozenColumns(2);  // 食物编号, 食物名称
+  auto printer = print(grid);
+  ASSERT_TRUE(printer);
+  QImage device(10, 10, QImage::Format_RGB32);
+  device.setDotsPerMeterX(3780);
+  device.setDotsPerMeterY(3780);
+  const int pages = printer->layout(&device);
+  ASSERT_GE(pages, 6);
+  QSet<int> columnsSeen;
+  for (int p = 0; p < pages; ++p) {
+    const QList<int> cols = printer->pageColumns(p);
+    ASSERT_GE(cols.size(), 3) << p;
+    EXPECT_EQ(cols.mid(0, 2), (QList<int>{0, 1})) << "page " << p;
+    EXPECT_EQ(cols.mid(2).count(0) + cols.mid(2).count(1), 0) << "page " << p;
+    for (int c : cols) columnsSeen.insert(c);
+  }
+  EXPECT_EQ(columnsSeen.size(), 29);
+
+  // On paper: every page has the titles and the numbers and names of its rows.
+  const QString pdf = dir_.path() + "/frozen.pdf";
+  ASSERT_TRUE(WritePdf(*printer, pdf));
+  const QStringList pageTexts = PdfText(pdf).split('\f', Qt::SkipEmptyParts);
+  ASSERT_GE(pageTexts.size(), pages);
+  for (int p = 0; p < pages; ++p) {
+    const QString& text = pageTexts[p];
+    EXPECT_TRUE(text.contains("食物编号") && text.contains("食物名称")) << "page " << p;
+    const auto rows = printer->pageRows(p);
+    const QString firstId = QString("%1").arg(rows.first + 1, 4, 10, QChar('0'));
+    EXPECT_TRUE(text.contains(firstId)) << "page " << p;
+    EXPECT_TRUE(text.contains(QString("菠菜%1").arg(rows.second + 1))) << "page " << p;
+  }
+
+  // Frozen columns wider than the page are not repeated (nothing else would fit).
+  DataGrid wide;
+  wide.setColumns({{"foodid", "食物编号", 900}, {"foodname", "食物名称", 900}, {"energy", "能量", 60}});
+  wide.setRows(MakeRows({"foodid", "foodname", "energy"}, {{"0001", "菠菜", 1.0}}));
+  wide.setFrozenColumns(2);
+  auto widePrinter = print(wide);
+  const int widePages = widePrinter->layout(&device);
+  QList<int> all;
+  for (int p = 0; p < widePages; ++p) all += widePrinter->pageColumns(p);
+  EXPECT_EQ(all, (QList<int>{0, 1, 2}));
 }

@@ -9,21 +9,20 @@
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "export_test_support.h"
-#include "support/recording_sink.h"
+#include "support/window_test.h"
 #include <QComboBox>
 
 namespace {
 
-class ReportTemplateTest : public ::testing::Test {
+// A bare program folder of its own holding only the sample template.
+class ReportTemplateTest : public WindowTest {
  protected:
   void SetUp() override {
     SetAppHomeForTests(home_.path());
     QDir().mkpath(TemplateDir());
     QFile::copy(NUTRITION_TEST_FIXTURES "/export/样例报表.html", TemplateDir() + "样例报表.html");
   }
-  void TearDown() override { SetPreviewHookForTests({}); }
   QTemporaryDir home_;
-  RecordingSink sink_;
 };
 
 Rows Foods(int n) {
@@ -42,10 +41,10 @@ TEST_F(ReportTemplateTest, MissingTemplateOrObjectIsRefused) {
   EXPECT_FALSE(r.hasObject("user"));
   EXPECT_FALSE(r.setText("user", "x"));
   EXPECT_THROW(LoadReportOrFail(r, "没有这个模板.frf", "user", "幼儿信息"), SilentAbort);
-  EXPECT_EQ(sink_.last(), "未加载打印模板");
-  sink_.clear();
+  EXPECT_EQ(sink.last(), "未加载打印模板");
+  sink.clear();
   EXPECT_THROW(LoadReportOrFail(r, "样例报表", "NoSuchObject", "x"), SilentAbort);
-  EXPECT_EQ(sink_.last(), "未加载打印模板");
+  EXPECT_EQ(sink.last(), "未加载打印模板");
   // A name cannot reach outside the template folder.
   QFile outside(home_.path() + "/秘密.html");
   ASSERT_TRUE(outside.open(QIODevice::WriteOnly));

@@ -10,7 +10,7 @@
 #include "export/docx_builder.h"
 #include "export/word_document.h"
 #include "export_test_support.h"
-#include "support/recording_sink.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -27,16 +27,18 @@ QStringList Table(const QString& dump, int n) {
   return parts.value(n - 1).split('\n', Qt::SkipEmptyParts);
 }
 
-class WordDocumentTest : public ::testing::Test {
+// A bare program folder of its own: no templates unless a test puts them there.
+class WordDocumentTest : public WindowTest {
  protected:
   void SetUp() override {
     SetAppHomeForTests(dir_.path());
-    SetDesktopOpenerForTests([this](const QString& f) { opened_ << f; return true; });
+    SetDesktopOpenerForTests([this](const QString& f) {
+      opened_ << f;
+      return true;
+    });
   }
-  void TearDown() override { SetDesktopOpenerForTests({}); }
   QTemporaryDir dir_;
   QStringList opened_;
-  RecordingSink sink_;
 };
 
 }  // namespace
@@ -102,8 +104,8 @@ TEST_F(WordDocumentTest, MissingTemplateOrFolderWritesNothing) {
   EXPECT_FALSE(doc.open(junk.fileName(), &error));
 
   EXPECT_THROW(WriteWordFromTemplate({{"#nl1#", "3"}}, {}), SilentAbort);
-  EXPECT_TRUE(sink_.last().startsWith("找不到模板文件")) << sink_.last().toStdString();
-  EXPECT_TRUE(sink_.last().contains("word.docx"));
+  EXPECT_TRUE(sink.last().startsWith("找不到模板文件")) << sink.last().toStdString();
+  EXPECT_TRUE(sink.last().contains("word.docx"));
   EXPECT_FALSE(QFile::exists(TemplateDir() + "1.docx"));
   EXPECT_TRUE(opened_.isEmpty());
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,44 +14,30 @@
 #include "food/spell_rules.h"
 #include "export/paged_document.h"
 #include "export/print_preview.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 
 namespace {
 
-QStringList shownIds(const DataGrid* grid) {
-  QStringList out;
-  for (int r = 0; r < grid->rowCount(); ++r) out << grid->value(r, "foodid").toString();
-  return out;
-}
-
-int rowOf(const DataGrid* grid, const QString& id) { return shownIds(grid).indexOf(id); }
-
-class MaintenanceTest : public ::testing::Test {
+class MaintenanceTest : public WindowTestFor<TmainenanceFrm> {
  protected:
-  void SetUp() override { form.show(); }
-  void TearDown() override { form.hide(); }
+  MaintenanceTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {}
   int foodCount() { return static_cast<int>(ListAllFoods(home.db()).size()); }
+  QStringList shownIds() const { return gridValues(form.DBGrid1, "foodid"); }
+  int rowOfFood(const QString& id) const { return shownIds().indexOf(id); }
   void searchFor(const QString& number, const QString& name, bool fuzzy, int category = 21) {
     form.Edit1->setText(number);
     form.Edit2->setText(name);
     form.CheckBox1->setChecked(fuzzy);
     form.ComboBox1->setCurrentIndex(category);
-    form.BitBtn1->click();
+    click(form.BitBtn1);
   }
   void openRow(const QString& id) {
-    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, id));
-    form.DBGrid1DblClick();
+    form.DBGrid1->setCurrentRow(rowOfFood(id));
+    act([&] { form.DBGrid1DblClick(); });
   }
-  void type(const QString& column, const QString& text) {
-    QLineEdit* box = form.field(column);
-    box->clear();
-    box->insert(text);  // as typed: emits textEdited
-  }
-  TempHome home{TempHome::FixtureSeedDir("food_seed")};
-  RecordingSink sink;
-  TmainenanceFrm form;
+  void type(const QString& column, const QString& text) { WindowTest::type(form.field(column), text); }
+  TmainenanceFrm& form = *window;
 };
 
 }  // namespace
@@ -78,12 +63,12 @@ TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
   for (const Case& c : cases) {
     form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
     searchFor(c.number, QString::fromUtf8(c.name), c.fuzzy, c.category);
-    EXPECT_EQ(shownIds(form.DBGrid1), c.expected) << c.number << "/" << c.name << "/" << c.fuzzy;
+    EXPECT_EQ(shownIds(), c.expected) << c.number << "/" << c.name << "/" << c.fuzzy;
     EXPECT_EQ(form.DBGrid1->currentRow(), c.expected.isEmpty() ? -1 : 0) << "a new result starts at the top";
   }
   // Choosing a category alone does not search.
   form.ComboBox1->setCurrentIndex(9);
-  EXPECT_EQ(shownIds(form.DBGrid1), QStringList{"141001"});
+  EXPECT_EQ(shownIds(), QStringList{"141001"});
   EXPECT_TRUE(sink.boxes.isEmpty());
 
   // Showing again resets the panel and lists everything.
@@ -105,11 +90,129 @@ TEST_F(MaintenanceTest, DeleteButtonAsksAndReloadsAllFoods) {
   EXPECT_EQ(foodCount(), 9);
   EXPECT_EQ(form.DBGrid1->rowCount(), 2);  // No: nothing changes
 
+  // A database from before numbers were unique may hold a second 045102: only the
+  // row the page shows goes.
+  home.db().exec("DROP INDEX FoodNutrition_foodid_unique");
   InsertFood(home.db(), {{"foodid", "045102"}, {"foodname", QStringLiteral("白菜(二)")}});
-  form.DeleteButton->click();  // Yes: every row with the number goes
+  form.DeleteButton->click();  // Yes
+  EXPECT_EQ(foodCount(), 9);
+  EXPECT_EQ(form.DBGrid1->rowCount(), 9);  // the filter is not applied again
+  const Rows left = SearchFoods(home.db(), "045102", "%", "%");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].text("foodname"), QStringLiteral("白菜(二)"));
+}
+
+TEST_F(MaintenanceTest, FailedCheckKeepsTheRowUnsavedAndDeleteActsOnTheShownRow) {
+  // A new row that failed its check: 删除 discards it and deletes nothing.
+  openRow("011101");
+  form.AddButton->click();
+  type("foodid", "999999");
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("食物名称不能为空"));
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Adding);
+  const int boxes = sink.boxes.size();
+  form.DeleteButton->click();
+  EXPECT_EQ(sink.boxes.size(), boxes) << "nothing to ask about an unsaved new row";
+  EXPECT_EQ(foodCount(), 9);
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Browse);
+  EXPECT_EQ(form.field("foodid")->text(), "011101");
+  EXPECT_FALSE(form.field("foodid")->isEnabled());
+
+  // A changed row that failed its check: 删除 asks about that row and deletes it alone.
+  openRow("045102");
+  form.ModifyButton->click();
+  type("foodname", "");
+  form.SaveButton->click();
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Changing);
+  form.DBGrid1->setCurrentRow(rowOfFood("011101"));  // the list moved on meanwhile
+  sink.answers.enqueue(true);
+  form.DeleteButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("您确认要删除编号为'045102'的食物信息吗"));
   EXPECT_EQ(foodCount(), 8);
-  EXPECT_EQ(form.DBGrid1->rowCount(), 8);  // the filter is not applied again
-  EXPECT_EQ(rowOf(form.DBGrid1, "045102"), -1);
+  EXPECT_EQ(SearchFoods(home.db(), "045102", "%", "%").size(), 0u);
+  EXPECT_EQ(SearchFoods(home.db(), "011101", "%", "%").size(), 1u);
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Browse);
+}
+
+TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
+  const QString question = QStringLiteral("当前的食物信息尚未保存，确认放弃吗");
+  struct Case {
+    bool adding;
+    bool discard;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const Case& c : cases) {
+    form.hide();
+    form.show();
+    openRow("045101");
+    if (c.adding) {
+      form.AddButton->click();
+      type("foodid", "999998");
+    } else {
+      form.ModifyButton->click();
+      type("energy", "99");
+    }
+    form.PageControl1->setCurrentIndex(0);
+    form.DBGrid1->setCurrentRow(rowOfFood("111101"));
+    sink.answers.enqueue(c.discard);
+    act([&] { form.DBGrid1DblClick(); });
+    EXPECT_EQ(sink.last(), question);
+    EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+    if (c.discard) {
+      EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Browse);
+      EXPECT_EQ(form.field("foodid")->text(), "111101");
+      EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("鸡蛋"));
+    } else {
+      EXPECT_EQ(form.state(), c.adding ? TmainenanceFrm::EditState::Adding : TmainenanceFrm::EditState::Changing);
+      EXPECT_EQ(form.field("foodid")->text(), c.adding ? "999998" : "045101");
+      if (!c.adding) {
+        EXPECT_EQ(form.field("energy")->text(), "99");
+        EXPECT_EQ(form.DBGrid1->current()->text("foodid"), "045101") << "the list shows the row being changed";
+      }
+    }
+    EXPECT_EQ(foodCount(), 9);
+    EXPECT_DOUBLE_EQ(SearchFoods(home.db(), "045101", "%", "%")[0].number("energy"), 18);
+  }
+}
+
+TEST_F(MaintenanceTest, ExistingNumberIsRefusedAndNothingWritten) {
+  form.PageControl1->setCurrentIndex(1);
+  form.AddButton->click();
+  type("foodid", "011101");
+  type("foodname", QStringLiteral("小麦"));
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("相同编号已存在!"));
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Adding);
+  EXPECT_EQ(form.focusWidget(), form.field("foodid"));
+  EXPECT_EQ(foodCount(), 9);
+  EXPECT_EQ(SearchFoods(home.db(), "011101", "%", "%")[0].text("foodname"), QStringLiteral("稻米"));
+
+  // Changing a food to another food's number is refused too; keeping its own is not.
+  openRow("045102");
+  form.ModifyButton->click();
+  type("foodid", "045101");
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("相同编号已存在!"));
+  EXPECT_EQ(SearchFoods(home.db(), "045101", "%", "%").size(), 1u);
+  type("foodid", "045102");
+  type("energy", "16");
+  form.ModifyButton->click();
+  form.SaveButton->click();
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Browse);
+  const Rows changed = SearchFoods(home.db(), "045102", "%", "%");
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_DOUBLE_EQ(changed[0].number("energy"), 16);
+  EXPECT_EQ(foodCount(), 9);
+}
+
+TEST_F(MaintenanceTest, EscapeLeavesTheWindowOpenWithItsWork) {
+  form.PageControl1->setCurrentIndex(1);
+  form.AddButton->click();
+  type("foodid", "999997");
+  QTest::keyClick(form.field("foodid"), Qt::Key_Escape);
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Adding);
+  EXPECT_EQ(form.field("foodid")->text(), "999997");
 }
 
 TEST_F(MaintenanceTest, ContextMenuDeletePaths) {
@@ -129,30 +232,30 @@ TEST_F(MaintenanceTest, ContextMenuDeletePaths) {
     if (c.selected.size() > 1) {
       searchFor("", "", true, 21);
       QList<int> rows;
-      for (const QString& id : c.selected) rows << rowOf(form.DBGrid1, id);
+      for (const QString& id : c.selected) rows << rowOfFood(id);
       form.DBGrid1->selectRows(rows);
     } else {
-      form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, c.selected.first()));
+      form.DBGrid1->setCurrentRow(rowOfFood(c.selected.first()));
     }
     sink.answers.enqueue(c.yes);
-    form.N2Click();
+    form.N2->trigger();
     EXPECT_EQ(sink.last(), QStringLiteral("确认要注销所选中的项吗"));
     EXPECT_EQ(foodCount(), before - c.gone.size());
     EXPECT_EQ(form.DBGrid1->rowCount(), foodCount()) << "all foods listed again";
-    for (const QString& id : c.gone) EXPECT_EQ(rowOf(form.DBGrid1, id), -1) << id.toStdString();
+    for (const QString& id : c.gone) EXPECT_EQ(rowOfFood(id), -1) << id.toStdString();
   }
 }
 
 TEST_F(MaintenanceTest, ContextMenuEnabling) {
-  form.PopupMenu1Popup();
+  act([&] { form.PopupMenu1Popup(); });
   EXPECT_TRUE(form.N1->isEnabled());
   EXPECT_TRUE(form.N2->isEnabled());
   form.DBGrid1->selectRows({0, 2});
-  form.PopupMenu1Popup();
+  act([&] { form.PopupMenu1Popup(); });
   EXPECT_FALSE(form.N1->isEnabled());
   EXPECT_TRUE(form.N2->isEnabled());
   searchFor("nothing", "", true);
-  form.PopupMenu1Popup();
+  act([&] { form.PopupMenu1Popup(); });
   EXPECT_FALSE(form.N1->isEnabled());
   EXPECT_FALSE(form.N2->isEnabled());
 }
@@ -226,6 +329,7 @@ TEST_F(MaintenanceTest, RestoringAMinimizedWindowKeepsTheOpenRowAndTheFilter) {
 }
 
 TEST_F(MaintenanceTest, ChangeWritesOnlyThatRowAndCancelDiscards) {
+  home.db().exec("DROP INDEX FoodNutrition_foodid_unique");  // an older database with a shared number
   InsertFood(home.db(), {{"foodid", "045102"}, {"foodname", QStringLiteral("白菜(二)")}, {"energy", 1.0}});
   searchFor("045102", "", true);
   openRow("045102");
@@ -251,15 +355,20 @@ TEST_F(MaintenanceTest, ChangeWritesOnlyThatRowAndCancelDiscards) {
 }
 
 TEST_F(MaintenanceTest, DatabaseRefusalIsShownAndTheRowStaysOpen) {
-  home.db().exec("CREATE UNIQUE INDEX food_unique_test ON FoodNutrition(foodid)");
+  home.db().exec(
+      "CREATE TRIGGER food_refuse_test BEFORE INSERT ON FoodNutrition WHEN NEW.foodid = '045198' "
+      "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
   form.PageControl1->setCurrentIndex(1);
   form.AddButton->click();
-  type("foodid", "045102");
+  type("foodid", "045198");
   type("foodname", QStringLiteral("重复"));
   form.SaveButton->click();
-  EXPECT_TRUE(sink.last().contains("UNIQUE", Qt::CaseInsensitive)) << sink.last().toStdString();
+  // A Chinese sentence first; the engine's text only as the detail.
+  EXPECT_TRUE(sink.last().startsWith(QStringLiteral("保存食物信息时数据库出错！"))) << sink.last().toStdString();
+  EXPECT_TRUE(sink.last().contains("refused by test")) << sink.last().toStdString();
   EXPECT_TRUE(form.field("foodid")->isEnabled());
   EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("重复"));
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Adding);
   EXPECT_EQ(foodCount(), 9);
   type("foodid", "045199");
   form.ModifyButton->click();
@@ -309,14 +418,18 @@ TEST_F(MaintenanceTest, PrintShowsTheListUnderTheFoodHeaders) {
   QTemporaryDir dir;
   const QString pdf = dir.path() + "/list.pdf";
   ASSERT_TRUE(WritePdf(*printed, pdf));
-  QProcess text;
-  text.start("pdftotext", {"-layout", pdf, "-"});
-  ASSERT_TRUE(text.waitForFinished(10000));
-  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  const QString out = PdfText(pdf);
   EXPECT_TRUE(out.contains("食物信息"));
   EXPECT_TRUE(out.contains("大白菜"));
   EXPECT_TRUE(out.contains("打印日期"));
   EXPECT_FALSE(out.contains("041201"));  // 胡萝卜 was not listed
   EXPECT_TRUE(out.contains("胡萝卜素(μg)"));  // columns continue on further pages
-  SetPreviewHookForTests({});
+}
+
+TEST_F(MaintenanceTest, BrowsedDetailFieldsStayReadable) {
+  openRow("011101");
+  QLineEdit* name = form.field("foodname");
+  ASSERT_FALSE(name->isEnabled());
+  // Disabled while browsing, the values must still read as dark text.
+  EXPECT_LT(name->palette().color(QPalette::Disabled, QPalette::Text).lightness(), 80);
 }

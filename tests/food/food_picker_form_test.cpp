@@ -10,39 +10,23 @@
 
 #include "food/food_picker_form.h"
 #include "food/food_store.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 
 namespace {
 
-QStringList shownNames(const DataGrid* grid) {
-  QStringList out;
-  for (int r = 0; r < grid->rowCount(); ++r) out << grid->value(r, "foodname").toString();
-  return out;
-}
-
-int rowOf(const DataGrid* grid, const QString& name) {
-  for (int r = 0; r < grid->rowCount(); ++r)
-    if (grid->value(r, "foodname").toString() == name) return r;
-  return -1;
-}
-
-class PickerTest : public ::testing::Test {
+class PickerTest : public WindowTestFor<TbangzhuFrm> {
  protected:
-  void SetUp() override {
+  PickerTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {
     PickedFoodId = "stale";
     PickedFoodName = "stale";
-    form.show();
   }
-  void TearDown() override { form.hide(); }
+  QStringList shownNames() const { return gridValues(form.DBGrid1, "foodname"); }
   void pickByButton(const QString& name) {
-    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, name));
-    form.BitBtn1Click();
+    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, "foodname", name));
+    click(form.BitBtn1);
   }
-  TempHome home{TempHome::FixtureSeedDir("food_seed")};
-  RecordingSink sink;
-  TbangzhuFrm form;
+  TbangzhuFrm& form = *window;
 };
 
 }  // namespace
@@ -50,17 +34,17 @@ class PickerTest : public ::testing::Test {
 TEST_F(PickerTest, ListFollowsEveryKeystrokeTickAndCategory) {
   EXPECT_EQ(form.DBGrid1->rowCount(), 9);
   QTest::keyClicks(form.Edit1, "b");
-  EXPECT_EQ(shownNames(form.DBGrid1), (QStringList{"大白菜", "白菜", "胡萝卜", "O'Brien's 饼干"}));
+  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜", "胡萝卜", "O'Brien's 饼干"}));
   QTest::keyClicks(form.Edit1, "c");
-  EXPECT_EQ(shownNames(form.DBGrid1), (QStringList{"大白菜", "白菜"}));
+  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜"}));
   form.ComboBox1->setCurrentIndex(3);  // 蔬菜类及制品: the name filter stays
-  EXPECT_EQ(shownNames(form.DBGrid1), (QStringList{"大白菜", "白菜"}));
+  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜"}));
   form.ComboBox1->setCurrentIndex(0);
   EXPECT_EQ(form.DBGrid1->rowCount(), 0);
   form.ComboBox1->setCurrentIndex(21);
   form.Edit1->setText(QStringLiteral("白菜"));
   form.CheckBox1->click();  // unticked: exact name or spell only
-  EXPECT_EQ(shownNames(form.DBGrid1), QStringList{QStringLiteral("白菜")});
+  EXPECT_EQ(shownNames(), QStringList{QStringLiteral("白菜")});
   EXPECT_TRUE(sink.boxes.isEmpty());
 }
 
@@ -95,10 +79,10 @@ TEST_F(PickerTest, ResultsOfEachWayOfLeaving) {
     // An earlier showing chose a food; this one must not inherit it.
     form.show();
     form.Edit1->setText("bc");
-    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, QStringLiteral("白菜")));
+    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, "foodname", QStringLiteral("白菜")));
     switch (c.how) {
-      case Ok: form.BitBtn1Click(); break;
-      case DoubleClick: form.DBGrid1DblClick(); break;
+      case Ok: click(form.BitBtn1); break;
+      case DoubleClick: act([&] { form.DBGrid1DblClick(); }); break;
       case Cancel: form.BitBtn2->click(); break;
       case Close: form.close(); break;
       case Escape: QTest::keyClick(&form, Qt::Key_Escape); break;
@@ -122,7 +106,7 @@ TEST_F(PickerTest, EachKeystrokeListStartsAtItsFirstFood) {
     form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
     QTest::keyClicks(form.Edit1, c.typed);
     EXPECT_EQ(form.DBGrid1->currentRow(), 0) << c.typed;
-    form.BitBtn1Click();
+    click(form.BitBtn1);
     EXPECT_EQ(PickedFoodName, QString::fromUtf8(c.first)) << c.typed;
   }
 }
@@ -134,7 +118,7 @@ TEST_F(PickerTest, OkWithoutAUsableRowRefuses) {
   form.BitBtn1->click();
   EXPECT_EQ(sink.last(), QStringLiteral("你未选择食品"));
   EXPECT_TRUE(form.isVisible());
-  form.DBGrid1DblClick();  // nothing to choose: stays open, no message
+  act([&] { form.DBGrid1DblClick(); });  // nothing to choose: stays open, no message
   EXPECT_TRUE(form.isVisible());
   form.Edit1->setText("wm");
   ASSERT_EQ(form.DBGrid1->rowCount(), 1);
@@ -149,7 +133,7 @@ TEST_F(PickerTest, SortedListPicksTheRowShown) {
   form.DBGrid1->sortByColumn(energy);
   form.DBGrid1->sortByColumn(energy);  // second click: descending
   form.DBGrid1->setCurrentRow(0);
-  form.BitBtn1Click();
+  click(form.BitBtn1);
   EXPECT_EQ(PickedFoodName, QStringLiteral("O'Brien's 饼干"));
 }
 
@@ -162,19 +146,19 @@ TEST_F(PickerTest, FailedSearchClosesTheList) {
   home.db().exec("ALTER TABLE FoodGone RENAME TO FoodNutrition");
 }
 
-TEST(PickFoodEntry, InstalledWindowReturnsTheChoice) {
-  TempHome home{TempHome::FixtureSeedDir("food_seed")};
-  RecordingSink sink;
+class PickFoodEntry : public WindowTest {
+ protected:
+  PickFoodEntry() : WindowTest(TempHome::FixtureSeedDir("food_seed")) {}
+};
+
+TEST_F(PickFoodEntry, InstalledWindowReturnsTheChoice) {
   InstallFoodPickerWindow();
   const auto chooseIn = [](const QString& text) {
     QTimer::singleShot(0, [text] {
       auto* picker = qobject_cast<TbangzhuFrm*>(QApplication::activeModalWidget());
       ASSERT_NE(picker, nullptr);
       QTest::keyClicks(picker->Edit1, text);
-      if (text.isEmpty())
-        picker->BitBtn2Click();
-      else
-        picker->BitBtn1Click();
+      click(text.isEmpty() ? picker->BitBtn2 : picker->BitBtn1);
     });
   };
   chooseIn("dbc");
@@ -186,5 +170,4 @@ TEST(PickFoodEntry, InstalledWindowReturnsTheChoice) {
   picked = PickFood(nullptr);
   EXPECT_FALSE(picked.chosen());
   EXPECT_TRUE(PickedFoodId.isEmpty());
-  SetFoodPicker({});
 }

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "food/food_rules.h"
+#include "support/qt_print.h"
 
 TEST(FoodCategories, TwentyOneCategoriesThenAllWithTwoDigitPrefixes) {
-  const QStringList list = FoodCategoryList();
-  ASSERT_EQ(list.size(), 22);
-  EXPECT_EQ(list.first(), QStringLiteral("谷类及制品"));
-  EXPECT_EQ(list.at(3), QStringLiteral("蔬菜类及制品"));
-  EXPECT_EQ(list.at(20), QStringLiteral("药食两用食物及其它"));
-  EXPECT_EQ(list.last(), QStringLiteral("全部"));
+  EXPECT_EQ(FoodCategoryList(),
+            (QStringList{"谷类及制品", "薯类、淀粉及制品", "干豆类及制品", "蔬菜类及制品", "菌藻类",
+                         "水果类及制品", "坚果、种子类", "畜肉类及制品", "禽肉类及制品", "乳类及制品",
+                         "蛋类及制品", "鱼虾蟹贝类", "婴幼儿食品", "小吃、甜饼", "速食食品", "饮料类",
+                         "含酒精饮料", "糖、蜜饯类", "油脂类", "调味品类", "药食两用食物及其它", "全部"}));
 
   struct Case {
     int index;
@@ -42,31 +42,50 @@ TEST(FoodPatterns, NumberAndNamePatterns) {
 }
 
 TEST(FoodColumns, CaptionsLabelsAndGridOrders) {
-  EXPECT_EQ(FoodColumns().size(), 33);
-  EXPECT_EQ(FoodColumnCaption("VITA"), QStringLiteral("VA(μgRE)"));
-  EXPECT_EQ(FoodColumnCaption("Spell"), QStringLiteral("简拼"));
+  // Every column in table order: name, list caption, edit-page label.
+  const QStringList expected = {
+      "foodid|食物编号|食物编号：",         "foodname|食物名称|食物名称：",
+      "foodish|食部(%)|食部：",             "water|水(g)|水：",
+      "energy|热量(千卡)|热量(千卡)：",     "Energy_kJ|Energy_kJ(千焦)|热量(千焦)：",
+      "protein|蛋白质(g)|蛋白质：",         "fat|脂肪(g)|脂肪：",
+      "carbohydra|碳水化合物(g)|碳水化合物：", "fiber|纤维(g)|膳食纤维：",
+      "Cholesterol|胆固醇|胆固醇：",        "Ash|Ash(g)|灰分：",
+      "vita|VA(μgRE)|维生素A：",            "carotene|胡萝卜素(μg)|胡萝卜素：",
+      "Retinol|视黄醇|视黄醇：",            "Thiamin|硫胺素(mg)|硫胺素(vb1)：",
+      "Riboflavin|核黄素(mg)|核黄素(vb2)：", "Niacin|尼克酸(mg)|尼克酸(vpp)：",
+      "VitC|VC(mg)|维生素C",                "vite|VE(mg)|维生素E：",
+      "a_Vit_E|a_Vit_E(mg)|α-E",            "ca|钙(mg)|钙：",
+      "p|磷(mg)|磷：",                      "k|钾(mg)|钾：",
+      "na|钠(mg)|钠：",                     "mg|镁(mg)|镁",
+      "fe|铁(mg)|铁：",                     "zn|锌(mg)|锌：",
+      "se|硒(μg)|硒：",                     "cu|铜(mg)|铜：",
+      "mn|锰(mg)|锰：",                     "Remark|Remark|",  // listed only by the picker
+      "Spell|简拼|名称简拼："};
+  QStringList columns;
+  for (const FoodColumnInfo& c : FoodColumns()) columns << c.column + '|' + c.caption + '|' + c.label;
+  EXPECT_EQ(columns, expected);
+  EXPECT_EQ(FoodColumnCaption("VITA"), QStringLiteral("VA(μgRE)"));  // names match without case
   EXPECT_EQ(FindFoodColumn("energy_kj")->label, QStringLiteral("热量(千焦)："));
   EXPECT_EQ(FindFoodColumn("foodname")->maxLength, 60);
   EXPECT_EQ(FindFoodColumn("nosuch"), nullptr);
 
-  const QStringList edit = FoodEditColumns();
-  EXPECT_EQ(edit.size(), 32);
-  EXPECT_FALSE(edit.contains("Remark"));
-  EXPECT_EQ(edit.last(), "Spell");
+  QStringList edit;
+  for (const FoodColumnInfo& c : FoodColumns())
+    if (c.column != "Remark") edit << c.column;
+  EXPECT_EQ(FoodEditColumns(), edit);
 
-  const QStringList m = MaintenanceGridColumns();
-  EXPECT_EQ(m.size(), 29);
-  EXPECT_EQ(m.mid(0, 3), (QStringList{"foodid", "foodname", "foodish"}));
-  EXPECT_FALSE(m.contains("Energy_kJ"));
-  const QStringList p = PickerGridColumns();
-  EXPECT_EQ(p.size(), 31);
-  EXPECT_EQ(p.last(), "Remark");
-  EXPECT_EQ(p.at(3), "energy");
-  const QStringList q = NutrientQueryGridColumns();
-  EXPECT_EQ(q.size(), 23);
-  EXPECT_EQ(q.at(9), "vita");
-  for (const QStringList& grid : {m, p, q})
-    for (const QString& c : grid) EXPECT_NE(FindFoodColumn(c), nullptr) << c.toStdString();
+  EXPECT_EQ(MaintenanceGridColumns(),
+            (QStringList{"foodid", "foodname", "foodish", "water", "energy", "protein", "fat", "carbohydra", "fiber",
+                         "Cholesterol", "vita", "carotene", "Retinol", "Thiamin", "Riboflavin", "Niacin", "VitC",
+                         "vite", "ca", "p", "k", "na", "mg", "fe", "zn", "se", "cu", "mn", "Spell"}));
+  EXPECT_EQ(PickerGridColumns(),
+            (QStringList{"foodid", "foodname", "foodish", "energy", "protein", "fat", "fiber", "carbohydra", "ca",
+                         "fe", "zn", "vite", "vita", "Riboflavin", "carotene", "VitC", "se", "Thiamin", "Niacin",
+                         "Retinol", "cu", "Cholesterol", "a_Vit_E", "mn", "na", "mg", "k", "p", "water", "Spell",
+                         "Remark"}));
+  EXPECT_EQ(NutrientQueryGridColumns(),
+            (QStringList{"foodid", "foodname", "foodish", "water", "energy", "protein", "fat", "fiber", "carbohydra",
+                         "vita", "VitC", "vite", "ca", "p", "k", "na", "mg", "fe", "zn", "se", "cu", "mn", "Spell"}));
 }
 
 TEST(NutrientQueryRules, NutrientsUnitsAndConditions) {

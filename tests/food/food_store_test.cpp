@@ -136,15 +136,32 @@ TEST_F(FoodStoreTest, NutrientQueryOnlyListsStoredNumbers) {
   EXPECT_EQ(ListAllFoods(home.db()).size(), 9u);
 }
 
-TEST_F(FoodStoreTest, DeleteRemovesEveryRowWithTheNumberOnly) {
+TEST_F(FoodStoreTest, ANumberIsTakenOnlyByAnotherRowAndDeletesGoByKey) {
+  const Rows cabbage = SearchFoods(home.db(), "045102", "%", "%");
+  ASSERT_EQ(cabbage.size(), 1u);
+  const qint64 key = cabbage[0].integer(kFoodRowKey);
+  EXPECT_TRUE(FoodNumberTaken(home.db(), "045102"));
+  EXPECT_FALSE(FoodNumberTaken(home.db(), "045102", key));  // its own number
+  EXPECT_FALSE(FoodNumberTaken(home.db(), "0451%"));        // no pattern
+  EXPECT_FALSE(FoodNumberTaken(home.db(), "999001"));
+  EXPECT_THROW(add("045102", QStringLiteral("白菜(二)")), DbError);  // the schema refuses a second one
+
+  // A database from before numbers were unique: the row with the key goes, its twin stays.
+  home.db().exec("DROP INDEX FoodNutrition_foodid_unique");
   add("045102", QStringLiteral("白菜(二)"));
-  EXPECT_EQ(DeleteFoodsByNumber(home.db(), "045102"), 2);
-  EXPECT_EQ(DeleteFoodsByNumber(home.db(), "' or '1'='1"), 0);
-  EXPECT_EQ(DeleteFoodsByNumber(home.db(), "%"), 0);
-  EXPECT_EQ(ListAllFoods(home.db()).size(), 8u);
+  EXPECT_FALSE(FoodNumberTaken(home.db(), "045102", key));  // a twin may keep its number
+  const qint64 other = SearchFoods(home.db(), "045101", "%", "%")[0].integer(kFoodRowKey);
+  EXPECT_TRUE(FoodNumberTaken(home.db(), "045102", other));
+  EXPECT_EQ(DeleteFoodByRowKey(home.db(), key), 1);
+  EXPECT_EQ(DeleteFoodByRowKey(home.db(), key), 0);
+  const Rows left = SearchFoods(home.db(), "045102", "%", "%");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].text("foodname"), QStringLiteral("白菜(二)"));
+  EXPECT_EQ(ListAllFoods(home.db()).size(), 9u);
 }
 
 TEST_F(FoodStoreTest, InsertAndUpdateWriteOneRowWithEmptiesAsNoValue) {
+  home.db().exec("DROP INDEX FoodNutrition_foodid_unique");  // an older database with a shared number
   const qint64 key = InsertFood(home.db(), {{"foodid", "999001"},
                                             {"FOODNAME", QStringLiteral("苹果'汁\"")},
                                             {"energy", 43.5},

@@ -8,24 +8,15 @@
 
 #include "food/nutrient_query_form.h"
 #include "food/food_store.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 
 namespace {
-QStringList shownNames(const DataGrid* grid) {
-  QStringList out;
-  for (int r = 0; r < grid->rowCount(); ++r) out << grid->value(r, "foodname").toString();
-  return out;
-}
-
-class QueryTest : public ::testing::Test {
+class QueryTest : public WindowTestFor<TchaxunFrm> {
  protected:
-  void SetUp() override { form.show(); }
-  void TearDown() override { form.hide(); }
-  TempHome home{TempHome::FixtureSeedDir("food_seed")};
-  RecordingSink sink;
-  TchaxunFrm form;
+  QueryTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {}
+  QStringList shownNames() const { return gridValues(form.DBGrid1, "foodname"); }
+  TchaxunFrm& form = *window;
 };
 }  // namespace
 
@@ -44,7 +35,7 @@ TEST_F(QueryTest, ShowingSelectsProteinGreaterThanAndRuns) {
   form.show();
   EXPECT_EQ(form.Edit1->text(), "10");
   EXPECT_EQ(form.column(), "protein");
-  EXPECT_EQ(shownNames(form.DBGrid1), QStringList{QStringLiteral("鸡蛋")});  // protein > 10
+  EXPECT_EQ(shownNames(), QStringList{QStringLiteral("鸡蛋")});  // protein > 10
 }
 
 TEST_F(QueryTest, UnitLabelsAndQueries) {
@@ -68,7 +59,7 @@ TEST_F(QueryTest, UnitLabelsAndQueries) {
     form.Edit1->setText(c.value);
     form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
     form.BitBtn1->click();
-    EXPECT_EQ(shownNames(form.DBGrid1), c.expected) << c.nutrient << c.condition << c.value;
+    EXPECT_EQ(shownNames(), c.expected) << c.nutrient << c.condition << c.value;
     EXPECT_EQ(form.DBGrid1->currentRow(), 0) << "a new result starts at the top";
   }
   EXPECT_TRUE(sink.boxes.isEmpty());
@@ -117,4 +108,22 @@ TEST_F(QueryTest, ValueBoxTakesOnlyDigitsPointAndBackspace) {
   EXPECT_EQ(form.Edit1->text(), "12.5");
   QTest::keyClick(form.Edit1, Qt::Key_Backspace);
   EXPECT_EQ(form.Edit1->text(), "12.");
+}
+
+TEST_F(QueryTest, RefusedValueIsNotRunAgainAtTheNextShowing) {
+  form.Edit1->setText("5..2");
+  form.BitBtn1->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("查询食物信息时出错!"));
+  EXPECT_EQ(form.Edit1->text(), "5..2");  // kept for correcting while the window is open
+  form.hide();
+  sink.clear();
+  form.show();
+  EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+  EXPECT_EQ(form.Edit1->text(), "0");
+  EXPECT_TRUE(form.listLoaded());
+  EXPECT_EQ(form.DBGrid1->rowCount(), 7);
+
+  // Escape does not close the window.
+  QTest::keyClick(form.Edit1, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
 }

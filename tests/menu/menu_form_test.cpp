@@ -19,17 +19,17 @@
 #include "menu/meal_list_widget.h"
 #include "menu/menu_form.h"
 #include "menu/menu_store.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/nutrient_bars.h"
 
 namespace {
 
-class MenuFormTest : public ::testing::Test {
+class MenuFormTest : public WindowTestFor<Tcaipuform> {
  protected:
   void SetUp() override {
+    WindowTestFor<Tcaipuform>::SetUp();
+    form = window.get();
     SetAnalysisDialogRunnerForTests([this](QDialog* d) {
       dialogs.append(d);
       return 0;
@@ -41,15 +41,6 @@ class MenuFormTest : public ::testing::Test {
       opened << f;
       return true;
     });
-    form = std::make_unique<Tcaipuform>();
-    form->show();
-  }
-  void TearDown() override {
-    form.reset();
-    SetAnalysisDialogRunnerForTests({});
-    SetPreviewHookForTests({});
-    SetDesktopOpenerForTests({});
-    SetFoodPicker({});
   }
 
   void setCounts(const QString& boys, const QString& girls) {
@@ -62,18 +53,16 @@ class MenuFormTest : public ::testing::Test {
                  const QString& grams) {
     SetFoodPicker([=](QWidget*) { return PickedFood{foodid, foodname}; });
     MealListWidget* list = form->mealList(meal);
-    list->onAddClicked();
+    act([&] { list->onAddClicked(); });
     if (!dish.isNull()) list->setDish(dish);
-    list->onCellDoubleClicked(list->currentRow(), 1);
+    act([&] { list->onCellDoubleClicked(list->currentRow(), 1); });
     list->setGrams(grams);
-    list->onSaveClicked();
+    act([&] { list->onSaveClicked(); });
   }
   long double ratio(int n) const { return form->analysis().evaluation().ratio[n]; }
   NutrientBars* bars() const { return form->analysisPanel()->findChild<NutrientBars*>(); }
 
-  TempHome home;
-  RecordingSink sink;
-  std::unique_ptr<Tcaipuform> form;
+  Tcaipuform* form = nullptr;
   QList<QDialog*> dialogs;
   QList<QPair<QString, std::shared_ptr<ReportTemplate>>> previews;
   QStringList opened;
@@ -136,13 +125,13 @@ TEST_F(MenuFormTest, BandsFollowTheTicks) {
 TEST_F(MenuFormTest, HeadCountsSavedPerAgeAndSummedForTheWholeKindergarten) {
   form->setAgeGroup("3");
   setCounts("10", "12");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("保存人数")));
+  ASSERT_TRUE(click(form, QStringLiteral("保存人数")));
   form->setAgeGroup("4");
   setCounts("7", "");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("保存人数")));
+  ASSERT_TRUE(click(form, QStringLiteral("保存人数")));
   EXPECT_EQ(form->girlsEdit()->text(), QStringLiteral("0"));
   setCounts("12.5", "3");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("保存人数")));
+  ASSERT_TRUE(click(form, QStringLiteral("保存人数")));
   EXPECT_EQ(sink.last(), QStringLiteral("“12.5”不是有效的整数"));
   EXPECT_EQ(ReadHeadCount(home.db(), "4"), std::make_pair(qint64(7), qint64(0)));
 
@@ -179,7 +168,7 @@ TEST_F(MenuFormTest, RowChecksAndTheNextRowStartsWithTheLastSavedDish) {
   EXPECT_EQ(lunch[0].zhi, -30);
   EXPECT_EQ(lunch[1].id, QStringLiteral("045101"));
 
-  form->mealList(kBreakfast)->onAddClicked();
+  act([&] { form->mealList(kBreakfast)->onAddClicked(); });
   EXPECT_EQ(form->mealList(kBreakfast)->grid()->item(0, 0)->text(), QString());
   form->mealList(kBreakfast)->onCancelClicked();
 
@@ -187,9 +176,9 @@ TEST_F(MenuFormTest, RowChecksAndTheNextRowStartsWithTheLastSavedDish) {
   MealListWidget* list = form->mealList(kLunch);
   list->setCurrentRow(0);
   sink.answers.enqueue(false);
-  list->onDeleteClicked();
+  act([&] { list->onDeleteClicked(); });
   EXPECT_EQ(LoadMealLines(home.db(), kLunch, "星期一", "3").size(), 2u);
-  list->onDeleteClicked();
+  act([&] { list->onDeleteClicked(); });
   EXPECT_EQ(LoadMealLines(home.db(), kLunch, "星期一", "3").size(), 1u);
   EXPECT_EQ(list->lines().size(), 1u);
 }
@@ -198,7 +187,7 @@ TEST_F(MenuFormTest, AnalysisDividesByTheEquivalents) {
   form->setAgeGroup("3");
   setCounts("10", "10");  // default shares: 9 + 9 = 18 persons
   enterLine(kLunch, "米饭", "011101", "稻米", "900");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   EXPECT_TRUE(form->analysisShown());
   EXPECT_EQ(form->analysis().divisor(), 18);
@@ -209,7 +198,7 @@ TEST_F(MenuFormTest, AnalysisDividesByTheEquivalents) {
   // A change of tick hides the panel; the next analysis leaves the meal out.
   form->sharePanel()->setTicked(kLunch, false);
   EXPECT_FALSE(form->analysisShown());
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
   EXPECT_EQ(ratio(kProtein), 0);
   EXPECT_EQ(bars()->barWidth(kProtein), 0);
 }
@@ -217,11 +206,11 @@ TEST_F(MenuFormTest, AnalysisDividesByTheEquivalents) {
 TEST_F(MenuFormTest, NoPersonsStopsBeforeAnyDivision) {
   form->setAgeGroup("2");
   setCounts("", "");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
   EXPECT_EQ(sink.last(), QStringLiteral("            没有加入人数!                     "));
   EXPECT_FALSE(form->analysisShown());
   form->setAgeGroup("全部");  // renshu holds no children at all
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("分析参考报告")));
+  ASSERT_TRUE(click(form, QStringLiteral("分析参考报告")));
   EXPECT_EQ(sink.last(), QStringLiteral("            没有加入人数!                     "));
   EXPECT_TRUE(previews.isEmpty());
 }
@@ -232,7 +221,7 @@ TEST_F(MenuFormTest, WholeKindergartenDividesByItsChildrenWhateverTheShares) {
   form->sharePanel()->setTicked(kDinner, false);
   form->sharePanel()->setPercent(kLunch, 25);
   enterLine(kLunch, "米饭", "011101", "稻米", "900");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   EXPECT_EQ(form->analysis().divisor(), 20);
   EXPECT_NEAR((double)ratio(kProtein), 9 * 7.4 / 20 / 30, 1e-15);
@@ -244,7 +233,7 @@ TEST_F(MenuFormTest, BarsCapAtTwoAndTheDialogShowsTheWholeRatio) {
   // 2.37 of the protein standard from a food with nothing but protein.
   enterLine(kLunch, "蛋白", "121901", "蛋白测试", QString::number(2.37 * 30 * 18 * 100 / 20, 'g', 17));
   enterLine(kLunch, "蛋白", "999999", "已删除的食物", "500");  // no longer in the table: adds nothing
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   EXPECT_EQ(bars()->barWidth(kProtein), 200);
   EXPECT_EQ(bars()->barCaption(kProtein), QStringLiteral("2.00"));
@@ -259,9 +248,9 @@ TEST_F(MenuFormTest, BarsCapAtTwoAndTheDialogShowsTheWholeRatio) {
 
   // 0.6049 of the calcium standard is captioned 0.60 and reads as low.
   form->mealList(kLunch)->setCurrentRow(0);
-  form->mealList(kLunch)->onDeleteClicked();
+  act([&] { form->mealList(kLunch)->onDeleteClicked(); });
   enterLine(kDinner, "米饭", "011101", "稻米", QString::number(0.6049 * 600 * 18 * 100 / 13, 'g', 17));
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
   EXPECT_EQ(bars()->barWidth(kCalcium), 60);
   EXPECT_EQ(bars()->barCaption(kCalcium), QStringLiteral("0.60"));
   bars()->clickBar(kCalcium);
@@ -279,7 +268,7 @@ TEST_F(MenuFormTest, ListingHoldsCaipuAndTheTickedNonEmptyMeals) {
   enterLine(kEveningSnack, "牛奶", "101101", "纯牛奶", "2000");
   enterLine(kBreakfast, "粥", "011101", "稻米", "400");
   for (int m : {kBreakfast, kAfternoonSnack, kDinner, kEveningSnack}) form->sharePanel()->setTicked(m, false);
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   QStringList meals;
   for (const Row& r : form->listing())
@@ -289,7 +278,7 @@ TEST_F(MenuFormTest, ListingHoldsCaipuAndTheTickedNonEmptyMeals) {
 
   // Ticking the evening snack again adds its rows whatever the afternoon snack does.
   form->sharePanel()->setTicked(kEveningSnack, true);
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
   EXPECT_EQ(form->listing().size(), 3u);
 }
 
@@ -307,7 +296,7 @@ TEST_F(MenuFormTest, ReportFillsTheFourteenRowsUnderTheEvaluation) {
   form->setAgeGroup("3");
   setCounts("10", "10");
   enterLine(kLunch, "米饭", "011101", "稻米", QString::number(0.75 * 600 * 18 * 100 / 13, 'g', 17));
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("分析参考报告")));
+  ASSERT_TRUE(click(form, QStringLiteral("分析参考报告")));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   EXPECT_FALSE(form->analysisShown());
   ASSERT_EQ(previews.size(), 1);
@@ -324,18 +313,18 @@ TEST_F(MenuFormTest, ReportFillsTheFourteenRowsUnderTheEvaluation) {
 
   // Without the template: no report.
   QFile::remove(home.home() + "打印模板/食谱1.html");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("分析参考报告")));
+  ASSERT_TRUE(click(form, QStringLiteral("分析参考报告")));
   EXPECT_EQ(sink.last(), QStringLiteral("未加载打印模板"));
   EXPECT_EQ(previews.size(), 1);
 }
 
 TEST_F(MenuFormTest, ExportRunsWithoutAnEvaluation) {
   form->setAgeGroup("4");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("保存为Excel")));
+  ASSERT_TRUE(click(form, QStringLiteral("保存为Excel")));
   EXPECT_EQ(sink.last(), QStringLiteral("没有可导出的数据！"));
   sink.clear();
   enterLine(kBreakfast, "O'Brien's 粥", "011101", "稻米", "400");
-  ASSERT_TRUE(clickButton(form.get(), QStringLiteral("保存为Excel")));
+  ASSERT_TRUE(click(form, QStringLiteral("保存为Excel")));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   ASSERT_EQ(opened.size(), 1);
   QProcess python;
@@ -356,7 +345,7 @@ namespace {
 
 TEST_F(MenuFormTest, EnterMovesToTheNextCell) {
   MealListWidget* list = form->mealList(kLunch);
-  list->onAddClicked();
+  act([&] { list->onAddClicked(); });
   list->grid()->setFocus();
   QTest::keyClick(list->grid(), Qt::Key_Return);
   EXPECT_EQ(list->grid()->currentColumn(), 1);
@@ -377,13 +366,13 @@ TEST_F(MenuFormTest, AWeekForEveryGroupOpensAndAnalyses) {
     tx.commit();
   }
   for (int age = 2; age <= 6; ++age) SaveHeadCount(home.db(), QString::number(age), 10, 10);
-  form->prepare();  // shown again over the filled tables
+  act([&] { form->prepare(); });  // shown again over the filled tables
   for (int m = 0; m < kMealCount; ++m) form->sharePanel()->setTicked(m, true);
   for (const QString& day : MenuWeekdays())
     for (const QString& group : MenuAgeGroups()) {
       form->setWeekday(day);
       form->setAgeGroup(group);
-      ASSERT_TRUE(clickButton(form.get(), QStringLiteral("动态分析")));
+      ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
       ASSERT_EQ(form->analysis().rows().size(), 36u) << day.toStdString() << group.toStdString();
       EXPECT_EQ(form->listing().size(), 36u);  // the deleted food's lines are listed too
     }

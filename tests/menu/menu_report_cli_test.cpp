@@ -6,6 +6,7 @@
 #include "menu/menu_report_cli.h"
 #include "menu/menu_store.h"
 #include "support/command_run.h"
+#include "support/pdf_text.h"
 #include "support/temp_home.h"
 
 namespace {

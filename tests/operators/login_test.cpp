@@ -7,8 +7,7 @@
 #include "operators/login_form.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -17,34 +16,41 @@ void addOperator(Database& db, const QString& login, const QString& name, const 
           {name, login, HashPassword(password), status});
 }
 
-struct LoginFixture : ::testing::Test {
+class LoginFixture : public WindowTestFor<TUserlogyfForm1> {
+ protected:
   LoginFixture() {
     addOperator(home.db(), "002", "王老师", "Secret  ", 1);
     addOperator(home.db(), "003", "停用者", "", 0);
     CurrentOperator = {};
-    form.show();  // FormShow fills the list
+    // Showing (SetUp) runs FormShow, which fills the list.
   }
   bool enter(const QString& account, const QString& password) {
     form.usercombo->setCurrentText(account);
     form.oppass->setText(password);
-    form.Button1->click();
+    click(form.Button1);
     return form.result() == QDialog::Accepted && !form.isVisible();
   }
-  TempHome home;
-  RecordingSink sink;
-  TUserlogyfForm1 form;
+  TUserlogyfForm1& form = *window;
 };
 
 TEST_F(LoginFixture, ListsEveryAccountInTableOrderAndShowsTheTexts) {
   EXPECT_EQ(form.windowTitle(), QString("登录"));
-  ASSERT_EQ(form.usercombo->count(), 3);
-  EXPECT_EQ(form.usercombo->itemText(0), QString("001"));
-  EXPECT_EQ(form.usercombo->itemText(2), QString("003"));
+  EXPECT_EQ(items(form.usercombo), (QStringList{"001", "002", "003"}));
   EXPECT_EQ(form.usercombo->currentIndex(), 0);
   EXPECT_FALSE(form.usercombo->isEditable());
   EXPECT_EQ(form.oppass->echoMode(), QLineEdit::Password);
   EXPECT_EQ(form.Button1->text(), QString("确 定"));
   EXPECT_EQ(form.Button2->text(), QString("退 出"));
+}
+
+TEST_F(LoginFixture, PasswordBoxesMaskEveryCharacterWithAStar) {
+  form.oppass->setText("ab 1");
+  EXPECT_EQ(form.oppass->displayText(), QString("****"));
+  // Any password box of the program, not only the login's.
+  QLineEdit other;
+  other.setEchoMode(QLineEdit::Password);
+  other.setText("汉字");
+  EXPECT_EQ(other.displayText(), QString("**"));
 }
 
 TEST_F(LoginFixture, NewAccountWithEmptyPasswordLogsInAndFillsTheCurrentOperator) {
@@ -95,19 +101,20 @@ TEST_F(LoginFixture, FourthPressEndsTheProgramWhateverWasEntered) {
 }
 
 TEST_F(LoginFixture, LeavingEndsTheProgram) {
-  form.Button2->click();
+  click(form.Button2);
   EXPECT_TRUE(form.programEndRequested());
   EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
-TEST(Login, EmptyOperatorTableGivesAnEmptyListAndNoSuchOperator) {
-  TempHome home;
-  RecordingSink sink;
-  home.db().exec("delete from Operator");
-  TUserlogyfForm1 form;
-  form.show();
+class EmptyOperatorTable : public WindowTestFor<TUserlogyfForm1> {
+ protected:
+  EmptyOperatorTable() { home.db().exec("delete from Operator"); }
+  TUserlogyfForm1& form = *window;
+};
+
+TEST_F(EmptyOperatorTable, GivesAnEmptyListAndNoSuchOperator) {
   EXPECT_EQ(form.usercombo->count(), 0);
-  form.Button1->click();
+  click(form.Button1);
   EXPECT_EQ(sink.last(), QString("此操作员不存在!"));
   EXPECT_TRUE(form.isVisible());
 }

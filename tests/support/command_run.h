@@ -1,6 +1,5 @@
 #pragma once
 #include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -28,12 +27,4 @@ inline CommandRun RunCapturingStderr(const std::function<int()>& command) {
   back.open(QIODevice::ReadOnly);
   r.errors = QString::fromLocal8Bit(back.readAll());
   return r;
-}
-
-// The text of a PDF as pdftotext -layout reads it.
-inline QString PdfText(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -6,19 +6,12 @@
 #include <QSignalSpy>
 #include <QTableView>
 
+#include "support/recording_sink.h"
+#include "support/rows.h"
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
 
 namespace {
-
-Rows MakeRows(const QStringList& names, const QList<QVariantList>& values) {
-  auto header = std::make_shared<Row::Header>();
-  header->names = names;
-  for (int i = 0; i < names.size(); ++i) header->index.insert(names[i].toLower(), i);
-  Rows rows;
-  for (const QVariantList& v : values) rows.emplace_back(header, QVector<QVariant>(v.begin(), v.end()));
-  return rows;
-}
 
 Rows Foods() {
   return MakeRows({"foodid", "foodname", "energy", "day"},
@@ -146,6 +139,32 @@ TEST(DataGridTest, MultiSelectionIsReportedInSelectionOrderAndSurvivesSorting) {
   g.setMultiSelect(false);
   g.selectRows({3, 1});
   EXPECT_EQ(g.selectedRows(), QList<int>({3}));
+}
+
+TEST(DataGridTest, AFailedQueryEmptiesTheGridAndFails) {
+  RecordingSink sink;
+  DataGrid g;
+  g.setColumns(FoodColumns());
+  g.setRowsOrFail([] { return Foods(); }, "查询出错");
+  EXPECT_EQ(g.rowCount(), 4);
+  // The old list must not pass for the failed query's result.
+  EXPECT_THROW(g.setRowsOrFail([]() -> Rows { throw DbError(1, "disk I/O error"); }, "查询出错"), SilentAbort);
+  EXPECT_EQ(g.rowCount(), 0);
+  EXPECT_EQ(sink.texts(), QStringList{"查询出错"});
+}
+
+TEST(DataGridTest, SelectedOrCurrentRows) {
+  DataGrid g;
+  g.setColumns(FoodColumns());
+  g.setMultiSelect(true);
+  EXPECT_TRUE(g.selectedOrCurrentRows().isEmpty());  // empty grid
+  g.setRows(Foods());
+  g.setCurrentRow(2);
+  EXPECT_EQ(g.selectedOrCurrentRows(), QList<int>{2});
+  g.selectRows({3, 0, 1});
+  EXPECT_EQ(g.selectedOrCurrentRows(), (QList<int>{3, 0, 1}));  // in selection order
+  g.selectRows({1});
+  EXPECT_EQ(g.selectedOrCurrentRows(), QList<int>{1});
 }
 
 TEST(DataGridTest, NavigatorEnablesButtonsByPosition) {

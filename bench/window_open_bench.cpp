@@ -1,0 +1,110 @@
+// Opening each window over the delivered reference data: the first opening builds the
+// window and shows it; opening it again shows the same window (windows are kept for
+// the whole run). Target: 50 ms each.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "analysis/group_analysis_form.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "data/data_module.h"
+#include "data/paths.h"
+#include "data/seed.h"
+#include "data/settings.h"
+#include "food/food_maintenance_form.h"
+#include "food/food_picker_form.h"
+#include "food/nutrient_query_form.h"
+#include "menu/menu_form.h"
+#include "operators/login_form.h"
+#include "operators/operator_store.h"
+
+namespace {
+
+struct Home {
+  QTemporaryDir dir;
+  TfrmDM dm;
+  Home() {
+    SetAppHomeForTests(dir.path());
+    QDir().mkpath(dir.path() + "/data1");
+    const QString path = dir.path() + "/data1/Nutrition.mdb";
+    BuildSeedDatabase(path, DatabasePassword(), QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed"));
+    dm.DataModuleCreate(path, DatabasePassword());
+    frmDM = &dm;
+    CurrentOperator = {"001", "", "管理员", 1, 1};
+  }
+  ~Home() {
+    frmDM = nullptr;
+    dm.closeConnection();
+  }
+};
+std::unique_ptr<Home> home;
+
+void show(QWidget* w) {
+  w->show();
+  QApplication::processEvents();
+}
+
+// Builds and shows a new window per iteration; closing it is not timed.
+void openFirst(benchmark::State& state, const std::function<QWidget*()>& make) {
+  for (auto _ : state) {
+    std::unique_ptr<QWidget> w(make());
+    show(w.get());
+    state.PauseTiming();
+    w->hide();
+    w.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+
+// Shows the same window again per iteration (each showing resets it and reads anew).
+void openAgain(benchmark::State& state, const std::function<QWidget*()>& make) {
+  std::unique_ptr<QWidget> w(make());
+  show(w.get());
+  for (auto _ : state) {
+    state.PauseTiming();
+    w->hide();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    show(w.get());
+  }
+}
+
+QWidget* mainWindow() {
+  auto* w = new TMainxifrm;
+  w->setCompactOnClose(false);
+  return w;
+}
+
+#define WINDOW_BENCH(Name, make)                                                                \
+  void BM_Open_##Name##_First(benchmark::State& s) { openFirst(s, make); }                     \
+  void BM_Open_##Name##_Again(benchmark::State& s) { openAgain(s, make); }                     \
+  BENCHMARK(BM_Open_##Name##_First)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5); \
+  BENCHMARK(BM_Open_##Name##_Again)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+
+WINDOW_BENCH(MainWindow, mainWindow)
+WINDOW_BENCH(Login, [] { return new TUserlogyfForm1; })
+WINDOW_BENCH(FoodMaintenance, [] { return new TmainenanceFrm; })
+WINDOW_BENCH(NutrientQuery, [] { return new TchaxunFrm; })
+WINDOW_BENCH(FoodPicker, [] { return new TbangzhuFrm; })
+WINDOW_BENCH(GroupAnalysis, [] { return new TselectForm; })
+WINDOW_BENCH(MenuDesign, [] { return new Tcaipuform; })
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  SetUpApplication(app);
+  home = std::make_unique<Home>();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  home.reset();
+  return 0;
+}

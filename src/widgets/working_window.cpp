@@ -1,0 +1,28 @@
+#include "widgets/working_window.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+
+namespace {
+
+// Swallows the cancel key when it reaches the window itself, after its boxes and lists
+// had their chance to use it.
+class EscapeKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+    return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+  }
+};
+
+}  // namespace
+
+void KeepOpenOnEscape(QDialog* window) {
+  static const char* const kMarker = "keepOpenOnEscape";
+  if (!window || window->property(kMarker).toBool()) return;
+  window->setProperty(kMarker, true);
+  window->installEventFilter(new EscapeKeeper(window));
+}
