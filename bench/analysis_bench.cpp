@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "analysis/group_analysis_form.h"
+#include "bench_foods.h"
 #include "analysis/intake_analysis.h"
 #include "analysis/group_setup_rules.h"
 #include "analysis/intake_store.h"
@@ -26,19 +27,14 @@ struct Fixture {
       CreateSchema(db);
       Transaction tx(db);
       for (int i = 0; i < 2000; ++i) {
-        const QString id = QStringLiteral("%1%2").arg(1 + i % 19, 2, 10, QChar('0')).arg(i, 4, 10, QChar('0'));
-        db.exec(
-            "insert into FoodNutrition(foodid,foodname,foodish,energy,protein,fat,carbohydra,fiber,vita,carotene,"
-            "Retinol,Thiamin,Riboflavin,Niacin,VitC,vite,ca,fe,zn,se) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-            {id, QStringLiteral("食物%1").arg(i), 80 + i % 21, 100 + i % 300, 1 + i % 20, i % 15, i % 70, 0.5, i % 300,
-             i % 900, i % 50, 0.1, 0.05, 1.2, i % 40, 0.8, 20 + i % 200, 1.5, 0.9, 3.3});
+        const QString id = BenchFoodId(i);
+        InsertBenchFood(db, i);
         if (i % 7 == 0 && db.scalar("select count(*) from food").toInt() < 300)
           AppendIntakeRow(db, IntakeRow{id, QStringLiteral("食物%1").arg(i), "3元/公斤", 1500.0L + i, 4.5L, {}});
       }
       for (int i = 0; db.scalar("select count(*) from food").toInt() < 300; ++i)
         AppendIntakeRow(db, IntakeRow{"010000", "食物0", "3元/公斤", 500.0L + i, 1.5L, {}});
-      db.exec("insert into YYbz(nl,nlkn,dbzn,zfn,ca,fe,zn,ve,vc,tshhwn,va,vb1,vb2,vpp,se) "
-              "values(4,1300,30,43,800,10,5.5,7,50,197,360,0.8,0.7,8,30)");
+      InsertBenchStandard(db);
       tx.commit();
     }
     dm.DataModuleCreate(path, DatabasePassword());

@@ -19,6 +19,7 @@
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
+#include "menu/menu_form.h"
 #include "operators/login_form.h"
 #include "operators/operator_store.h"
 
@@ -92,6 +93,7 @@ WINDOW_BENCH(FoodMaintenance, [] { return new TmainenanceFrm; })
 WINDOW_BENCH(NutrientQuery, [] { return new TchaxunFrm; })
 WINDOW_BENCH(FoodPicker, [] { return new TbangzhuFrm; })
 WINDOW_BENCH(GroupAnalysis, [] { return new TselectForm; })
+WINDOW_BENCH(MenuDesign, [] { return new Tcaipuform; })
 
 }  // namespace
 

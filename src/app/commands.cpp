@@ -3,11 +3,13 @@
 #include "analysis/group_report_cli.h"
 #include "app/backup_command.h"
 #include "growth/rerate_cli.h"
+#include "menu/menu_report_cli.h"
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
       {&kGroupReportCommand, RunGroupReportCommand},
       {&kSingleReportCommand, RunSingleReportCommand},
+      {&kMenuReportCommand, RunMenuReportCommand},
       {&kRerateCommand, RunRerateCommand},
       {&kBackupCommand, RunBackupCommand},
       {&kRestoreCommand, RunRestoreCommand},

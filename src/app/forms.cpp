@@ -12,6 +12,7 @@
 #include "food/recipe_template_form.h"
 #include "food/recommended_recipe_form.h"
 #include "growth/examination_form.h"
+#include "menu/menu_form.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/password_change_form.h"
 
@@ -51,6 +52,7 @@ void RegisterAllForms() {
   RegisterFormOpener(TreeCode::OperatorMaintenance,
                      [](QWidget* main, int) { SharedForm<TUserManageFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::ChangePassword, [](QWidget* main, int) { SharedForm<TChgPwdFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::MenuDesign, [](QWidget* main, int) { SharedForm<Tcaipuform>(main)->exec(); });
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::IndividualAnalysis, [](QWidget* main, int) { SharedForm<TGerenForm>(main)->exec(); });
 }

@@ -10,6 +10,7 @@
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
+#include "menu/menu_form.h"
 #include "support/window_test.h"
 #include "widgets/working_window.h"
 
@@ -57,6 +58,7 @@ TEST_F(EveryWorkingWindow, KeepsItsWorkOnEscapeAndThePickerCancels) {
       {"食物信息维护", [] { return new TmainenanceFrm; }, true},
       {"营养素查询", [] { return new TchaxunFrm; }, true},
       {"群体营养分析", [] { return new TselectForm; }, true},
+      {"食谱设计", [] { return new Tcaipuform; }, true},
       {"选择食品", [] { return new TbangzhuFrm; }, false},
   };
   for (const Case& c : cases) {

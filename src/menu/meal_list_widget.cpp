@@ -1,0 +1,290 @@
+#include "menu/meal_list_widget.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QAbstractItemDelegate>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "analysis/number_text.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "data/user_action.h"
+#include "food/food_picker.h"
+#include "menu/menu_store.h"
+
+namespace {
+enum Column { kDishColumn = 0, kIngredientColumn, kGramsColumn };
+
+QToolButton* navButton(QWidget* parent, const QString& glyph, const QString& hint, const QString& name) {
+  auto* b = new QToolButton(parent);
+  b->setText(glyph);
+  b->setToolTip(hint);
+  b->setObjectName(name);
+  b->setAutoRaise(true);
+  b->setFixedSize(22, 20);
+  return b;
+}
+}  // namespace
+
+MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), meal_(meal) {
+  setObjectName(MealTable(meal) + QStringLiteral("List"));
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(1, 1, 1, 1);
+  v->setSpacing(1);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(1);
+  title_ = new QLabel(MealName(meal), this);
+  title_->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
+  top->addWidget(title_);
+  top->addStretch();
+  firstButton_ = navButton(this, QStringLiteral("|◀"), QStringLiteral("首笔"), QStringLiteral("firstButton"));
+  priorButton_ = navButton(this, QStringLiteral("◀"), QStringLiteral("前笔"), QStringLiteral("priorButton"));
+  nextButton_ = navButton(this, QStringLiteral("▶"), QStringLiteral("后笔"), QStringLiteral("nextButton"));
+  lastButton_ = navButton(this, QStringLiteral("▶|"), QStringLiteral("末笔"), QStringLiteral("lastButton"));
+  addButton_ = navButton(this, QStringLiteral("+"), QStringLiteral("增加"), QStringLiteral("addButton"));
+  deleteButton_ = navButton(this, QStringLiteral("−"), QStringLiteral("删除"), QStringLiteral("deleteButton"));
+  editButton_ = navButton(this, QStringLiteral("▲"), QStringLiteral("编辑"), QStringLiteral("editButton"));
+  saveButton_ = navButton(this, QStringLiteral("✓"), QStringLiteral("保存"), QStringLiteral("saveButton"));
+  cancelButton_ = navButton(this, QStringLiteral("✗"), QStringLiteral("取消"), QStringLiteral("cancelButton"));
+  for (QToolButton* b : {firstButton_, priorButton_, nextButton_, lastButton_, addButton_, deleteButton_, editButton_,
+                         saveButton_, cancelButton_})
+    top->addWidget(b);
+  v->addLayout(top);
+
+  grid_ = new QTableWidget(0, 3, this);
+  grid_->setObjectName(QStringLiteral("mealGrid"));
+  grid_->setHorizontalHeaderLabels({QStringLiteral("食谱名"), QStringLiteral("配料"), QStringLiteral("克数")});
+  grid_->verticalHeader()->setDefaultSectionSize(20);
+  grid_->verticalHeader()->setFixedWidth(14);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::SelectedClicked);
+  grid_->setColumnWidth(kDishColumn, 100);
+  grid_->setColumnWidth(kIngredientColumn, 170);
+  grid_->horizontalHeader()->setStretchLastSection(true);
+  v->addWidget(grid_, 1);
+
+  connectAction(firstButton_, &QToolButton::clicked, this, &MealListWidget::onFirstClicked);
+  connectAction(priorButton_, &QToolButton::clicked, this, &MealListWidget::onPriorClicked);
+  connectAction(nextButton_, &QToolButton::clicked, this, &MealListWidget::onNextClicked);
+  connectAction(lastButton_, &QToolButton::clicked, this, &MealListWidget::onLastClicked);
+  connectAction(addButton_, &QToolButton::clicked, this, &MealListWidget::onAddClicked);
+  connectAction(deleteButton_, &QToolButton::clicked, this, &MealListWidget::onDeleteClicked);
+  connectAction(editButton_, &QToolButton::clicked, this, &MealListWidget::onEditClicked);
+  connectAction(saveButton_, &QToolButton::clicked, this, &MealListWidget::onSaveClicked);
+  connectAction(cancelButton_, &QToolButton::clicked, this, &MealListWidget::onCancelClicked);
+  connectAction(grid_, &QTableWidget::cellDoubleClicked, this, &MealListWidget::onCellDoubleClicked);
+  connect(grid_, &QTableWidget::itemChanged, this, [this] { onItemChanged(); });
+  connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateButtons(); });
+  // Enter moves to the next cell, after a typed value as well as without an editor.
+  connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint == QAbstractItemDelegate::SubmitModelCache) moveToNextCell();
+          });
+  grid_->installEventFilter(this);
+  updateButtons();
+}
+
+bool MealListWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      moveToNextCell();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MealListWidget::moveToNextCell() {
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
+  if (row < 0) return;
+  if (column + 1 < grid_->columnCount())
+    grid_->setCurrentCell(row, column + 1);
+  else if (row + 1 < grid_->rowCount() && mode_ == Mode::Browsing)
+    grid_->setCurrentCell(row + 1, 0);
+}
+
+void MealListWidget::load(const QString& weekday, const QString& ageGroup) {
+  weekday_ = weekday.trimmed();
+  ageGroup_ = ageGroup.trimmed();
+  mode_ = Mode::Browsing;
+  editRow_ = -1;
+  try {
+    lines_ = LoadMealLines(Db(), meal_, weekday_, ageGroup_);
+  } catch (const DbError&) {
+    lines_.clear();
+    showLines(-1);
+    FailWith(MealListFailure(meal_));
+  }
+  showLines(lines_.empty() ? -1 : 0);
+}
+
+void MealListWidget::showLines(int current) {
+  filling_ = true;
+  grid_->setRowCount(0);
+  grid_->setRowCount(static_cast<int>(lines_.size()));
+  for (int r = 0; r < static_cast<int>(lines_.size()); ++r) {
+    const MenuLine& l = lines_[static_cast<size_t>(r)];
+    grid_->setItem(r, kDishColumn, new QTableWidgetItem(l.caiming));
+    auto* ingredient = new QTableWidgetItem(l.pei);
+    ingredient->setFlags(ingredient->flags() & ~Qt::ItemIsEditable);
+    ingredient->setData(Qt::UserRole, l.id);
+    grid_->setItem(r, kIngredientColumn, ingredient);
+    auto* grams = new QTableWidgetItem(FormatGeneral(l.zhi));
+    grams->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid_->setItem(r, kGramsColumn, grams);
+  }
+  filling_ = false;
+  if (current >= 0 && current < grid_->rowCount()) grid_->setCurrentCell(current, kDishColumn);
+  updateButtons();
+}
+
+int MealListWidget::currentRow() const { return grid_->currentRow(); }
+
+void MealListWidget::setCurrentRow(int row) {
+  if (row >= 0 && row < grid_->rowCount()) grid_->setCurrentCell(row, grid_->currentColumn() < 0 ? 0 : grid_->currentColumn());
+  updateButtons();
+}
+
+void MealListWidget::updateButtons() {
+  const bool browsing = mode_ == Mode::Browsing;
+  const int row = grid_->currentRow();
+  const int count = grid_->rowCount();
+  firstButton_->setEnabled(browsing && row > 0);
+  priorButton_->setEnabled(browsing && row > 0);
+  nextButton_->setEnabled(browsing && row >= 0 && row < count - 1);
+  lastButton_->setEnabled(browsing && row >= 0 && row < count - 1);
+  addButton_->setEnabled(browsing);
+  deleteButton_->setEnabled(browsing && row >= 0);
+  editButton_->setEnabled(browsing && row >= 0);
+  saveButton_->setEnabled(!browsing);
+  cancelButton_->setEnabled(!browsing);
+}
+
+void MealListWidget::beginEdit(int row) {
+  if (mode_ != Mode::Browsing || row < 0) return;
+  mode_ = Mode::Editing;
+  editRow_ = row;
+  updateButtons();
+}
+
+void MealListWidget::onItemChanged() {
+  if (filling_) return;
+  // Typing into a row puts it into edit mode, as in a data grid.
+  if (mode_ == Mode::Browsing) beginEdit(grid_->currentRow());
+}
+
+void MealListWidget::setDish(const QString& text) {
+  const int row = mode_ == Mode::Browsing ? grid_->currentRow() : editRow_;
+  if (row < 0) return;
+  beginEdit(row);
+  grid_->item(row, kDishColumn)->setText(text);
+}
+
+void MealListWidget::setGrams(const QString& text) {
+  const int row = mode_ == Mode::Browsing ? grid_->currentRow() : editRow_;
+  if (row < 0) return;
+  beginEdit(row);
+  grid_->item(row, kGramsColumn)->setText(text);
+}
+
+void MealListWidget::onFirstClicked() { setCurrentRow(0); }
+void MealListWidget::onPriorClicked() { setCurrentRow(grid_->currentRow() - 1); }
+void MealListWidget::onNextClicked() { setCurrentRow(grid_->currentRow() + 1); }
+void MealListWidget::onLastClicked() { setCurrentRow(grid_->rowCount() - 1); }
+
+void MealListWidget::onAddClicked() {
+  if (mode_ != Mode::Browsing) save();
+  filling_ = true;
+  const int row = grid_->rowCount();
+  grid_->insertRow(row);
+  grid_->setItem(row, kDishColumn, new QTableWidgetItem(lastDish_));
+  auto* ingredient = new QTableWidgetItem(QString());
+  ingredient->setFlags(ingredient->flags() & ~Qt::ItemIsEditable);
+  grid_->setItem(row, kIngredientColumn, ingredient);
+  auto* grams = new QTableWidgetItem(QString());
+  grams->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  grid_->setItem(row, kGramsColumn, grams);
+  filling_ = false;
+  mode_ = Mode::Adding;
+  editRow_ = row;
+  grid_->setCurrentCell(row, kDishColumn);
+  updateButtons();
+}
+
+void MealListWidget::onEditClicked() { beginEdit(grid_->currentRow()); }
+
+void MealListWidget::onSaveClicked() { save(); }
+
+void MealListWidget::save() {
+  if (mode_ == Mode::Browsing || editRow_ < 0) return;
+  const int row = editRow_;
+  const QString dish = grid_->item(row, kDishColumn)->text();
+  const QString ingredient = grid_->item(row, kIngredientColumn)->text();
+  const QString grams = grid_->item(row, kGramsColumn)->text();
+  const QString problem = MenuLineProblem(dish, ingredient, grams);
+  if (!problem.isEmpty()) FailWith(problem);
+  MenuLine line;
+  line.rowid = mode_ == Mode::Editing ? lines_[static_cast<size_t>(row)].rowid : 0;
+  line.caiming = dish;
+  line.pei = ingredient;
+  line.id = grid_->item(row, kIngredientColumn)->data(Qt::UserRole).toString();
+  line.zhi = grams.trimmed().toDouble();
+  const qint64 key = FailOnDbError(QStringLiteral("保存食谱时数据库出错！"),
+                                   [&] { return SaveMenuLine(Db(), meal_, weekday_, ageGroup_, line); });
+  lastDish_ = dish;
+  mode_ = Mode::Browsing;
+  editRow_ = -1;
+  // Lists are read again after every change.
+  try {
+    lines_ = LoadMealLines(Db(), meal_, weekday_, ageGroup_);
+  } catch (const DbError&) {
+    lines_.clear();
+    showLines(-1);
+    FailWith(MealListFailure(meal_));
+  }
+  int current = 0;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].rowid == key) current = static_cast<int>(i);
+  showLines(lines_.empty() ? -1 : current);
+  Q_EMIT linesChanged();
+}
+
+void MealListWidget::onCancelClicked() {
+  if (mode_ == Mode::Browsing) return;
+  const int row = editRow_;
+  mode_ = Mode::Browsing;
+  editRow_ = -1;
+  showLines(std::min(row, static_cast<int>(lines_.size()) - 1));
+}
+
+void MealListWidget::onDeleteClicked() {
+  const int row = grid_->currentRow();
+  if (mode_ != Mode::Browsing || row < 0 || row >= static_cast<int>(lines_.size())) return;
+  if (!AskYesNo(QStringLiteral("删除该记录吗？"))) return;
+  FailOnDbError(QStringLiteral("删除食谱时数据库出错！"), [&] {
+    DeleteMenuLine(Db(), meal_, lines_[static_cast<size_t>(row)].rowid);
+    lines_ = LoadMealLines(Db(), meal_, weekday_, ageGroup_);
+  });
+  showLines(std::min(row, static_cast<int>(lines_.size()) - 1));
+  Q_EMIT linesChanged();
+}
+
+void MealListWidget::onCellDoubleClicked(int row, int column) {
+  if (column != kIngredientColumn || row < 0) return;
+  if (mode_ != Mode::Browsing && row != editRow_) return;
+  beginEdit(row);
+  const PickedFood picked = PickFood(this);
+  filling_ = true;
+  QTableWidgetItem* item = grid_->item(row, kIngredientColumn);
+  item->setText(picked.name);
+  item->setData(Qt::UserRole, picked.id);
+  filling_ = false;
+}

@@ -1,0 +1,372 @@
+#include "menu/menu_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "analysis/intake_panel.h"
+#include "analysis/number_text.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "data/user_action.h"
+#include "export/print_preview.h"
+#include "export/report_template.h"
+#include "menu/meal_list_widget.h"
+#include "menu/menu_report.h"
+#include "menu/menu_store.h"
+#include "widgets/meal_share_panel.h"
+#include "widgets/working_window.h"
+
+namespace {
+// Width of a snack's list beside its main meal, and of a band.
+constexpr int kSnackWidth = 400;
+constexpr int kBandWidth = 800;
+
+QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setReadOnly(true);
+  e->setFixedWidth(width);
+  return e;
+}
+}  // namespace
+
+Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("caipuform"));
+  setWindowTitle(QStringLiteral("食谱设计|注意 直接双击选择配料"));
+  resize(1180, 720);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 4);
+  outer->setSpacing(3);
+
+  // The control band.
+  auto* controls = new QHBoxLayout;
+  controls->setSpacing(6);
+  auto* dayBox = new QGroupBox(QStringLiteral("日期选择"), this);
+  auto* dayLayout = new QHBoxLayout(dayBox);
+  dayLayout->setContentsMargins(4, 2, 4, 2);
+  weekdayBox_ = new QComboBox(dayBox);
+  weekdayBox_->setObjectName(QStringLiteral("weekdayBox"));
+  weekdayBox_->addItems(MenuWeekdays());
+  dayLayout->addWidget(weekdayBox_);
+  controls->addWidget(dayBox);
+  shares_ = new MealSharePanel(this);
+  shares_->setTitle(QStringLiteral("配餐系数(%)(任意选择几餐几点)"));
+  controls->addWidget(shares_, 1);
+  outer->addLayout(controls);
+
+  auto* counts = new QGroupBox(this);
+  auto* countLayout = new QGridLayout(counts);
+  countLayout->setContentsMargins(4, 2, 4, 2);
+  countLayout->setHorizontalSpacing(4);
+  countLayout->setVerticalSpacing(2);
+  ageGroupBox_ = new QComboBox(counts);
+  ageGroupBox_->setObjectName(QStringLiteral("ageGroupBox"));
+  ageGroupBox_->addItems(MenuAgeGroups());
+  auto* countValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
+  boysEdit_ = new QLineEdit(counts);
+  boysEdit_->setObjectName(QStringLiteral("boysEdit"));
+  boysEdit_->setValidator(countValidator);
+  boysEdit_->setFixedWidth(50);
+  girlsEdit_ = new QLineEdit(counts);
+  girlsEdit_->setObjectName(QStringLiteral("girlsEdit"));
+  girlsEdit_->setValidator(countValidator);
+  girlsEdit_->setFixedWidth(50);
+  boyEquivalentEdit_ = readOnlyEdit(counts, QStringLiteral("boyEquivalentEdit"), 70);
+  girlEquivalentEdit_ = readOnlyEdit(counts, QStringLiteral("girlEquivalentEdit"), 70);
+  countLayout->addWidget(new QLabel(QStringLiteral("年龄段"), counts), 0, 0);
+  countLayout->addWidget(ageGroupBox_, 0, 1);
+  countLayout->addWidget(new QLabel(QStringLiteral("男"), counts), 0, 2);
+  countLayout->addWidget(boysEdit_, 0, 3);
+  countLayout->addWidget(new QLabel(QStringLiteral("女"), counts), 0, 4);
+  countLayout->addWidget(girlsEdit_, 0, 5);
+  countLayout->addWidget(new QLabel(QStringLiteral("折合男"), counts), 0, 6);
+  countLayout->addWidget(boyEquivalentEdit_, 0, 7);
+  countLayout->addWidget(new QLabel(QStringLiteral("折合女"), counts), 0, 8);
+  countLayout->addWidget(girlEquivalentEdit_, 0, 9);
+  auto* countHint = new QLabel(QStringLiteral("最好在每个年龄段先保存人数，最后年龄段下拉选择全部再做食谱"), counts);
+  countHint->setStyleSheet(QStringLiteral("color: red;"));
+  countLayout->addWidget(countHint, 1, 0, 1, 10);
+  countLayout->setColumnStretch(10, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(4);
+  auto* dishHint = new QLabel(QStringLiteral("注意 输入食谱名 直接双击选择配料"), this);
+  dishHint->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+  reportButton_ = new QPushButton(QStringLiteral("分析参考报告"), this);
+  exportButton_ = new QPushButton(QStringLiteral("保存为Excel"), this);
+  analyseButton_ = new QPushButton(QStringLiteral("动态分析"), this);
+  saveCountsButton_ = new QPushButton(QStringLiteral("保存人数"), this);
+  closeButton_ = new QPushButton(QStringLiteral("返  回"), this);
+  auto* row2 = new QHBoxLayout;
+  row2->addWidget(counts, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(dishHint);
+  for (QPushButton* b : {reportButton_, exportButton_, analyseButton_, saveCountsButton_, closeButton_})
+    buttons->addWidget(b);
+  right->addLayout(buttons);
+  row2->addLayout(right);
+  outer->addLayout(row2);
+
+  // The three bands and the analysis beside them.
+  auto* work = new QHBoxLayout;
+  bands_ = new QSplitter(Qt::Vertical, this);
+  bands_->setObjectName(QStringLiteral("bands"));
+  bands_->setChildrenCollapsible(false);
+  for (int b = 0; b < 3; ++b) {
+    auto* band = new QWidget(bands_);
+    auto* h = new QHBoxLayout(band);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    for (int m = 2 * b; m < 2 * b + 2; ++m) {
+      lists_[m] = new MealListWidget(m, band);
+      h->addWidget(lists_[m], m % 2 == 0 ? 1 : 0);
+      connect(lists_[m], &MealListWidget::linesChanged, this, &Tcaipuform::hideAnalysis);
+    }
+    bandWidgets_[b] = band;
+    bands_->addWidget(band);
+  }
+  work->addWidget(bands_, 1);
+
+  analysisBox_ = new QWidget(this);
+  analysisBox_->setObjectName(QStringLiteral("analysisBox"));
+  auto* av = new QVBoxLayout(analysisBox_);
+  av->setContentsMargins(0, 0, 0, 0);
+  IntakePanelOptions options;
+  options.checkHeadCount = false;
+  options.sumsRetinol = false;
+  options.showReportHint = false;
+  options.showList = false;
+  options.showPieChart = false;
+  options.barPanelPrefix = QStringLiteral("APanel");
+  intakePanel_ = new IntakePanel(options, analysisBox_);
+  av->addWidget(intakePanel_);
+  auto* closeAnalysis = new QPushButton(QStringLiteral("关闭"), analysisBox_);
+  closeAnalysis->setObjectName(QStringLiteral("closeAnalysisButton"));
+  av->addWidget(closeAnalysis, 0, Qt::AlignHCenter);
+  av->addStretch();
+  work->addWidget(analysisBox_);
+  outer->addLayout(work, 1);
+
+  connectAction(weekdayBox_, &QComboBox::currentIndexChanged, this, &Tcaipuform::onWeekdayChanged);
+  connectAction(ageGroupBox_, &QComboBox::currentIndexChanged, this, &Tcaipuform::onAgeGroupChanged);
+  connectAction(shares_, &MealSharePanel::ticksChanged, this, &Tcaipuform::onTicksChanged);
+  connectAction(shares_, &MealSharePanel::shareChanged, this, &Tcaipuform::onShareChanged);
+  connectAction(boysEdit_, &QLineEdit::textChanged, this, &Tcaipuform::onCountsChanged);
+  connectAction(girlsEdit_, &QLineEdit::textChanged, this, &Tcaipuform::onCountsChanged);
+  connectAction(saveCountsButton_, &QPushButton::clicked, this, &Tcaipuform::onSaveCountsClicked);
+  connectAction(analyseButton_, &QPushButton::clicked, this, &Tcaipuform::onAnalyseClicked);
+  connectAction(reportButton_, &QPushButton::clicked, this, &Tcaipuform::onReportClicked);
+  connectAction(exportButton_, &QPushButton::clicked, this, &Tcaipuform::onExportClicked);
+  connectAction(closeAnalysis, &QPushButton::clicked, this, &Tcaipuform::onCloseAnalysisClicked);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+  KeepOpenOnEscape(this);
+
+  runUserAction([&] { prepare(); });
+}
+
+QString Tcaipuform::weekday() const { return weekdayBox_->currentText().trimmed(); }
+QString Tcaipuform::ageGroup() const { return ageGroupBox_->currentText().trimmed(); }
+void Tcaipuform::setWeekday(const QString& day) { weekdayBox_->setCurrentText(day); }
+void Tcaipuform::setAgeGroup(const QString& group) { ageGroupBox_->setCurrentText(group); }
+QString Tcaipuform::boyEquivalentText() const { return boyEquivalentEdit_->text(); }
+QString Tcaipuform::girlEquivalentText() const { return girlEquivalentEdit_->text(); }
+bool Tcaipuform::analysisShown() const { return !analysisBox_->isHidden(); }
+
+bool Tcaipuform::mealListShown(int meal) const {
+  return !lists_[meal]->isHidden() && !bandWidgets_[meal / 2]->isHidden();
+}
+
+int Tcaipuform::mealListWidth(int meal) const { return lists_[meal]->width(); }
+
+MealLists Tcaipuform::mealLists() const {
+  MealLists l;
+  for (int m = 0; m < kMealCount; ++m) l[m] = lists_[m]->lines();
+  return l;
+}
+
+void Tcaipuform::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) runUserAction([&] { prepare(); });
+}
+
+void Tcaipuform::prepare() {
+  preparing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{preparing_};
+  {
+    const QSignalBlocker b1(boysEdit_), b2(girlsEdit_);
+    boysEdit_->clear();
+    girlsEdit_->clear();
+  }
+  boyEquivalentEdit_->clear();
+  girlEquivalentEdit_->clear();
+  boyEquivalent_ = girlEquivalent_ = 0;
+  hideAnalysis();
+  {
+    const QSignalBlocker b1(weekdayBox_), b2(ageGroupBox_);
+    weekdayBox_->setCurrentIndex(0);
+    ageGroupBox_->setCurrentIndex(0);
+  }
+  boysEdit_->setEnabled(true);
+  girlsEdit_->setEnabled(true);
+  if (const auto c = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), ageGroup()); })) {
+    boysEdit_->setText(QString::number(c->first));
+    girlsEdit_->setText(QString::number(c->second));
+  }
+  // Breakfast, lunch, afternoon snack and dinner ticked; the shares kept.
+  MealShares s = shares_->shares();
+  s.ticked = DefaultGroupMealShares().ticked;
+  for (int m = 0; m < kMealCount; ++m)
+    if (!s.ticked[m]) s.percent[m] = 0;
+  shares_->setSharesSilently(s);
+  shownTicks_ = s.ticked;
+  loadLists();
+  onTicksChanged();
+}
+
+void Tcaipuform::loadLists(bool onlyNewlyTicked) {
+  const MealShares s = shares_->shares();
+  for (int m = 0; m < kMealCount; ++m) {
+    if (!s.ticked[m]) continue;
+    if (onlyNewlyTicked && shownTicks_[m]) continue;
+    lists_[m]->load(weekday(), ageGroup());
+  }
+}
+
+void Tcaipuform::hideAnalysis() { analysisBox_->hide(); }
+
+void Tcaipuform::onWeekdayChanged() {
+  hideAnalysis();
+  loadLists();
+}
+
+void Tcaipuform::onAgeGroupChanged() {
+  hideAnalysis();
+  loadLists();
+  fillCounts();
+}
+
+void Tcaipuform::fillCounts() {
+  if (IsAllAges(ageGroup())) {
+    const auto total = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return SumHeadCounts(Db()); });
+    boysEdit_->setEnabled(false);
+    girlsEdit_->setEnabled(false);
+    boysEdit_->setText(QString::number(total.first));
+    girlsEdit_->setText(QString::number(total.second));
+    return;
+  }
+  const auto counts = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), ageGroup()); });
+  boysEdit_->setEnabled(true);
+  girlsEdit_->setEnabled(true);
+  boysEdit_->setText(counts ? QString::number(counts->first) : QString());
+  girlsEdit_->setText(counts ? QString::number(counts->second) : QString());
+}
+
+void Tcaipuform::onTicksChanged() {
+  hideAnalysis();
+  // A meal ticked again shows its list of the current weekday and age group.
+  if (!preparing_) loadLists(true);
+  const MealShares s = shares_->shares();
+  shownTicks_ = s.ticked;
+  updateBands();
+  updateEquivalents();
+}
+
+void Tcaipuform::updateBands() {
+  const MealShares s = shares_->shares();
+  for (int b = 0; b < 3; ++b) {
+    const int main = 2 * b, snack = 2 * b + 1;
+    lists_[main]->setVisible(s.ticked[main]);
+    lists_[snack]->setVisible(s.ticked[snack]);
+    bandWidgets_[b]->setVisible(s.ticked[main] || s.ticked[snack]);
+    if (s.ticked[main] && s.ticked[snack]) {
+      lists_[snack]->setFixedWidth(kSnackWidth);
+    } else {
+      lists_[snack]->setMinimumWidth(0);
+      lists_[snack]->setMaximumWidth(kBandWidth * 4);
+    }
+  }
+}
+
+void Tcaipuform::onShareChanged() {
+  hideAnalysis();
+  updateEquivalents();
+}
+
+void Tcaipuform::onCountsChanged() { updateEquivalents(); }
+
+void Tcaipuform::updateEquivalents() {
+  const MealShares s = shares_->shares();
+  const QString boys = boysEdit_->text().trimmed();
+  const QString girls = girlsEdit_->text().trimmed();
+  boyEquivalent_ = boys.isEmpty() ? 0 : MealEquivalent(boys.toDouble(), s);
+  girlEquivalent_ = girls.isEmpty() ? 0 : MealEquivalent(girls.toDouble(), s);
+  boyEquivalentEdit_->setText(FormatGeneral(boyEquivalent_));
+  girlEquivalentEdit_->setText(FormatGeneral(girlEquivalent_));
+}
+
+void Tcaipuform::onSaveCountsClicked() {
+  QString boys = boysEdit_->text().trimmed();
+  QString girls = girlsEdit_->text().trimmed();
+  if (boys.isEmpty() && girls.isEmpty()) return;
+  const std::optional<qint64> b = HeadCountOf(boys);
+  if (!b) FailWith(QStringLiteral("“%1”不是有效的整数").arg(boys));
+  const std::optional<qint64> g = HeadCountOf(girls);
+  if (!g) FailWith(QStringLiteral("“%1”不是有效的整数").arg(girls));
+  if (boys.isEmpty()) boysEdit_->setText(QStringLiteral("0"));
+  if (girls.isEmpty()) girlsEdit_->setText(QStringLiteral("0"));
+  FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] { SaveHeadCount(Db(), ageGroup(), *b, *g); });
+}
+
+void Tcaipuform::rebuildListing() {
+  try {
+    listing_ = ReadMenuListing(Db(), weekday(), ageGroup(), MealsInListing(mealLists(), shares_->shares()));
+  } catch (const DbError&) {
+    listing_.clear();
+    FailWith(QStringLiteral("打开早餐表出错，请再查"));
+  }
+}
+
+void Tcaipuform::evaluate() {
+  const MealLists lists = mealLists();
+  analysis_ = AnalyseMenu(Db(), ageGroup(), boyEquivalent_, girlEquivalent_,
+                          MenuIntakeRows(lists, shares_->shares()));
+  intakePanel_->setStandard(analysis_.standard());
+  intakePanel_->setDivisor(analysis_.divisor());
+  intakePanel_->showRows(analysis_.rows(), analysis_.compositions());
+  rebuildListing();
+}
+
+void Tcaipuform::onAnalyseClicked() {
+  evaluate();
+  analysisBox_->show();
+}
+
+void Tcaipuform::onReportClicked() {
+  evaluate();
+  auto report = std::make_shared<ReportTemplate>();
+  FillMenuReport(*report, analysis_.evaluation(), listing_);
+  PreviewOptions options;
+  options.caption = QStringLiteral("分析参考报告");
+  ShowPrintPreview(report, options, this);
+}
+
+void Tcaipuform::onExportClicked() {
+  rebuildListing();
+  ExportMenuListing(listing_);
+}
+
+void Tcaipuform::onCloseAnalysisClicked() { hideAnalysis(); }

@@ -1,0 +1,97 @@
+#pragma once
+#include <QDialog>
+#include <array>
+
+#include "analysis/intake_analysis.h"
+#include "data/database.h"
+#include "menu/menu_rules.h"
+
+class IntakePanel;
+class MealListWidget;
+class MealSharePanel;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QWidget;
+
+// The weekly menu window "食谱设计|注意 直接双击选择配料": the six meal lists of a
+// weekday and age group, the head counts with their equivalents, the meal shares, the
+// nutrient analysis with its bars, the report and the spreadsheet export.
+class Tcaipuform : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Tcaipuform(QWidget* parent = nullptr);
+
+  QString weekday() const;
+  QString ageGroup() const;
+  void setWeekday(const QString& day);     // as a choice in the drop-down
+  void setAgeGroup(const QString& group);  // as a choice in the drop-down
+  MealSharePanel* sharePanel() const { return shares_; }
+  MealListWidget* mealList(int meal) const { return lists_[meal]; }
+  MealLists mealLists() const;
+  QLineEdit* boysEdit() const { return boysEdit_; }
+  QLineEdit* girlsEdit() const { return girlsEdit_; }
+  QString boyEquivalentText() const;
+  QString girlEquivalentText() const;
+  bool analysisShown() const;
+  IntakePanel* analysisPanel() const { return intakePanel_; }
+  const IntakeAnalysis& analysis() const { return analysis_; }
+  const Rows& listing() const { return listing_; }
+  // Whether a meal's list is on screen (its band shown and the list not hidden).
+  bool mealListShown(int meal) const;
+  int mealListWidth(int meal) const;
+
+  // The preparation of creation and of every showing.
+  void prepare();
+
+ public Q_SLOTS:
+  void onWeekdayChanged();
+  void onAgeGroupChanged();
+  void onTicksChanged();
+  void onShareChanged();
+  void onCountsChanged();
+  void onSaveCountsClicked();  // "保存人数"
+  void onAnalyseClicked();     // "动态分析"
+  void onReportClicked();      // "分析参考报告"
+  void onExportClicked();      // "保存为Excel"
+  void onCloseAnalysisClicked();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void loadLists(bool onlyNewlyTicked = false);
+  void fillCounts();
+  void updateEquivalents();
+  void updateBands();
+  void hideAnalysis();
+  // The evaluation of both buttons; rebuilds the listing at its end.
+  void evaluate();
+  void rebuildListing();
+
+  QComboBox* weekdayBox_ = nullptr;   // "日期选择"
+  QComboBox* ageGroupBox_ = nullptr;  // "年龄段"
+  MealSharePanel* shares_ = nullptr;
+  QLineEdit* boysEdit_ = nullptr;     // "男"
+  QLineEdit* girlsEdit_ = nullptr;    // "女"
+  QLineEdit* boyEquivalentEdit_ = nullptr;   // "折合男"
+  QLineEdit* girlEquivalentEdit_ = nullptr;  // "折合女"
+  QPushButton* reportButton_ = nullptr;
+  QPushButton* exportButton_ = nullptr;
+  QPushButton* analyseButton_ = nullptr;
+  QPushButton* saveCountsButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+  QSplitter* bands_ = nullptr;
+  std::array<QWidget*, 3> bandWidgets_{};
+  std::array<MealListWidget*, kMealCount> lists_{};
+  QWidget* analysisBox_ = nullptr;
+  IntakePanel* intakePanel_ = nullptr;
+
+  std::array<bool, kMealCount> shownTicks_{};
+  long double boyEquivalent_ = 0;
+  long double girlEquivalent_ = 0;
+  IntakeAnalysis analysis_;
+  Rows listing_;
+  bool preparing_ = false;
+};

@@ -1,0 +1,101 @@
+#include "menu/menu_store.h"
+
+#include "analysis/intake_store.h"
+#include "analysis/nutrient_store.h"
+#include "data/messages.h"
+#include "data/user_action.h"
+
+std::vector<MenuLine> LoadMealLines(Database& db, int meal, const QString& weekday, const QString& ageGroup) {
+  const Rows rows = db.query(
+      QStringLiteral("select rowid as rk, caiming, pei, zhi, id from %1 where riqi=? and nl=? order by rowid")
+          .arg(MealTable(meal)),
+      {weekday.trimmed(), ageGroup.trimmed()});
+  std::vector<MenuLine> lines;
+  lines.reserve(rows.size());
+  for (const Row& r : rows) {
+    MenuLine l;
+    l.rowid = r.integer(QStringLiteral("rk"));
+    l.caiming = r.text(QStringLiteral("caiming"));
+    l.pei = r.text(QStringLiteral("pei"));
+    l.zhi = r.number(QStringLiteral("zhi"));
+    l.id = r.text(QStringLiteral("id"));
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+qint64 SaveMenuLine(Database& db, int meal, const QString& weekday, const QString& ageGroup, const MenuLine& line) {
+  const QString table = MealTable(meal);
+  if (line.rowid == 0) {
+    db.exec(QStringLiteral("insert into %1 (nl, riqi, caiming, pei, zhi, id) values (?, ?, ?, ?, ?, ?)").arg(table),
+            {ageGroup.trimmed(), weekday.trimmed(), line.caiming, line.pei, line.zhi, line.id});
+    return db.lastInsertRowId();
+  }
+  db.exec(QStringLiteral("update %1 set nl=?, riqi=?, caiming=?, pei=?, zhi=?, id=? where rowid=?").arg(table),
+          {ageGroup.trimmed(), weekday.trimmed(), line.caiming, line.pei, line.zhi, line.id, line.rowid});
+  return line.rowid;
+}
+
+void DeleteMenuLine(Database& db, int meal, qint64 rowid) {
+  db.exec(QStringLiteral("delete from %1 where rowid=?").arg(MealTable(meal)), {rowid});
+}
+
+std::optional<std::pair<qint64, qint64>> ReadHeadCount(Database& db, const QString& ageGroup) {
+  const std::optional<Row> r =
+      db.queryOne(QStringLiteral("select nan, nv from renshu where nl=?"), {ageGroup.trimmed()});
+  if (!r) return std::nullopt;
+  return std::make_pair(r->integer(QStringLiteral("nan")), r->integer(QStringLiteral("nv")));
+}
+
+std::pair<qint64, qint64> SumHeadCounts(Database& db) {
+  const std::optional<Row> r = db.queryOne(QStringLiteral("select sum(nan) as w1, sum(nv) as w2 from renshu"));
+  if (!r) return {0, 0};
+  return {r->integer(QStringLiteral("w1")), r->integer(QStringLiteral("w2"))};
+}
+
+void SaveHeadCount(Database& db, const QString& ageGroup, qint64 boys, qint64 girls) {
+  db.exec(QStringLiteral("update renshu set nan=?, nv=? where nl=?"), {boys, girls, ageGroup.trimmed()});
+}
+
+Rows ReadMenuListing(Database& db, const QString& weekday, const QString& ageGroup,
+                     const std::array<bool, kMealCount>& included) {
+  QVariantList params;
+  const int count = MenuListingParameterCount(included);
+  for (int i = 0; i < count; i += 2) params << weekday.trimmed() << ageGroup.trimmed();
+  return db.query(MenuListingSql(included), params);
+}
+
+QString NoPersonsMessage() { return QStringLiteral("            没有加入人数!                     "); }
+
+IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double boyEquivalent,
+                           long double girlEquivalent, std::vector<IntakeRow> rows) {
+  std::optional<MenuStandard> formed;
+  if (!IsAllAges(ageGroup)) {
+    if (boyEquivalent + girlEquivalent == 0) FailWith(NoPersonsMessage());
+    const StandardRow row = FailOnDbError(QStringLiteral("查询数据库出错！"),
+                                          [&] { return ReadStandardRow(db, ageGroup.trimmed().toInt()); });
+    formed = MenuStandardForAge(row, boyEquivalent, girlEquivalent);
+  } else {
+    std::vector<AgeHeadCount> ages;
+    for (int age = 2; age <= 6; ++age) {
+      AgeHeadCount a;
+      if (const auto counts = FailOnDbError(QStringLiteral("打开人数库错误"),
+                                            [&] { return ReadHeadCount(db, QString::number(age)); })) {
+        a.boys = counts->first;
+        a.girls = counts->second;
+      }
+      if (a.boys + a.girls == 0) continue;
+      a.row = FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { return ReadStandardRow(db, age); });
+      ages.push_back(a);
+    }
+    formed = MenuStandardForAll(ages);
+  }
+  if (!formed) FailWith(NoPersonsMessage());
+
+  IntakeAnalysis analysis;
+  analysis.setSumsRetinol(false);
+  analysis.setStandard(formed->standard);
+  analysis.setDivisor(formed->persons);
+  FailOnDbError(QStringLiteral("打开食物库出错"), [&] { LoadIntakeRows(db, analysis, std::move(rows)); });
+  return analysis;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "analysis/intake_analysis.h"
+#include "data/database.h"
+#include "menu/menu_rules.h"
+
+// The SQL of the weekly menu. Every function throws DbError on a failure.
+
+// A meal's lines for a weekday and age group, in the order they were written.
+std::vector<MenuLine> LoadMealLines(Database& db, int meal, const QString& weekday, const QString& ageGroup);
+// Writes a new line (returns its row key) or changes an existing one (by row key);
+// the weekday and age group are set from the selection.
+qint64 SaveMenuLine(Database& db, int meal, const QString& weekday, const QString& ageGroup, const MenuLine& line);
+void DeleteMenuLine(Database& db, int meal, qint64 rowid);
+
+// Boys and girls of an age group from renshu; nullopt when it has no row.
+std::optional<std::pair<qint64, qint64>> ReadHeadCount(Database& db, const QString& ageGroup);
+// The totals over every row of renshu.
+std::pair<qint64, qint64> SumHeadCounts(Database& db);
+// Updates the age group's row; without a row nothing is written.
+void SaveHeadCount(Database& db, const QString& ageGroup, qint64 boys, qint64 girls);
+
+// The menu listing: caipu's rows and those of the included meals (fields aa, bb, nl,
+// riqi, caiming, pei, zhi, id).
+Rows ReadMenuListing(Database& db, const QString& weekday, const QString& ageGroup,
+                     const std::array<bool, kMealCount>& included);
+
+// The evaluation of a menu, for the window and the report command: the persons and
+// the standard (one age from the equivalents, "全部" from renshu), then the foods of
+// the lines. Ends the action with the window's sentences (FailWith): the person-count
+// message, "查询数据库出错！", "打开人数库错误", "打开食物库出错".
+IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double boyEquivalent,
+                           long double girlEquivalent, std::vector<IntakeRow> rows);
+// "            没有加入人数!                     " (twelve blanks before, twenty-one after).
+QString NoPersonsMessage();
