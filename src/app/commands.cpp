@@ -3,11 +3,13 @@
 #include "analysis/group_report_cli.h"
 #include "app/backup_command.h"
 #include "growth/rerate_cli.h"
+#include "growth/statistics_cli.h"
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
       {&kGroupReportCommand, RunGroupReportCommand},
       {&kRerateCommand, RunRerateCommand},
+      {&kStatisticsCommand, RunStatisticsCommand},
       {&kBackupCommand, RunBackupCommand},
       {&kRestoreCommand, RunRestoreCommand},
   };

@@ -99,6 +99,7 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
   EXPECT_EQ(tops, (QStringList{"系统", "儿童信息管理", "体检与发育", "食物信息", "营养分析", "帮助"}));
   for (const char* caption :
        {"数据备份&", "恢复备份&", "操作员信息维护&", "修改密码&", "基本信息维护&", "升班转园管理&", "体检与发育&",
+        "体格检查统计分析表&", "体弱儿管理&",
         "食物信息维护&", "食谱模板&", "推荐食谱&", "营养素查询&", "食谱设计&", "群体营养分析&", "个体营养分析&",
         "帮助&", "关于软件(联系我们)&", "访问青禾软件官方网站&"})
     EXPECT_NE(window->menuAction(caption), nullptr) << caption;
@@ -405,6 +406,8 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
       {"操作员信息维护&", "操作员信息维护", "操作员信息维护"},
       {"修改密码&", "修改密码", "修改密码"},
       {"体检与发育&", "体检与发育", "体格检查"},
+      {"体格检查统计分析表&", "体格检查统计分析表", "体格检查统计分析表"},
+      {"体弱儿管理&", "体弱儿管理", "体弱儿管理"},
   };
   for (const auto& w : windows) {
     QAction* entry = window->menuAction(w.menu);
