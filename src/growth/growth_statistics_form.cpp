@@ -74,7 +74,7 @@ TTjtjForm::TTjtjForm(QWidget* parent) : QDialog(parent) {
     c.field = f.field;
     c.title = f.title;
     c.format = f.format;
-    c.width = f.field == QStringLiteral("nlz") ? 80 : 60;
+    c.width = f.field == QStringLiteral("nlz") ? 80 : f.field == QStringLiteral("xb") ? 44 : 84;
     if (f.field != QStringLiteral("nlz") && f.field != QStringLiteral("xb")) c.align = Qt::AlignRight | Qt::AlignVCenter;
     columns << c;
   }

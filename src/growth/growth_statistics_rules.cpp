@@ -208,13 +208,14 @@ QString RegisterStatusText(const RegisterStay& stay) {
 }
 
 const QList<AtRiskField>& AtRiskFields() {
+  // Narrow enough for a portrait page.
   static const QList<AtRiskField> fields{
-      {QStringLiteral("编号"), QStringLiteral("编号"), 50},         {QStringLiteral("幼儿姓名"), QStringLiteral("幼儿姓名"), 70},
-      {QStringLiteral("性别"), QStringLiteral("性别"), 40},         {QStringLiteral("班级类别"), QStringLiteral("班级"), 50},
-      {QStringLiteral("qk"), QStringLiteral("体弱情况"), 150},      {QStringLiteral("fxrq"), QStringLiteral("发现日期"), 80},
-      {QStringLiteral("mctj"), QStringLiteral("末次体检"), 80},     {QStringLiteral("sfjg"), QStringLiteral("随访间隔"), 60},
-      {QStringLiteral("xcsf"), QStringLiteral("下次随访"), 80},     {QStringLiteral("yq"), QStringLiteral("是否逾期"), 60},
-      {QStringLiteral("zt"), QStringLiteral("状态"), 50},           {QStringLiteral("jarq"), QStringLiteral("结案日期"), 80}};
+      {QStringLiteral("编号"), QStringLiteral("编号"), 44},         {QStringLiteral("幼儿姓名"), QStringLiteral("幼儿姓名"), 60},
+      {QStringLiteral("性别"), QStringLiteral("性别"), 34},         {QStringLiteral("班级类别"), QStringLiteral("班级"), 42},
+      {QStringLiteral("qk"), QStringLiteral("体弱情况"), 120},      {QStringLiteral("fxrq"), QStringLiteral("发现日期"), 72},
+      {QStringLiteral("mctj"), QStringLiteral("末次体检"), 72},     {QStringLiteral("sfjg"), QStringLiteral("随访间隔"), 56},
+      {QStringLiteral("xcsf"), QStringLiteral("下次随访"), 72},     {QStringLiteral("yq"), QStringLiteral("是否逾期"), 56},
+      {QStringLiteral("zt"), QStringLiteral("状态"), 40},           {QStringLiteral("jarq"), QStringLiteral("结案日期"), 72}};
   return fields;
 }
 
