@@ -47,23 +47,21 @@ double StatisticsCell::examinationRate() const { return expected > 0 ? 100.0 * e
 
 GrowthStatistics TallyStatistics(const QList<StatisticsChild>& children, const QDate& periodEnd) {
   const int groups = StatisticsAgeGroups().size();
-  QList<StatisticsCell> boys(groups), girls(groups);
+  QList<StatisticsCell> boys(groups), girls(groups), both(groups);
   GrowthStatistics s;
   for (const StatisticsChild& c : children) {
     const int g = StatisticsAgeGroup(MonthCount(c.birth, periodEnd));
     // "男" is a boy, anything else a girl, as the ratings take it.
     (IsBoy(c.sex) ? boys : girls)[g].add(c);
+    both[g].add(c);
     (IsBoy(c.sex) ? s.boys : s.girls).add(c);
     s.total.add(c);
   }
   for (int g = 0; g < groups; ++g) {
-    StatisticsCell both;
-    for (const StatisticsChild& c : children)
-      if (StatisticsAgeGroup(MonthCount(c.birth, periodEnd)) == g) both.add(c);
     const QString name = StatisticsAgeGroups()[g];
     s.lines.append({name, QStringLiteral("男"), boys[g]});
     s.lines.append({name, QStringLiteral("女"), girls[g]});
-    s.lines.append({name, QStringLiteral("小计"), both});
+    s.lines.append({name, QStringLiteral("小计"), both[g]});
   }
   s.lines.append({QStringLiteral("合计"), QStringLiteral("男"), s.boys});
   s.lines.append({QStringLiteral("合计"), QStringLiteral("女"), s.girls});

@@ -24,13 +24,13 @@ ConditionMeasures MeasuresOf(const Row& r, const QDate& birth, const QDate& exam
 
 QList<StatisticsChild> LoadStatisticsChildren(Database& db, const QString& classPattern, const QDate& from,
                                               const QDate& to) {
-  // Oldest first within a child, so that the last row of a child is the latest examination.
+  // One row per child: the latest examination of the period picked by the index on 编号.
   const Rows rows = db.query(
       QStringLiteral("SELECT b.iuk, b.编号, b.幼儿姓名, b.性别, b.班级类别, b.出生年月, a.id AS tjid, a.TJRQ, a.HAZ, "
-                     "a.WAZ, a.WHZ, a.BAZ, a.XSS FROM StudentInfo b LEFT JOIN TGFY a ON a.编号 = b.编号 "
-                     "AND substr(a.TJRQ, 1, 10) BETWEEN ? AND ? "
-                     "WHERE b.状态 = 1 AND b.班级类别 LIKE ? ESCAPE '\\' "
-                     "ORDER BY b.iuk, substr(a.TJRQ, 1, 10), a.id"),
+                     "a.WAZ, a.WHZ, a.BAZ, a.XSS FROM StudentInfo b LEFT JOIN TGFY a ON a.id = "
+                     "(SELECT t.id FROM TGFY t WHERE t.编号 = b.编号 AND substr(t.TJRQ, 1, 10) BETWEEN ? AND ? "
+                     "ORDER BY substr(t.TJRQ, 1, 10) DESC, t.id DESC LIMIT 1) "
+                     "WHERE b.状态 = 1 AND b.班级类别 LIKE ? ESCAPE '\\' ORDER BY b.iuk"),
       {from.toString(Qt::ISODate), to.toString(Qt::ISODate), classPattern});
   QList<StatisticsChild> out;
   qint64 lastChild = -1;
