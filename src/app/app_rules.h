@@ -11,6 +11,8 @@ enum : int {
   ChildRegister = 11,
   Promotion = 12,
   Examination = 13,
+  ExaminationStatistics = 14,
+  ChildrenAtRisk = 15,
   FoodMaintenance = 21,
   RecipeTemplates = 22,
   RecommendedRecipes = 23,

@@ -3,6 +3,7 @@
 #include "analysis/group_report_cli.h"
 #include "app/backup_command.h"
 #include "growth/rerate_cli.h"
+#include "growth/statistics_cli.h"
 #include "menu/menu_report_cli.h"
 
 const QList<CommandEntry>& Commands() {
@@ -11,6 +12,7 @@ const QList<CommandEntry>& Commands() {
       {&kSingleReportCommand, RunSingleReportCommand},
       {&kMenuReportCommand, RunMenuReportCommand},
       {&kRerateCommand, RunRerateCommand},
+      {&kStatisticsCommand, RunStatisticsCommand},
       {&kBackupCommand, RunBackupCommand},
       {&kRestoreCommand, RunRestoreCommand},
   };

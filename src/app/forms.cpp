@@ -11,7 +11,9 @@
 #include "food/nutrient_query_form.h"
 #include "food/recipe_template_form.h"
 #include "food/recommended_recipe_form.h"
+#include "growth/at_risk_form.h"
 #include "growth/examination_form.h"
+#include "growth/growth_statistics_form.h"
 #include "menu/menu_form.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/password_change_form.h"
@@ -34,6 +36,9 @@ void RegisterAllForms() {
   InstallFoodPickerWindow();
   InstallGroupReportActions();
   RegisterFormOpener(TreeCode::Examination, [](QWidget* main, int) { SharedForm<TXTJFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::ExaminationStatistics,
+                     [](QWidget* main, int) { SharedForm<TTjtjForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::ChildrenAtRisk, [](QWidget* main, int) { SharedForm<TTrxForm>(main)->exec(); });
   // One dialog for both: its caption decides; the restore is not modal and, when it
   // replaced the database, closes the main window so the program ends.
   RegisterFormOpener(TreeCode::Backup, [](QWidget* main, int) {

@@ -191,6 +191,8 @@ void TMainxifrm::buildMenu() {
 
   QMenu* growth = top(QStringLiteral("体检与发育"));
   addEntry(growth, QStringLiteral("体检与发育&"), TreeCode::Examination);
+  addEntry(growth, QStringLiteral("体格检查统计分析表&"), TreeCode::ExaminationStatistics);
+  addEntry(growth, QStringLiteral("体弱儿管理&"), TreeCode::ChildrenAtRisk);
 
   QMenu* food = top(QStringLiteral("食物信息"));
   addEntry(food, QStringLiteral("食物信息维护&"), TreeCode::FoodMaintenance);
@@ -218,7 +220,7 @@ void TMainxifrm::buildTree() {
   };
   static const Node nodes[] = {
       {0, "儿童信息管理", 0},  {1, "基本信息维护", 11}, {1, "升班转园管理", 12}, {0, "体检与发育", 0},
-      {1, "体检与发育", 13},   {0, "食物信息", 0},      {1, "食物信息维护", 21}, {1, "食谱模板", 22},
+      {1, "体检与发育", 13},   {1, "体格检查统计分析表", 14}, {1, "体弱儿管理", 15}, {0, "食物信息", 0},      {1, "食物信息维护", 21}, {1, "食谱模板", 22},
       {1, "推荐食谱", 23},     {1, "营养素查询", 24},   {1, "食谱设计", 25},     {0, "营养分析", 0},
       {1, "群体分析", 31},     {1, "个体分析", 32},     {0, "系统", 0},          {1, "数据备份", 41},
       {1, "数据恢复", 42},     {2, "恢复备份", 29},     {1, "操作员信息维护", 43}, {1, "修改密码", 44},

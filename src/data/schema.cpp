@@ -39,6 +39,8 @@ const TableDef kTables[] = {
      "GLB VARCHAR(12), JKXJ VARCHAR(12), SGPJ VARCHAR(50), TZPJ VARCHAR(50), NLSG VARCHAR(50), "
      "NLTZ VARCHAR(50), SGTZ VARCHAR(50), XSZPJ VARCHAR(50), age VARCHAR(50), bz TEXT, tjdw TEXT, "
      "HAZ REAL, WAZ REAL, WHZ REAL, BAZ REAL"},
+    // Follow-up notes of children at risk.
+    {"TWRSF", "id INTEGER PRIMARY KEY AUTOINCREMENT, 编号 VARCHAR(50), SFRQ DATETIME, SFJL TEXT, CZY VARCHAR(50)"},
     {"zpj", "a1 INTEGER, a2 INTEGER, a3 INTEGER, a4 INTEGER, a5 INTEGER, a6 INTEGER, a7 INTEGER"},
     {"FoodNutrition",
      "foodid VARCHAR(8), foodname VARCHAR(60), foodish REAL, water REAL, energy REAL, Energy_kJ REAL, "

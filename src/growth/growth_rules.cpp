@@ -55,7 +55,7 @@ QString SevenBand(double v, double m, double s) {
 }
 
 QString HaemoglobinRating(int gPerL) {
-  return gPerL >= 110 && gPerL <= 150 ? QStringLiteral("正常") : QStringLiteral("不正常");
+  return gPerL >= kHaemoglobinNormalFrom && gPerL <= kHaemoglobinNormalTo ? QStringLiteral("正常") : QStringLiteral("不正常");
 }
 
 double RoundTo(double value, int decimals) {

@@ -25,7 +25,9 @@ QString ThreeBand(double x, double b10, double b97);
 // The seven words below; s is XS - XSF1.
 QString SevenBand(double v, double median, double s);
 const QStringList& SevenBandWords();
-// "正常" for 110 ... 150 g/L, else "不正常".
+// "正常" for 110 ... 150 g/L, else "不正常"; below the range is anaemia.
+inline constexpr int kHaemoglobinNormalFrom = 110;
+inline constexpr int kHaemoglobinNormalTo = 150;
 QString HaemoglobinRating(int gPerL);
 
 // Rounding of the display formats "0.0" and "0.00" (16.555 -> 16.56 as typed).

@@ -304,6 +304,11 @@ QStringList AddMissingColumns(Database& db) {
     LoadSeedCsv(db, QStringLiteral(":/core/seed/WHOLMS.csv"));
     added << QStringLiteral("WHOLMS");
   }
+  if (!db.tableExists(QStringLiteral("TWRSF"))) {
+    db.exec(QStringLiteral("CREATE TABLE TWRSF (id INTEGER PRIMARY KEY AUTOINCREMENT, 编号 VARCHAR(50), "
+                           "SFRQ DATETIME, SFJL TEXT, CZY VARCHAR(50))"));
+    added << QStringLiteral("TWRSF");
+  }
   tx.commit();
   return added;
 }

@@ -62,5 +62,5 @@ int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(
 bool UpgradeMarkerSet(Database& db);
 void SetUpgradeMarker(Database& db);
 // Adds the missing columns of older databases (bz, tjdw, id, the z-scores of TGFY; iuk,
-// photo of StudentInfo; the WHOLMS table is made when missing). Returns what was added.
+// photo of StudentInfo; the WHOLMS and TWRSF tables are made when missing). Returns what was added.
 QStringList AddMissingColumns(Database& db);

@@ -114,6 +114,8 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
                                 "  -",
                                 "体检与发育",
                                 "  体检与发育&",
+                                "  体格检查统计分析表&",
+                                "  体弱儿管理&",
                                 "食物信息",
                                 "  食物信息维护&",
                                 "  食谱模板&",
@@ -147,7 +149,7 @@ TEST_F(MainWindowFixture, TreeHasTheNodesInOrderAllCollapsed) {
     EXPECT_FALSE(window->TreeView1->topLevelItem(i)->isExpanded());
   }
   EXPECT_EQ(nodes, (QStringList{"儿童信息管理", "  基本信息维护", "  升班转园管理",
-                                "体检与发育",   "  体检与发育",
+                                "体检与发育",   "  体检与发育", "  体格检查统计分析表", "  体弱儿管理",
                                 "食物信息",     "  食物信息维护", "  食谱模板", "  推荐食谱", "  营养素查询", "  食谱设计",
                                 "营养分析",     "  群体分析",     "  个体分析",
                                 "系统",         "  数据备份",     "  数据恢复", "    恢复备份", "  操作员信息维护",
@@ -426,6 +428,8 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
       {"操作员信息维护&", "操作员信息维护", "操作员信息维护"},
       {"修改密码&", "修改密码", "修改密码"},
       {"体检与发育&", "体检与发育", "体格检查"},
+      {"体格检查统计分析表&", "体格检查统计分析表", "体格检查统计分析表"},
+      {"体弱儿管理&", "体弱儿管理", "体弱儿管理"},
       {"个体营养分析&", "个体分析", "选择编号"},
   };
   for (const auto& w : windows) {

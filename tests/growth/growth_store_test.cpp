@@ -155,7 +155,7 @@ class GrowthUpgrade : public ::testing::Test {
     home_ = std::make_unique<TempHome>(TempHome::FullSeedDir());
     Database& db = home_->db();
     db.execScript(
-        "DROP TABLE TGFY; DROP TABLE StudentInfo; DROP TABLE WHOLMS; UPDATE cood SET b = '';"
+        "DROP TABLE TGFY; DROP TABLE StudentInfo; DROP TABLE WHOLMS; DROP TABLE TWRSF; UPDATE cood SET b = '';"
         "CREATE TABLE TGFY (编号 VARCHAR(50), TJRQ DATETIME, TZ REAL, SG REAL, XSS SMALLINT, MS VARCHAR(12), "
         "SGPJ VARCHAR(50), TZPJ VARCHAR(50), NLSG VARCHAR(50), NLTZ VARCHAR(50), SGTZ VARCHAR(50), "
         "XSZPJ VARCHAR(50), age VARCHAR(50));"
@@ -176,7 +176,7 @@ TEST_F(GrowthUpgrade, AddsTheMissingColumnsKeepingEveryRow) {
   Database& db = home_->db();
   EXPECT_FALSE(UpgradeMarkerSet(db));
   const QStringList added = AddMissingColumns(db);
-  for (const char* c : {"TGFY.bz", "TGFY.tjdw", "TGFY.id", "StudentInfo.iuk", "StudentInfo.photo", "TGFY.HAZ", "WHOLMS"})
+  for (const char* c : {"TGFY.bz", "TGFY.tjdw", "TGFY.id", "StudentInfo.iuk", "StudentInfo.photo", "TGFY.HAZ", "WHOLMS", "TWRSF"})
     EXPECT_TRUE(added.contains(c)) << c;
   const Rows rows = db.query("SELECT * FROM TGFY ORDER BY id");
   ASSERT_EQ(rows.size(), 3u);

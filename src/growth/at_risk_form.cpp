@@ -1,0 +1,150 @@
+#include "growth/at_risk_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "children/child_rules.h"
+#include "data/clock.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "growth/growth_statistics_store.h"
+#include "operators/operator_store.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_grid_export.h"
+#include "widgets/data_grid_print.h"
+
+TTrxForm::TTrxForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TTrxForm"));
+  setWindowTitle(QStringLiteral("体弱儿管理"));
+  setModal(true);
+  resize(1000, 620);
+
+  classBox_ = new QComboBox(this);
+  classBox_->addItem(QStringLiteral("全部"));
+  classBox_->addItems(ClassCategories());
+  showClosedCheck_ = new QCheckBox(QStringLiteral("显示已结案"), this);
+  refreshButton_ = new QPushButton(QStringLiteral("查询"), this);
+  printButton_ = new QPushButton(QStringLiteral("打印"), this);
+  exportButton_ = new QPushButton(QStringLiteral("导出"), this);
+  closeButton_ = new QPushButton(QStringLiteral("关 闭"), this);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(new QLabel(QStringLiteral("班级"), this));
+  bar->addWidget(classBox_);
+  bar->addWidget(showClosedCheck_);
+  bar->addWidget(refreshButton_);
+  bar->addStretch();
+  bar->addWidget(printButton_);
+  bar->addWidget(exportButton_);
+  bar->addWidget(closeButton_);
+
+  registerGrid_ = new DataGrid(this);
+  QList<GridColumn> columns;
+  for (const AtRiskField& f : AtRiskFields()) {
+    GridColumn c;
+    c.field = f.field;
+    c.title = f.title;
+    c.width = f.width;
+    columns << c;
+  }
+  registerGrid_->setColumns(columns);
+  registerGrid_->setFrozenColumns(2);
+
+  notesGrid_ = new DataGrid(this);
+  notesGrid_->setColumns({{QStringLiteral("SFRQ"), QStringLiteral("随访日期"), 90},
+                          {QStringLiteral("SFJL"), QStringLiteral("随访记录"), 520},
+                          {QStringLiteral("CZY"), QStringLiteral("记录人"), 80}});
+  noteDateEdit_ = new QDateEdit(Today(), this);
+  noteDateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  noteDateEdit_->setCalendarPopup(true);
+  noteTextEdit_ = new QLineEdit(this);
+  noteTextEdit_->setMaxLength(500);
+  addNoteButton_ = new QPushButton(QStringLiteral("添加随访记录"), this);
+  for (QPushButton* b : {refreshButton_, addNoteButton_, printButton_, exportButton_, closeButton_})
+    b->setAutoDefault(false);
+  auto* noteBar = new QHBoxLayout;
+  noteBar->addWidget(new QLabel(QStringLiteral("随访日期"), this));
+  noteBar->addWidget(noteDateEdit_);
+  noteBar->addWidget(new QLabel(QStringLiteral("随访记录"), this));
+  noteBar->addWidget(noteTextEdit_, 1);
+  noteBar->addWidget(addNoteButton_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(registerGrid_, 3);
+  layout->addWidget(new QLabel(QStringLiteral("随访记录（当前幼儿）"), this));
+  layout->addWidget(notesGrid_, 2);
+  layout->addLayout(noteBar);
+
+  connect(refreshButton_, &QPushButton::clicked, this, [this] { onRefreshClicked(); });
+  connect(showClosedCheck_, &QCheckBox::toggled, this, [this] { onRefreshClicked(); });
+  connect(addNoteButton_, &QPushButton::clicked, this, [this] { onAddNoteClicked(); });
+  connect(printButton_, &QPushButton::clicked, this, [this] { onPrintClicked(); });
+  connect(exportButton_, &QPushButton::clicked, this, [this] { onExportClicked(); });
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(registerGrid_, &DataGrid::currentRowChanged, this, [this] { showNotes(); });
+}
+
+void TTrxForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  onRefreshClicked();
+}
+
+void TTrxForm::onRefreshClicked() {
+  runUserAction([&] {
+    try {
+      registerGrid_->setRows(AtRiskRows(LoadAtRiskRegister(Db(), ClassPattern(classBox_->currentText())), Today(),
+                                        showClosedCheck_->isChecked()));
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("查询数据库出错！"));
+    }
+    showNotes();
+  });
+}
+
+void TTrxForm::showNotes() {
+  runUserAction([&] {
+    const std::optional<Row> child = registerGrid_->current();
+    try {
+      notesGrid_->setRows(child ? FollowUpNotes(Db(), child->text(QStringLiteral("编号"))) : Rows{});
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("查询数据库出错！"));
+    }
+  });
+}
+
+void TTrxForm::onAddNoteClicked() {
+  runUserAction([&] {
+    const std::optional<Row> child = registerGrid_->current();
+    if (!child) FailWith(QStringLiteral("请先选择幼儿"));
+    const QString text = noteTextEdit_->text().trimmed();
+    if (text.isEmpty()) FailWith(QStringLiteral("请输入随访记录"));
+    if (noteDateEdit_->date() > Today()) FailWith(QStringLiteral("随访日期不能晚于今天"));
+    const QString number = child->text(QStringLiteral("编号"));
+    try {
+      AddFollowUpNote(Db(), number, noteDateEdit_->date(), text, CurrentOperator.OperatorName);
+    } catch (const DbError&) {
+      FailWith(QStringLiteral("保存随访记录出错！"));
+    }
+    noteTextEdit_->clear();
+    const int row = registerGrid_->currentRow();
+    onRefreshClicked();  // the next due date moves with the note
+    registerGrid_->setCurrentRow(row);
+  });
+}
+
+void TTrxForm::onPrintClicked() {
+  runUserAction([&] { PrintGrid(registerGrid_, QStringLiteral("体弱儿管理登记表"), this); });
+}
+
+void TTrxForm::onExportClicked() {
+  runUserAction([&] {
+    if (registerGrid_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
+    ExportGridToExcel(QStringLiteral("体弱儿管理登记表"), registerGrid_);
+  });
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QDialog>
+
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+// "体弱儿管理": the children whose examinations show a condition, with the follow-up
+// interval, the next due date and whether it is overdue; follow-up notes per child.
+// Children who left the register after three normal examinations are shown on request.
+class TTrxForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TTrxForm(QWidget* parent = nullptr);
+
+  QComboBox* classBox() const { return classBox_; }
+  QCheckBox* showClosedCheck() const { return showClosedCheck_; }
+  DataGrid* registerGrid() const { return registerGrid_; }
+  DataGrid* notesGrid() const { return notesGrid_; }
+  QDateEdit* noteDateEdit() const { return noteDateEdit_; }
+  QLineEdit* noteTextEdit() const { return noteTextEdit_; }
+
+ public Q_SLOTS:
+  void onRefreshClicked();
+  void onAddNoteClicked();
+  void onPrintClicked();
+  void onExportClicked();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void showNotes();
+
+  QComboBox* classBox_;
+  QCheckBox* showClosedCheck_;
+  DataGrid* registerGrid_;
+  DataGrid* notesGrid_;
+  QDateEdit* noteDateEdit_;
+  QLineEdit* noteTextEdit_;
+  QPushButton* refreshButton_;
+  QPushButton* addNoteButton_;
+  QPushButton* printButton_;
+  QPushButton* exportButton_;
+  QPushButton* closeButton_;
+};

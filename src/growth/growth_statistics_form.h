@@ -1,0 +1,52 @@
+#pragma once
+#include <QDialog>
+
+#include "growth/growth_statistics_rules.h"
+
+class DataGrid;
+class QChart;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+
+// "体格检查统计分析表": the examination statistics of a period and a class (or the whole
+// kindergarten) as a table and a bar chart, printable and exportable.
+class TTjtjForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TTjtjForm(QWidget* parent = nullptr);
+
+  QDateEdit* fromEdit() const { return fromEdit_; }
+  QDateEdit* toEdit() const { return toEdit_; }
+  QComboBox* classBox() const { return classBox_; }
+  DataGrid* grid() const { return grid_; }
+  QChart* chart() const { return chart_; }
+  const GrowthStatistics& statistics() const { return statistics_; }
+  StatisticsReportHead reportHead() const;
+
+ public Q_SLOTS:
+  void onRunClicked();
+  void onPrintClicked();
+  void onExportClicked();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void showChart();
+
+  QDateEdit* fromEdit_;
+  QDateEdit* toEdit_;
+  QComboBox* classBox_;
+  QLabel* scopeLabel_;
+  DataGrid* grid_;
+  QChart* chart_;
+  QPushButton* runButton_;
+  QPushButton* printButton_;
+  QPushButton* exportButton_;
+  QPushButton* closeButton_;
+  GrowthStatistics statistics_;
+  StatisticsReportHead head_;
+  bool ran_ = false;
+};
