@@ -67,11 +67,6 @@ QStringList GroupFileLines(const GroupFileSetup& setup, const std::vector<GroupF
 // The whole file: GB18030 with CR LF after every line.
 QByteArray GroupFileBytes(const GroupFileSetup& setup, const std::vector<GroupFileFoodRow>& foods);
 
-// Saved text files are read as UTF-8 when they are valid UTF-8 (a byte-order mark is
-// dropped), else as GB18030 (which also reads GB2312 and GBK). Empty when the bytes
-// are neither, or hold a NUL byte (not a text file).
-std::optional<QString> DecodeSavedText(const QByteArray& bytes);
-QByteArray EncodeGb18030(const QString& text);
 
 // The pieces every saved analysis file shares (the group's and one child's).
 // The file's lines, decoded and within the size and line limits above; nothing, with

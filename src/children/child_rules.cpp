@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "data/data_helpers.h"
-#include "food/food_rules.h"
+#include "data/text_rules.h"
 
 const QStringList& ClassGrades() {
   static const QStringList grades{QStringLiteral("托"), QStringLiteral("小"), QStringLiteral("中"),

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,8 +17,10 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
+#include "widgets/working_window.h"
 
 namespace {
 const char* const kUpdateFailed = "更新幼儿信息时数据库出错！";
@@ -78,20 +79,16 @@ TLeaveFrm::TLeaveFrm(QWidget* parent) : QDialog(parent) {
 
   for (QRadioButton* r : {promoteClassRadio_, promoteAllRadio_, transferRadio_})
     connect(r, &QRadioButton::toggled, this, [this] { onChoiceChanged(); });
-  connect(runButton_, &QPushButton::clicked, this, [this] { runUserAction([&] { onRunClicked(); }); });
+  connectAction(runButton_, &QPushButton::clicked, this, &TLeaveFrm::onRunClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
   promoteClassRadio_->setChecked(true);
   onChoiceChanged();
+  KeepOpenOnEscape(this);
 }
 
 void TLeaveFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) onOpened();
-}
-
-void TLeaveFrm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) return;  // a working window never closes on Escape
-  QDialog::keyPressEvent(e);
 }
 
 void TLeaveFrm::onOpened() {
@@ -102,13 +99,7 @@ void TLeaveFrm::onOpened() {
 }
 
 void TLeaveFrm::done(int result) {
-  runUserAction([&] {
-    try {
-      ResetPromotedChildren(Db());
-    } catch (const DbError&) {
-      FailWith(QString::fromUtf8(kUpdateFailed));
-    }
-  });
+  runUserAction([&] { FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { ResetPromotedChildren(Db()); }); });
   QDialog::done(result);
 }
 
@@ -137,29 +128,17 @@ void TLeaveFrm::promoteChosenClass() {
   const QString number = numberEdit_->text().trimmed();
   const QString chosen = classBox_->currentText();
   if (chosen.isEmpty()) FailWith(QStringLiteral("班级类别不能为空"));
-  Rows found;
-  try {
-    found = ChildrenWith(Db(), number, chosen);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-  }
+  const Rows found =
+      FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return ChildrenWith(Db(), number, chosen); });
   if (found.empty()) FailWith(QStringLiteral("不存在此条件信息!"));
   const QString target = PromotedClass(chosen);
   if (!target.isEmpty()) {
-    try {
-      PromoteClass(Db(), number, chosen, target);
-    } catch (const DbError&) {
-      FailWith(QString::fromUtf8(kUpdateFailed));
-    }
+    FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { PromoteClass(Db(), number, chosen, target); });
     ShowInfo(QStringLiteral("升园成功！"));
     return;
   }
   ShowInfo(QStringLiteral("大班不能升班,只能离园！"));
-  try {
-    LeaveClass(Db(), number, chosen);
-  } catch (const DbError&) {
-    FailWith(QString::fromUtf8(kUpdateFailed));
-  }
+  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { LeaveClass(Db(), number, chosen); });
   ShowInfo(QStringLiteral("大班离园成功！"));
 }
 
@@ -169,36 +148,19 @@ void TLeaveFrm::promoteWholeKindergarten() {
     return;
   if (!AskYesNo(QStringLiteral("执行此操作，所有幼儿的班级类别都将改变,执行幼儿升班操作吗？"))) return;
   ShowInfo(QStringLiteral("如果以前大班有儿童不能升班,只能离园！"));
-  try {
-    PromoteWholeKindergarten(Db());
-  } catch (const DbError&) {
-    FailWith(QString::fromUtf8(kUpdateFailed));
-  }
+  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { PromoteWholeKindergarten(Db()); });
   ShowInfo(QStringLiteral("全部升园成功！"));
 }
 
 void TLeaveFrm::transferChild() {
   const QString number = numberEdit_->text().trimmed();
   if (number.isEmpty()) FailWith(QStringLiteral("编号不能为空"));
-  Rows found;
-  try {
-    found = ChildrenWith(Db(), number, QString());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-  }
+  const Rows found =
+      FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return ChildrenWith(Db(), number, QString()); });
   if (found.empty()) FailWith(QStringLiteral("不存在此小朋友信息!"));
-  try {
-    TransferChild(Db(), number);
-  } catch (const DbError&) {
-    FailWith(QString::fromUtf8(kUpdateFailed));
-  }
+  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { TransferChild(Db(), number); });
   if (AskYesNo(QStringLiteral("您要打印转园介绍单吗？"))) {
-    Rows child;
-    try {
-      child = ChildrenWith(Db(), number, QString());
-    } catch (const DbError&) {
-      FailWith(QString::fromUtf8(kUpdateFailed));
-    }
+    Rows child = FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { return ChildrenWith(Db(), number, QString()); });
     auto letter = std::make_shared<ReportTemplate>();
     LoadReportOrFail(*letter, QStringLiteral("转园单"), QStringLiteral("Memo13"),
                      kindergartenEdit_->text().trimmed() + QStringLiteral(":"));

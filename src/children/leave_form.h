@@ -19,7 +19,6 @@ class TLeaveFrm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void onOpened();

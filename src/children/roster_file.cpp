@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <pugixml.hpp>
 
-#include "analysis/group_file_rules.h"
+#include "data/text_rules.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -32,11 +32,13 @@
 #include "data/data_helpers.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_export.h"
 #include "widgets/navigator_bar.h"
+#include "widgets/working_window.h"
 
 namespace {
 
@@ -97,6 +99,7 @@ TStudentInfoFrm::TStudentInfoFrm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
   connectActions();
+  KeepOpenOnEscape(this);
   setState(EditState::Browse);
   setDetailEnabled(false);
 }
@@ -297,47 +300,41 @@ QWidget* TStudentInfoFrm::buildDetailPage() {
 }
 
 void TStudentInfoFrm::connectActions() {
-  auto act = [this](auto member) { return [this, member] { runUserAction([&] { (this->*member)(); }); }; };
-  connect(searchButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onSearchClicked));
+  connectAction(searchButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onSearchClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(importButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onImportClicked));
+  connectAction(importButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onImportClicked);
   connect(maleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(maleCheck_, on); });
   connect(femaleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(femaleCheck_, on); });
   connect(birthRangeCheck_, &QCheckBox::toggled, this, [this](bool on) {
     bornFromEdit_->setEnabled(on);
     bornToEdit_->setEnabled(on);
   });
-  connect(grid_, &DataGrid::rowDoubleClicked, this, act(&TStudentInfoFrm::showDetailPage));
+  connectAction(grid_, &DataGrid::rowDoubleClicked, this, &TStudentInfoFrm::showDetailPage);
   connect(grid_, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
     updatePopupMenu();
     popupMenu_->popup(pos);
   });
-  connect(printAction_, &QAction::triggered, this, act(&TStudentInfoFrm::onPrintClicked));
-  connect(spreadsheetAction_, &QAction::triggered, this, act(&TStudentInfoFrm::onSpreadsheetClicked));
-  connect(popupModify_, &QAction::triggered, this, act(&TStudentInfoFrm::onPopupModify));
-  connect(popupDelete_, &QAction::triggered, this, act(&TStudentInfoFrm::onPopupDelete));
-  connect(popupRefresh_, &QAction::triggered, this, act(&TStudentInfoFrm::onSearchClicked));
-  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == 1) runUserAction([&] { showDetailPage(); });
+  connectAction(printAction_, &QAction::triggered, this, &TStudentInfoFrm::onPrintClicked);
+  connectAction(spreadsheetAction_, &QAction::triggered, this, &TStudentInfoFrm::onSpreadsheetClicked);
+  connectAction(popupModify_, &QAction::triggered, this, &TStudentInfoFrm::onPopupModify);
+  connectAction(popupDelete_, &QAction::triggered, this, &TStudentInfoFrm::onPopupDelete);
+  connectAction(popupRefresh_, &QAction::triggered, this, &TStudentInfoFrm::onSearchClicked);
+  connectAction(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == 1) showDetailPage();
   });
-  connect(numberEdit_, &QLineEdit::editingFinished, this, act(&TStudentInfoFrm::onNumberEdited));
-  connect(loadPhotoButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onLoadPhotoClicked));
-  connect(addButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onAddClicked));
-  connect(modifyButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onModifyClicked));
-  connect(saveButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onSaveClicked));
-  connect(deleteButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onDeleteClicked));
-  connect(cancelButton_, &QPushButton::clicked, this, act(&TStudentInfoFrm::onCancelClicked));
+  connectAction(numberEdit_, &QLineEdit::editingFinished, this, &TStudentInfoFrm::onNumberEdited);
+  connectAction(loadPhotoButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onLoadPhotoClicked);
+  connectAction(addButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onAddClicked);
+  connectAction(modifyButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onModifyClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onSaveClicked);
+  connectAction(deleteButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onDeleteClicked);
+  connectAction(cancelButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onCancelClicked);
   connect(backButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TStudentInfoFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { onOpened(); });
-}
-
-void TStudentInfoFrm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) return;  // a working window never closes on Escape
-  QDialog::keyPressEvent(e);
 }
 
 bool TStudentInfoFrm::mayDropEdits() const {
@@ -366,11 +363,7 @@ void TStudentInfoFrm::onOpened() {
   classFilterBox_->setCurrentIndex(0);
   bornToEdit_->setDate(Today());
   birthRangeCheck_->setChecked(false);
-  try {
-    ResetPromotedChildren(Db());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
-  }
+  FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] { ResetPromotedChildren(Db()); });
   onSearchClicked();
 }
 
@@ -391,24 +384,15 @@ void TStudentInfoFrm::onSearchClicked() {
     search.bornFrom = bornFromEdit_->date();
     search.bornTo = bornToEdit_->date();
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  Rows rows;
-  bool failed = false;
-  try {
-    rows = SearchChildren(Db(), search);
-  } catch (const DbError&) {
-    failed = true;
-  }
-  QApplication::restoreOverrideCursor();
   dropPendingRow();
   setState(EditState::Browse);
   setDetailEnabled(false);
-  if (failed) {
-    grid_->setRows({});
-    listLoaded_ = false;
-    FailWith(QStringLiteral("查询幼儿信息时出错!"));
+  listLoaded_ = false;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    grid_->setRowsOrFail([&] { return SearchChildren(Db(), search); }, QStringLiteral("查询幼儿信息时出错!"));
   }
-  grid_->setRows(std::move(rows));
   grid_->setCurrentRow(0);
   listLoaded_ = true;
   nameFilterEdit_->setFocus();
@@ -440,36 +424,24 @@ void TStudentInfoFrm::onSpreadsheetClicked() {
 void TStudentInfoFrm::onImportClicked() {
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入名单"), QString(),
                                                     QStringLiteral("名单 (*.xlsx *.csv);;所有文件 (*)"));
-  if (!path.isEmpty()) importRoster(path);
+  if (!path.isEmpty()) importRosterFile(path);
 }
 
 void TStudentInfoFrm::importRosterFile(const QString& path) {
-  runUserAction([&] { importRoster(path); });
-}
-
-void TStudentInfoFrm::importRoster(const QString& path) {
   if (state_ != EditState::Browse) FailWith(QStringLiteral("请先保存或取消正在编辑的幼儿信息。"));
   QString problem;
   const std::optional<RosterTable> table = ReadRosterFile(path, &problem);
   if (!table) FailWith(problem);
-  QSet<QString> registered;
-  try {
-    registered = RegisteredNameBirthKeys(Db());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-  }
+  const QSet<QString> registered =
+      FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return RegisteredNameBirthKeys(Db()); });
   const RosterCheck check = CheckRoster(*table, registered, Today());
   if (!check.problem.isEmpty()) FailWith(check.problem);
   RosterImportDialog preview(check.rows, this);
   if (preview.exec() != QDialog::Accepted) return;
   const QList<ChildRecord> good = GoodRosterChildren(check.rows);
   const int skipped = static_cast<int>(check.rows.size() - good.size());
-  bool added = false;
-  try {
-    added = AddChildren(Db(), good);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("导入名单时数据库出错，没有导入任何幼儿！"));
-  }
+  const bool added =
+      FailOnDbError(QStringLiteral("导入名单时数据库出错，没有导入任何幼儿！"), [&] { return AddChildren(Db(), good); });
   if (!added) FailWith(QString::fromUtf8(kNumbersExhausted));
   ShowInfoFmt(QStringLiteral("已导入%d名幼儿，跳过%d行。"), {static_cast<int>(good.size()), skipped});
   onSearchClicked();
@@ -542,12 +514,9 @@ void TStudentInfoFrm::showDetail() {
   (row->text("性别") == QStringLiteral("女") ? femaleRadio_ : maleRadio_)->setChecked(true);
   const QString key = QString::fromLatin1(kChildRowKey);
   if (!row->isNull(key)) {
-    try {
-      const QByteArray photo = ChildPhoto(Db(), row->integer(key));
-      if (!photo.isEmpty()) showPhoto(photo);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("幼儿显示出错！"));
-    }
+    const QByteArray photo =
+        FailOnDbError(QStringLiteral("幼儿显示出错！"), [&] { return ChildPhoto(Db(), row->integer(key)); });
+    if (!photo.isEmpty()) showPhoto(photo);
   }
   classEdit_->setCurrentText(row->text("班级类别"));
   bornEdit_->setDate(DateOf(*row, QStringLiteral("出生年月")).value_or(Today()));
@@ -556,12 +525,8 @@ void TStudentInfoFrm::showDetail() {
 
 void TStudentInfoFrm::onAddClicked() {
   if (state_ != EditState::Browse) return;
-  QString maximum;
-  try {
-    maximum = LargestChildNumber(Db());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("数据库连接出错,请检查网络"));
-  }
+  const QString maximum =
+      FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return LargestChildNumber(Db()); });
   const std::optional<QString> number = NextChildNumberAfter(maximum);
   if (!number) FailWith(QString::fromUtf8(kNumbersExhausted));
   photoLoaded_ = false;
@@ -614,14 +579,10 @@ void TStudentInfoFrm::onLoadPhotoClicked() {
   if (state_ == EditState::Browse) return;
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("载入照片"), QString(),
                                                     QStringLiteral("All (*.jpg;*.jpeg)"));
-  if (!path.isEmpty()) loadPhoto(path);
+  if (!path.isEmpty()) loadPhotoFile(path);
 }
 
 void TStudentInfoFrm::loadPhotoFile(const QString& path) {
-  runUserAction([&] { loadPhoto(path); });
-}
-
-void TStudentInfoFrm::loadPhoto(const QString& path) {
   if (state_ == EditState::Browse) return;
   photoLoaded_ = false;
   loadedPhoto_.clear();
@@ -664,14 +625,12 @@ void TStudentInfoFrm::onSaveClicked() {
   child.remarks = remarksEdit_->toPlainText();
   if (photoLoaded_) child.photo = loadedPhoto_;
   qint64 key = editedRowKey_;
-  try {
+  FailOnDbError(QStringLiteral("保存幼儿信息时数据库出错！"), [&] {
     if (state_ == EditState::Adding)
       key = InsertChild(Db(), child);
     else
       UpdateChild(Db(), key, child);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("保存幼儿信息时数据库出错！"));
-  }
+  });
   setState(EditState::Browse);
   setDetailEnabled(false);
   photoLoaded_ = false;
@@ -679,12 +638,8 @@ void TStudentInfoFrm::onSaveClicked() {
 }
 
 void TStudentInfoFrm::showSavedRow(qint64 rowKey) {
-  std::optional<Row> saved;
-  try {
-    saved = ChildByKey(Db(), rowKey);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("幼儿显示出错！"));
-  }
+  const std::optional<Row> saved =
+      FailOnDbError(QStringLiteral("幼儿显示出错！"), [&] { return ChildByKey(Db(), rowKey); });
   Rows rows = grid_->rows();
   const QString key = QString::fromLatin1(kChildRowKey);
   int at = -1;
@@ -728,11 +683,7 @@ bool TStudentInfoFrm::deleteRow(const Row& row) {
     ShowInfo(QStringLiteral("你的数据还未保存不用删除"));
     return false;
   }
-  try {
-    DeleteChildByKey(Db(), row.integer(key));
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("删除幼儿信息时数据库出错！"));
-  }
+  FailOnDbError(QStringLiteral("删除幼儿信息时数据库出错！"), [&] { DeleteChildByKey(Db(), row.integer(key)); });
   return true;
 }
 
@@ -740,14 +691,9 @@ void TStudentInfoFrm::reloadPresentChildren() {
   editedRow_.reset();
   setState(EditState::Browse);
   setDetailEnabled(false);
-  try {
-    grid_->setRows(ListPresentChildren(Db()));
-    listLoaded_ = true;
-  } catch (const DbError&) {
-    grid_->setRows({});
-    listLoaded_ = false;
-    FailWith(QStringLiteral("幼儿显示出错！"));
-  }
+  listLoaded_ = false;
+  grid_->setRowsOrFail([] { return ListPresentChildren(Db()); }, QStringLiteral("幼儿显示出错！"));
+  listLoaded_ = true;
 }
 
 void TStudentInfoFrm::onDeleteClicked() {
@@ -775,13 +721,8 @@ void TStudentInfoFrm::onPopupModify() {
 
 void TStudentInfoFrm::onPopupDelete() {
   if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
-    const QList<int> selected = grid_->selectedRows();
     Rows rows;
-    if (selected.size() <= 1) {
-      if (const auto row = grid_->current()) rows.push_back(*row);
-    } else {
-      for (int r : selected) rows.push_back(grid_->rows()[static_cast<size_t>(r)]);
-    }
+    for (int r : grid_->selectedOrCurrentRows()) rows.push_back(grid_->rows()[static_cast<size_t>(r)]);
     for (const Row& r : rows) deleteRow(r);
   }
   reloadPresentChildren();

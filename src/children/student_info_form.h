@@ -32,7 +32,8 @@ class TStudentInfoFrm : public QDialog {
 
   EditState state() const { return state_; }
   bool listLoaded() const { return listLoaded_; }
-  // What "载入照片" and "导入名单" do once a file is chosen (each a whole user action).
+  // What "载入照片" and "导入名单" do once a file is chosen (handlers: run them as a
+  // connection would).
   void loadPhotoFile(const QString& path);
   void importRosterFile(const QString& path);
 
@@ -41,7 +42,6 @@ class TStudentInfoFrm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QWidget* buildSearchPage();
@@ -65,8 +65,6 @@ class TStudentInfoFrm : public QDialog {
   void onPopupModify();
   void onPopupDelete();
   void showDetailPage();
-  void loadPhoto(const QString& path);
-  void importRoster(const QString& path);
 
   void setState(EditState state);
   void setDetailEnabled(bool on);

@@ -22,6 +22,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/settings.h"
+#include "data/user_action.h"
 
 namespace {
 const char* const kBackupCaption = "数据备份";
@@ -62,7 +63,7 @@ TDataBackupfrm::TDataBackupfrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(restorePanel_, 1);
   layout->addLayout(buttons);
 
-  connect(startButton_, &QPushButton::clicked, this, &TDataBackupfrm::onStartClicked);
+  connectAction(startButton_, &QPushButton::clicked, this, &TDataBackupfrm::onStartClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -105,8 +106,8 @@ QWidget* TDataBackupfrm::buildBackupPanel() {
   layout->addWidget(new QLabel(QStringLiteral("文件名输入完毕，按[开始]键开始备份。"), panel));
   layout->addWidget(fileNameEdit_);
 
-  connect(driveList_, &QComboBox::currentIndexChanged, this, &TDataBackupfrm::onDriveChanged);
-  connect(folderTree_, &QTreeView::clicked, this, &TDataBackupfrm::onFolderPicked);
+  connectAction(driveList_, &QComboBox::currentIndexChanged, this, &TDataBackupfrm::onDriveChanged);
+  connectAction(folderTree_, &QTreeView::clicked, this, &TDataBackupfrm::onFolderPicked);
   return panel;
 }
 
@@ -139,7 +140,7 @@ QWidget* TDataBackupfrm::buildRestorePanel() {
   layout->addWidget(warning);
   layout->addStretch();
 
-  connect(browseButton_, &QPushButton::clicked, this, &TDataBackupfrm::onBrowseClicked);
+  connectAction(browseButton_, &QPushButton::clicked, this, &TDataBackupfrm::onBrowseClicked);
   return panel;
 }
 
@@ -147,46 +148,38 @@ bool TDataBackupfrm::backupMode() const { return windowTitle() == QString::fromU
 
 void TDataBackupfrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TDataBackupfrm::FormShow() {
-  runUserAction([&] {
-    destinationEdit_->clear();
-    fileNameEdit_->clear();
-    archiveEdit_->clear();
-    const bool backup = backupMode();
-    if (!backup) archiveEdit_->setText(ReadLastBackupPath());
-    backupPanel_->setVisible(backup);
-    restorePanel_->setVisible(!backup);
-  });
+  destinationEdit_->clear();
+  fileNameEdit_->clear();
+  archiveEdit_->clear();
+  const bool backup = backupMode();
+  if (!backup) archiveEdit_->setText(ReadLastBackupPath());
+  backupPanel_->setVisible(backup);
+  restorePanel_->setVisible(!backup);
 }
 
 void TDataBackupfrm::onDriveChanged(int index) {
-  runUserAction([&] { folderTree_->setRootIndex(folders_->index(driveList_->itemText(index))); });
+  folderTree_->setRootIndex(folders_->index(driveList_->itemText(index)));
 }
 
 void TDataBackupfrm::onFolderPicked() {
-  runUserAction([&] {
-    const QModelIndex current = folderTree_->currentIndex();
-    if (current.isValid()) destinationEdit_->setText(QDir::toNativeSeparators(folders_->filePath(current)));
-  });
+  const QModelIndex current = folderTree_->currentIndex();
+  if (current.isValid()) destinationEdit_->setText(QDir::toNativeSeparators(folders_->filePath(current)));
 }
 
 void TDataBackupfrm::onBrowseClicked() {
-  runUserAction([&] {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QFileInfo(archiveEdit_->text().trimmed()).absolutePath());
-    if (!chosen.isEmpty()) archiveEdit_->setText(QFileInfo(chosen).absoluteFilePath());
-  });
+  const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QFileInfo(archiveEdit_->text().trimmed()).absolutePath());
+  if (!chosen.isEmpty()) archiveEdit_->setText(QFileInfo(chosen).absoluteFilePath());
 }
 
 void TDataBackupfrm::onStartClicked() {
-  runUserAction([&] {
-    if (backupMode())
-      startBackup();
-    else
-      startRestore();
-  });
+  if (backupMode())
+    startBackup();
+  else
+    startRestore();
 }
 
 void TDataBackupfrm::startBackup() {

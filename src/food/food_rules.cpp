@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "data/text_rules.h"
+
 namespace {
 
 struct ColumnDef {
@@ -115,16 +117,6 @@ QString CategoryPattern(int index) {
   // The two digits as a prefix: SQLite's LIKE has no bracket classes.
   if (index < 0 || index >= kFoodCategoryCount) return QStringLiteral("%");
   return QStringLiteral("%1%").arg(index + 1, 2, 10, QLatin1Char('0'));
-}
-
-QString EscapeLike(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char(kLikeEscape)) out += QLatin1Char(kLikeEscape);
-    out += c;
-  }
-  return out;
 }
 
 QString FoodNumberPattern(const QString& text) {

@@ -36,10 +36,6 @@ inline constexpr int kFoodCategoryCount = 21;
 // "全部" and any position outside the list.
 QString CategoryPattern(int index);
 
-// LIKE patterns are matched with ESCAPE '\'. Typed text that must be literal goes
-// through EscapeLike, so "%", "_" and "\" in a name match only themselves.
-inline constexpr char kLikeEscape = '\\';
-QString EscapeLike(const QString& text);
 // Food number pattern: the trimmed text, "%" when empty. A typed "%" stays a
 // wildcard ("01%" is a whole category); everything else matches literally.
 QString FoodNumberPattern(const QString& text);

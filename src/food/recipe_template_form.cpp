@@ -9,6 +9,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "food/age_step_widget.h"
@@ -58,17 +59,17 @@ TTemplateFrm::TTemplateFrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(templateGrid_, 1);
   layout->addWidget(navigator_);
 
-  connect(ageSteps_, &AgeStepWidget::stepClicked, this, &TTemplateFrm::onBrowseClicked);
-  connect(browseButton_, &QPushButton::clicked, this, &TTemplateFrm::onBrowseClicked);
-  connect(printButton_, &QPushButton::clicked, this, &TTemplateFrm::onPrintClicked);
-  connect(printTool_, &QAction::triggered, this, &TTemplateFrm::onPrintClicked);
-  connect(spreadsheetTool_, &QAction::triggered, this, &TTemplateFrm::onSpreadsheetClicked);
+  connectAction(ageSteps_, &AgeStepWidget::stepClicked, this, &TTemplateFrm::onBrowseClicked);
+  connectAction(browseButton_, &QPushButton::clicked, this, &TTemplateFrm::onBrowseClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &TTemplateFrm::onPrintClicked);
+  connectAction(printTool_, &QAction::triggered, this, &TTemplateFrm::onPrintClicked);
+  connectAction(spreadsheetTool_, &QAction::triggered, this, &TTemplateFrm::onSpreadsheetClicked);
   connect(returnButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TTemplateFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TTemplateFrm::FormShow() {
@@ -78,22 +79,14 @@ void TTemplateFrm::FormShow() {
 }
 
 void TTemplateFrm::onBrowseClicked() {
-  runUserAction([&] {
-    Rows rows;
-    try {
-      rows = ListMenuTemplate(Db(), ageSteps_->currentText());
-    } catch (const DbError&) {
-      templateGrid_->setRows({});
-      listOpen_ = false;
-      FailWith(QStringLiteral("查询食物模板信息时产生错误！"));
-    }
-    const int count = static_cast<int>(rows.size());
-    templateGrid_->setRows(std::move(rows));
-    templateGrid_->setCurrentRow(0);
-    listOpen_ = true;
-    statusLine_->setText(TemplateStatusText(count));
-    if (count > 0) printButton_->setEnabled(true);
-  });
+  listOpen_ = false;
+  templateGrid_->setRowsOrFail([&] { return ListMenuTemplate(Db(), ageSteps_->currentText()); },
+                               QStringLiteral("查询食物模板信息时产生错误！"));
+  const int count = templateGrid_->rowCount();
+  templateGrid_->setCurrentRow(0);
+  listOpen_ = true;
+  statusLine_->setText(TemplateStatusText(count));
+  if (count > 0) printButton_->setEnabled(true);
 }
 
 void TTemplateFrm::checkListForExport() const {
@@ -102,23 +95,19 @@ void TTemplateFrm::checkListForExport() const {
 }
 
 void TTemplateFrm::onPrintClicked() {
-  runUserAction([&] {
-    checkListForExport();
-    auto report = std::make_shared<ReportTemplate>();
-    const std::optional<Row> current = templateGrid_->current();
-    LoadReportOrFail(*report, QStringLiteral("食物模版"), QStringLiteral("STime"),
-                     current ? current->text(QStringLiteral("Name")).trimmed() : QString());
-    report->setRows(templateGrid_->rows());
-    PreviewOptions options;
-    options.caption = QStringLiteral("食物模版");
-    ShowPrintPreview(report, options, this);
-    printButton_->setEnabled(false);
-  });
+  checkListForExport();
+  auto report = std::make_shared<ReportTemplate>();
+  const std::optional<Row> current = templateGrid_->current();
+  LoadReportOrFail(*report, QStringLiteral("食物模版"), QStringLiteral("STime"),
+                   current ? current->text(QStringLiteral("Name")).trimmed() : QString());
+  report->setRows(templateGrid_->rows());
+  PreviewOptions options;
+  options.caption = QStringLiteral("食物模版");
+  ShowPrintPreview(report, options, this);
+  printButton_->setEnabled(false);
 }
 
 void TTemplateFrm::onSpreadsheetClicked() {
-  runUserAction([&] {
-    checkListForExport();
-    ExportGridToExcel(QStringLiteral("食物模版"), templateGrid_);
-  });
+  checkListForExport();
+  ExportGridToExcel(QStringLiteral("食物模版"), templateGrid_);
 }

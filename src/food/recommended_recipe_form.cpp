@@ -11,6 +11,7 @@
 
 #include "data/messages.h"
 #include "data/paths.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "food/age_step_widget.h"
@@ -48,15 +49,15 @@ TReMenuFrm::TReMenuFrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(pictureArea_, 1);
 
-  connect(ageSteps_, &AgeStepWidget::stepClicked, this, &TReMenuFrm::onBrowseClicked);
-  connect(browseButton_, &QPushButton::clicked, this, &TReMenuFrm::onBrowseClicked);
-  connect(printButton_, &QPushButton::clicked, this, &TReMenuFrm::onPrintClicked);
+  connectAction(ageSteps_, &AgeStepWidget::stepClicked, this, &TReMenuFrm::onBrowseClicked);
+  connectAction(browseButton_, &QPushButton::clicked, this, &TReMenuFrm::onBrowseClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &TReMenuFrm::onPrintClicked);
   connect(returnButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TReMenuFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TReMenuFrm::resizeEvent(QResizeEvent* e) {
@@ -71,18 +72,16 @@ void TReMenuFrm::FormShow() {
 }
 
 void TReMenuFrm::onBrowseClicked() {
-  runUserAction([&] {
-    const QString path = PicturesDir() + RecipePictureFile(ageSteps_->current());
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    // The previous picture stays and "打印" keeps its state.
-    if (image.isNull())
-      FailWith(QStringLiteral("无法打开推荐食谱图片“%1”，请检查文件是否存在").arg(QDir::toNativeSeparators(path)));
-    picture_ = QPixmap::fromImage(image);
-    shownPicture_ = path;
-    scalePicture();
-    printButton_->setEnabled(true);
-  });
+  const QString path = PicturesDir() + RecipePictureFile(ageSteps_->current());
+  QImageReader reader(path);
+  const QImage image = reader.read();
+  // The previous picture stays and "打印" keeps its state.
+  if (image.isNull())
+    FailWith(QStringLiteral("无法打开推荐食谱图片“%1”，请检查文件是否存在").arg(QDir::toNativeSeparators(path)));
+  picture_ = QPixmap::fromImage(image);
+  shownPicture_ = path;
+  scalePicture();
+  printButton_->setEnabled(true);
 }
 
 void TReMenuFrm::scalePicture() {
@@ -91,15 +90,13 @@ void TReMenuFrm::scalePicture() {
 }
 
 void TReMenuFrm::onPrintClicked() {
-  runUserAction([&] {
-    auto report = std::make_shared<ReportTemplate>();
-    LoadReportOrFail(*report, QStringLiteral("推荐模板"), QStringLiteral("Memo1"), QStringLiteral("打印时间"));
-    const int chosen = ageSteps_->current();
-    for (int step = 0; step < RecipeAgeSteps().size(); ++step) report->setPicture(RecipePictureObject(step), QString());
-    report->setPicture(RecipePictureObject(chosen), PicturesDir() + RecipePictureFile(chosen), kReportPictureWidth);
-    PreviewOptions options;
-    options.caption = QStringLiteral("推荐食谱");
-    ShowPrintPreview(report, options, this);
-    printButton_->setEnabled(false);
-  });
+  auto report = std::make_shared<ReportTemplate>();
+  LoadReportOrFail(*report, QStringLiteral("推荐模板"), QStringLiteral("Memo1"), QStringLiteral("打印时间"));
+  const int chosen = ageSteps_->current();
+  for (int step = 0; step < RecipeAgeSteps().size(); ++step) report->setPicture(RecipePictureObject(step), QString());
+  report->setPicture(RecipePictureObject(chosen), PicturesDir() + RecipePictureFile(chosen), kReportPictureWidth);
+  PreviewOptions options;
+  options.caption = QStringLiteral("推荐食谱");
+  ShowPrintPreview(report, options, this);
+  printButton_->setEnabled(false);
 }

@@ -23,6 +23,7 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "growth/examination_number_dialog.h"
@@ -33,6 +34,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_export.h"
 #include "widgets/navigator_bar.h"
+#include "widgets/working_window.h"
 
 namespace {
 
@@ -129,15 +131,14 @@ TXTJFrm::TXTJFrm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
   numberDialog_ = new TtishiForm(this);
-  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-    runUserAction([&] {
-      if (page == 1)
-        showDetailPage();
-      else
-        showSearchPage();
-    });
+  connectAction(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == 1)
+      showDetailPage();
+    else
+      showSearchPage();
   });
   setState(State::Browse);
+  KeepOpenOnEscape(this);
 }
 
 QWidget* TXTJFrm::buildSearchPage() {
@@ -225,20 +226,20 @@ QWidget* TXTJFrm::buildSearchPage() {
   layout->addWidget(list_, 1);
   layout->addWidget(navigator_);
 
-  connect(searchButton, &QPushButton::clicked, this, [this] { runUserAction([&] { search(); }); });
+  connectAction(searchButton, &QPushButton::clicked, this, &TXTJFrm::search);
   connect(backButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(weightTally, &QPushButton::clicked, this, [this] { onWeightDistributionClicked(); });
-  connect(heightTally, &QPushButton::clicked, this, [this] { onHeightDistributionClicked(); });
-  connect(printList, &QAction::triggered, this, [this] { onPrintListClicked(); });
-  connect(exportList, &QAction::triggered, this, [this] { onExportClicked(); });
+  connectAction(weightTally, &QPushButton::clicked, this, &TXTJFrm::onWeightDistributionClicked);
+  connectAction(heightTally, &QPushButton::clicked, this, &TXTJFrm::onHeightDistributionClicked);
+  connectAction(printList, &QAction::triggered, this, &TXTJFrm::onPrintListClicked);
+  connectAction(exportList, &QAction::triggered, this, &TXTJFrm::onExportClicked);
   connect(list_, &DataGrid::rowDoubleClicked, this, [this] { pages_->setCurrentIndex(1); });
   connect(list_, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) { listMenu_->popup(pos); });
-  connect(modify, &QAction::triggered, this, [this] {
+  connectAction(modify, &QAction::triggered, this, [this] {
     pages_->setCurrentIndex(1);
     onEditClicked();
   });
-  connect(remove, &QAction::triggered, this, [this] { onListDeleteClicked(); });
-  connect(refresh, &QAction::triggered, this, [this] { runUserAction([&] { search(); }); });
+  connectAction(remove, &QAction::triggered, this, &TXTJFrm::onListDeleteClicked);
+  connectAction(refresh, &QAction::triggered, this, &TXTJFrm::search);
   return page;
 }
 
@@ -358,14 +359,14 @@ QWidget* TXTJFrm::buildDetailPage() {
   layout->addWidget(toolBar);
   layout->addLayout(body, 1);
 
-  connect(addButton_, &QPushButton::clicked, this, [this] { onAddClicked(); });
-  connect(editButton_, &QPushButton::clicked, this, [this] { onEditClicked(); });
-  connect(deleteButton_, &QPushButton::clicked, this, [this] { onDeleteClicked(); });
-  connect(saveButton_, &QPushButton::clicked, this, [this] { onSaveClicked(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { onCancelClicked(); });
-  connect(weightChartButton_, &QPushButton::clicked, this, [this] { onWeightChartClicked(); });
-  connect(heightChartButton_, &QPushButton::clicked, this, [this] { onHeightChartClicked(); });
-  connect(printSheetButton_, &QPushButton::clicked, this, [this] { onPrintSheetClicked(); });
+  connectAction(addButton_, &QPushButton::clicked, this, &TXTJFrm::onAddClicked);
+  connectAction(editButton_, &QPushButton::clicked, this, &TXTJFrm::onEditClicked);
+  connectAction(deleteButton_, &QPushButton::clicked, this, &TXTJFrm::onDeleteClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &TXTJFrm::onSaveClicked);
+  connectAction(cancelButton_, &QPushButton::clicked, this, &TXTJFrm::onCancelClicked);
+  connectAction(weightChartButton_, &QPushButton::clicked, this, &TXTJFrm::onWeightChartClicked);
+  connectAction(heightChartButton_, &QPushButton::clicked, this, &TXTJFrm::onHeightChartClicked);
+  connectAction(printSheetButton_, &QPushButton::clicked, this, &TXTJFrm::onPrintSheetClicked);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
   return page;
 }
@@ -423,12 +424,7 @@ void TXTJFrm::search() {
   s.from = fromDate_->date();
   s.to = toDate_->date();
   if (s.dateRange && s.to < s.from) FailWith(QStringLiteral("初始时间不能大于截止时间！"));
-  Rows rows;
-  try {
-    rows = SearchExaminations(Db(), s);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("查询幼儿信息时出错!"));
-  }
+  Rows rows = FailOnDbError(QStringLiteral("查询幼儿信息时出错!"), [&] { return SearchExaminations(Db(), s); });
   search_ = s;
   searched_ = true;
   list_->setRows(std::move(rows));
@@ -476,12 +472,10 @@ void TXTJFrm::loadCurrentListRow() {
   examId_ = row->integer("id");
   childNumber_ = row->text("编号").trimmed();
   std::optional<Row> exam, child;
-  try {
+  FailOnDbError(QStringLiteral("打开数据库出错!"), [&] {
     child = ChildByNumber(Db(), childNumber_);
     exam = ExaminationById(Db(), examId_);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开数据库出错!"));
-  }
+  });
   fillChild(child.value_or(*row));
   fillExamination(exam);
 }
@@ -542,33 +536,29 @@ void TXTJFrm::resetInputsForNew() {
 }
 
 void TXTJFrm::onAddClicked() {
-  runUserAction([&] {
-    clearChild();
-    numberDialog_->exec();
-    if (!numberDialog_->childChosen()) {
-      setState(state_ == State::Adding || state_ == State::Editing ? State::Browse : state_);
-      loadCurrentListRow();
-      return;
-    }
-    const Row child = *numberDialog_->child();
-    childNumber_ = child.text("编号").trimmed();
-    examId_ = -1;
-    photo_->clear();
-    fillChild(child);
-    resetInputsForNew();
-    examDate_->setDate(Today());
-    setState(State::Adding);
-    measureBoxes_[QStringLiteral("TZ")]->setFocus();
-  });
+  clearChild();
+  numberDialog_->exec();
+  if (!numberDialog_->childChosen()) {
+    setState(state_ == State::Adding || state_ == State::Editing ? State::Browse : state_);
+    loadCurrentListRow();
+    return;
+  }
+  const Row child = *numberDialog_->child();
+  childNumber_ = child.text("编号").trimmed();
+  examId_ = -1;
+  photo_->clear();
+  fillChild(child);
+  resetInputsForNew();
+  examDate_->setDate(Today());
+  setState(State::Adding);
+  measureBoxes_[QStringLiteral("TZ")]->setFocus();
 }
 
 void TXTJFrm::onEditClicked() {
-  runUserAction([&] {
-    if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
-      FailWith(QStringLiteral("你未选择编辑信息！"));
-    setState(State::Editing);
-    measureBoxes_[QStringLiteral("TZ")]->setFocus();
-  });
+  if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
+    FailWith(QStringLiteral("你未选择编辑信息！"));
+  setState(State::Editing);
+  measureBoxes_[QStringLiteral("TZ")]->setFocus();
 }
 
 QHash<QString, QVariant> TXTJFrm::readInputs() const {
@@ -587,130 +577,99 @@ QHash<QString, QVariant> TXTJFrm::readInputs() const {
 }
 
 void TXTJFrm::onSaveClicked() {
-  runUserAction([&] {
-    if (state_ != State::Adding && state_ != State::Editing) return;
-    if (childBoxes_.value(QStringLiteral("幼儿姓名"))->text().trimmed().isEmpty())
-      FailWith(QStringLiteral("无保存信息！"));
-    if (measureBoxes_[QStringLiteral("TZ")]->text().trimmed().isEmpty())
-      FailWithFmt(QStringLiteral("%s不能为空!"), {QStringLiteral("体重(kg)：")});
-    if (measureBoxes_[QStringLiteral("SG")]->text().trimmed().isEmpty())
-      FailWithFmt(QStringLiteral("%s不能为空!"), {QStringLiteral("身高(cm)：")});
-    QHash<QString, QVariant> values = readInputs();
-    const double weight = RoundTo(values.value(QStringLiteral("TZ")).toDouble(), 2);
-    const double height = RoundTo(values.value(QStringLiteral("SG")).toDouble(), 1);
-    if (!(weight > 0) || weight > 500) FailWith(QStringLiteral("体重(kg)：请输入大于0的体重!"));
-    if (!(height > 0) || height > 500) FailWith(QStringLiteral("身高(cm)：请输入大于0的身高!"));
-    values.insert(QStringLiteral("TZ"), weight);
-    values.insert(QStringLiteral("SG"), height);
-    // the boxes show what is stored
-    measureBoxes_[QStringLiteral("TZ")]->setText(QString::number(weight, 'f', 2));
-    measureBoxes_[QStringLiteral("SG")]->setText(QString::number(height, 'f', 1));
+  if (state_ != State::Adding && state_ != State::Editing) return;
+  if (childBoxes_.value(QStringLiteral("幼儿姓名"))->text().trimmed().isEmpty())
+    FailWith(QStringLiteral("无保存信息！"));
+  if (measureBoxes_[QStringLiteral("TZ")]->text().trimmed().isEmpty())
+    FailWithFmt(QStringLiteral("%s不能为空!"), {QStringLiteral("体重(kg)：")});
+  if (measureBoxes_[QStringLiteral("SG")]->text().trimmed().isEmpty())
+    FailWithFmt(QStringLiteral("%s不能为空!"), {QStringLiteral("身高(cm)：")});
+  QHash<QString, QVariant> values = readInputs();
+  const double weight = RoundTo(values.value(QStringLiteral("TZ")).toDouble(), 2);
+  const double height = RoundTo(values.value(QStringLiteral("SG")).toDouble(), 1);
+  if (!(weight > 0) || weight > 500) FailWith(QStringLiteral("体重(kg)：请输入大于0的体重!"));
+  if (!(height > 0) || height > 500) FailWith(QStringLiteral("身高(cm)：请输入大于0的身高!"));
+  values.insert(QStringLiteral("TZ"), weight);
+  values.insert(QStringLiteral("SG"), height);
+  // the boxes show what is stored
+  measureBoxes_[QStringLiteral("TZ")]->setText(QString::number(weight, 'f', 2));
+  measureBoxes_[QStringLiteral("SG")]->setText(QString::number(height, 'f', 1));
 
-    std::optional<Row> child;
-    try {
-      child = ChildByNumber(Db(), childNumber_);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("查询体检信息时数据库出错!"));
-    }
-    if (!child) FailWith(QStringLiteral("无此编号!"));
-    const QDate exam = examDate_->date();
-    const QDate birth = StoredDate(child->value(QStringLiteral("出生年月")));
-    if (!birth.isValid() || MonthCount(birth, exam) < 12) FailWith(QStringLiteral("出生年月小于一岁!"));
-    try {
-      if (!reference_) reference_ = std::make_shared<GrowthReference>(LoadGrowthReference(Db()));
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
-    }
-    ExaminationMeasures m;
-    m.sex = child->text(QStringLiteral("性别"));
-    m.birth = birth;
-    m.exam = exam;
-    m.height = height;
-    m.weight = weight;
-    m.haemoglobin = values.value(QStringLiteral("XSS")).toInt();
-    const ExaminationRating rating = RateExamination(*reference_, m, AgeCode(MonthCount(birth, exam)));
-    if (auto odd = FirstImplausible(rating.z); odd && !AskYesNo(ImplausibleQuestion(*odd))) throw SilentAbort();
-    const QHash<QString, QVariant> rated = RatingValues(rating);
-    for (auto it = rated.begin(); it != rated.end(); ++it) values.insert(it.key(), it.value());
-    values.insert(QStringLiteral("TJRQ"), exam.toString(Qt::ISODate));
-    values.insert(QStringLiteral("编号"), childNumber_);
-    try {
-      if (state_ == State::Adding)
-        examId_ = InsertExamination(Db(), values);
-      else
-        UpdateExamination(Db(), examId_, values);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
-    }
-    rememberedUnit_ = unitBox_->toPlainText();
-    setState(State::Saved);
-    search();
-    moveListToId(examId_);
-    std::optional<Row> saved;
-    try {
-      saved = ExaminationById(Db(), examId_);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("体检信息显示出错！"));
-    }
-    showRatings(saved);
+  const std::optional<Row> child =
+      FailOnDbError(QStringLiteral("查询体检信息时数据库出错!"), [&] { return ChildByNumber(Db(), childNumber_); });
+  if (!child) FailWith(QStringLiteral("无此编号!"));
+  const QDate exam = examDate_->date();
+  const QDate birth = StoredDate(child->value(QStringLiteral("出生年月")));
+  if (!birth.isValid() || MonthCount(birth, exam) < 12) FailWith(QStringLiteral("出生年月小于一岁!"));
+  if (!reference_)
+    reference_ = FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"),
+                               [] { return std::make_shared<GrowthReference>(LoadGrowthReference(Db())); });
+  ExaminationMeasures m;
+  m.sex = child->text(QStringLiteral("性别"));
+  m.birth = birth;
+  m.exam = exam;
+  m.height = height;
+  m.weight = weight;
+  m.haemoglobin = values.value(QStringLiteral("XSS")).toInt();
+  const ExaminationRating rating = RateExamination(*reference_, m, AgeCode(MonthCount(birth, exam)));
+  if (auto odd = FirstImplausible(rating.z); odd && !AskYesNo(ImplausibleQuestion(*odd))) throw SilentAbort();
+  const QHash<QString, QVariant> rated = RatingValues(rating);
+  for (auto it = rated.begin(); it != rated.end(); ++it) values.insert(it.key(), it.value());
+  values.insert(QStringLiteral("TJRQ"), exam.toString(Qt::ISODate));
+  values.insert(QStringLiteral("编号"), childNumber_);
+  FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] {
+    if (state_ == State::Adding)
+      examId_ = InsertExamination(Db(), values);
+    else
+      UpdateExamination(Db(), examId_, values);
   });
+  rememberedUnit_ = unitBox_->toPlainText();
+  setState(State::Saved);
+  search();
+  moveListToId(examId_);
+  showRatings(FailOnDbError(QStringLiteral("体检信息显示出错！"), [&] { return ExaminationById(Db(), examId_); }));
 }
 
 void TXTJFrm::onCancelClicked() {
-  runUserAction([&] {
-    // A new examination is never written before 保存: cancelling drops it.
-    setState(State::Saved);
-    loadCurrentListRow();
-  });
+  // A new examination is never written before 保存: cancelling drops it.
+  setState(State::Saved);
+  loadCurrentListRow();
 }
 
 void TXTJFrm::onDeleteClicked() {
-  runUserAction([&] {
-    setState(State::Browse);
-    if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
-      FailWith(QStringLiteral("你未选择删除信息！"));
-    if (!AskYesNoFmt(QStringLiteral("您确认要删除'%s''%s'的体检信息吗"),
-                     {childBoxes_.value(QStringLiteral("幼儿姓名"))->text(), examDate_->date().toString(Qt::ISODate)}))
-      return;
-    try {
-      DeleteExamination(Db(), examId_);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("删除幼儿体检信息时数据库出错！"));
-    }
-    // The list keeps showing the row until the next search.
-    examId_ = -1;
-    fillExamination(std::nullopt);
-  });
+  setState(State::Browse);
+  if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
+    FailWith(QStringLiteral("你未选择删除信息！"));
+  if (!AskYesNoFmt(QStringLiteral("您确认要删除'%s''%s'的体检信息吗"),
+                   {childBoxes_.value(QStringLiteral("幼儿姓名"))->text(), examDate_->date().toString(Qt::ISODate)}))
+    return;
+  FailOnDbError(QStringLiteral("删除幼儿体检信息时数据库出错！"), [&] { DeleteExamination(Db(), examId_); });
+  // The list keeps showing the row until the next search.
+  examId_ = -1;
+  fillExamination(std::nullopt);
 }
 
 void TXTJFrm::onListDeleteClicked() {
-  runUserAction([&] {
-    if (!AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) return;
-    QList<int> rows = list_->selectedRows();
-    if (rows.size() <= 1 && list_->currentRow() >= 0) rows = {list_->currentRow()};
-    qint64 lastId = -1;
-    struct Refresh {
-      TXTJFrm* form;
-      qint64* lastId;
-      ~Refresh() {
-        runUserAction([&] {
-          form->search();
-          form->moveListToId(*lastId);
-        });
-      }
-    } refresh{this, &lastId};
-    for (int r : rows) {
-      const QVariant id = list_->value(r, QStringLiteral("id"));
-      if (id.isNull()) FailWith(QStringLiteral("你的数据还未保存不用删除"));
-      try {
-        DeleteExamination(Db(), id.toLongLong());
-      } catch (const DbError&) {
-        FailWith(QStringLiteral("删除幼儿体检信息时数据库出错！"));
-      }
-      lastId = id.toLongLong();
-      if (lastId == examId_) examId_ = -1;
+  if (!AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) return;
+  const QList<int> rows = list_->selectedOrCurrentRows();
+  qint64 lastId = -1;
+  struct Refresh {
+    TXTJFrm* form;
+    qint64* lastId;
+    ~Refresh() {
+      runUserAction([&] {
+        form->search();
+        form->moveListToId(*lastId);
+      });
     }
-  });
+  } refresh{this, &lastId};
+  for (int r : rows) {
+    const QVariant id = list_->value(r, QStringLiteral("id"));
+    if (id.isNull()) FailWith(QStringLiteral("你的数据还未保存不用删除"));
+    FailOnDbError(QStringLiteral("删除幼儿体检信息时数据库出错！"), [&] { DeleteExamination(Db(), id.toLongLong()); });
+    lastId = id.toLongLong();
+    if (lastId == examId_) examId_ = -1;
+  }
 }
 
 void TXTJFrm::checkListForOutput() const {
@@ -719,100 +678,85 @@ void TXTJFrm::checkListForOutput() const {
 }
 
 void TXTJFrm::onPrintListClicked() {
-  runUserAction([&] {
-    checkListForOutput();
-    auto report = std::make_shared<ReportTemplate>();
-    LoadReportOrFail(*report, QStringLiteral("体检"), QStringLiteral("user"), QStringLiteral("幼儿体检信息"));
-    report->setRows(list_->rows());
-    PreviewOptions options;
-    options.caption = QStringLiteral("幼儿体检信息");
-    ShowPrintPreview(report, options, this);
-  });
+  checkListForOutput();
+  auto report = std::make_shared<ReportTemplate>();
+  LoadReportOrFail(*report, QStringLiteral("体检"), QStringLiteral("user"), QStringLiteral("幼儿体检信息"));
+  report->setRows(list_->rows());
+  PreviewOptions options;
+  options.caption = QStringLiteral("幼儿体检信息");
+  ShowPrintPreview(report, options, this);
 }
 
 void TXTJFrm::onExportClicked() {
-  runUserAction([&] {
-    checkListForOutput();
-    ExportGridToExcel(QStringLiteral("幼儿体检信息"), list_);
-  });
+  checkListForOutput();
+  ExportGridToExcel(QStringLiteral("幼儿体检信息"), list_);
 }
 
 void TXTJFrm::onPrintSheetClicked() {
-  runUserAction([&] {
-    std::optional<Row> exam;
-    if (examId_ >= 0) {
-      try {
-        exam = ExaminationById(Db(), examId_);
-      } catch (const DbError&) {
-        FailWith(QStringLiteral("体检信息显示出错！"));
-      }
-    }
-    if (!exam) FailWith(QStringLiteral("没有可导出的数据！"));
-    auto report = std::make_shared<ReportTemplate>();
-    LoadReportOrFail(*report, QStringLiteral("体检信息"), QStringLiteral("user"), QStringLiteral("儿童健康体检表"));
-    auto box = [&](const char* c) { return childBoxes_.value(QString::fromUtf8(c))->text().trimmed(); };
-    auto measure = [&](const char* c) { return measureBoxes_.value(QString::fromLatin1(c))->text().trimmed(); };
-    const QList<QPair<QString, QString>> objects{
-        {"B1", box("幼儿姓名")},   {"B2", box("班级类别")},   {"B3", box("性别")},       {"B4", box("出生年月")},
-        {"c1", box("父亲姓名")},   {"c2", box("母亲姓名")},   {"c3", box("家庭住址")},   {"c4", box("联系电话")},
-        {"Memo41", measure("ZG")}, {"Memo42", measure("XW")}, {"Memo43", measure("TW")}, {"Memo44", measure("QZ")},
-        {"Memo46", measure("YS")}, {"Memo47", measure("QC")}, {"Memo48", measure("ZYSL")}, {"Memo49", measure("YYSL")},
-    };
-    for (const auto& [name, text] : objects)
-      if (!report->setText(name, text)) FailWith(QStringLiteral("未加载打印模板"));
-    // Findings, ratings and remarks as stored; the z-scores with two decimals.
-    for (const QString& c : ExaminationColumns()) {
-      if (!report->hasObject(c)) continue;
-      report->setText(c, exam->isNull(c)            ? QString()
-                         : IsZScoreColumn(c) ? ZText(exam->number(c))
-                                             : exam->text(c).trimmed());
-    }
-    report->setRows({*exam});
-    PreviewOptions options;
-    options.caption = QStringLiteral("儿童健康体检表");
-    ShowPrintPreview(report, options, this);
-  });
+  std::optional<Row> exam;
+  if (examId_ >= 0)
+    exam = FailOnDbError(QStringLiteral("体检信息显示出错！"), [&] { return ExaminationById(Db(), examId_); });
+  if (!exam) FailWith(QStringLiteral("没有可导出的数据！"));
+  auto report = std::make_shared<ReportTemplate>();
+  LoadReportOrFail(*report, QStringLiteral("体检信息"), QStringLiteral("user"), QStringLiteral("儿童健康体检表"));
+  auto box = [&](const char* c) { return childBoxes_.value(QString::fromUtf8(c))->text().trimmed(); };
+  auto measure = [&](const char* c) { return measureBoxes_.value(QString::fromLatin1(c))->text().trimmed(); };
+  const QList<QPair<QString, QString>> objects{
+      {"B1", box("幼儿姓名")},   {"B2", box("班级类别")},   {"B3", box("性别")},       {"B4", box("出生年月")},
+      {"c1", box("父亲姓名")},   {"c2", box("母亲姓名")},   {"c3", box("家庭住址")},   {"c4", box("联系电话")},
+      {"Memo41", measure("ZG")}, {"Memo42", measure("XW")}, {"Memo43", measure("TW")}, {"Memo44", measure("QZ")},
+      {"Memo46", measure("YS")}, {"Memo47", measure("QC")}, {"Memo48", measure("ZYSL")}, {"Memo49", measure("YYSL")},
+  };
+  for (const auto& [name, text] : objects)
+    if (!report->setText(name, text)) FailWith(QStringLiteral("未加载打印模板"));
+  // Findings, ratings and remarks as stored; the z-scores with two decimals.
+  for (const QString& c : ExaminationColumns()) {
+    if (!report->hasObject(c)) continue;
+    report->setText(c, exam->isNull(c)            ? QString()
+                       : IsZScoreColumn(c) ? ZText(exam->number(c))
+                                           : exam->text(c).trimmed());
+  }
+  report->setRows({*exam});
+  PreviewOptions options;
+  options.caption = QStringLiteral("儿童健康体检表");
+  ShowPrintPreview(report, options, this);
 }
 
 void TXTJFrm::openChart(int mode) {
-  runUserAction([&] {
-    if (!searched_) FailWith(QStringLiteral("请先查询出要导出的数据"));
-    if (list_->rowCount() == 0 || examId_ < 0) FailWith(QStringLiteral("没有可导出的数据！"));
-    TfypjForm chart(this);
-    chart.load(mode, childNumber_, examId_);
-    ShowGrowthDialog(chart);
-  });
+  if (!searched_) FailWith(QStringLiteral("请先查询出要导出的数据"));
+  if (list_->rowCount() == 0 || examId_ < 0) FailWith(QStringLiteral("没有可导出的数据！"));
+  TfypjForm chart(this);
+  chart.load(mode, childNumber_, examId_);
+  ShowGrowthDialog(chart);
 }
 
 void TXTJFrm::onWeightChartClicked() { openChart(1); }
 void TXTJFrm::onHeightChartClicked() { openChart(2); }
 
 void TXTJFrm::openDistribution(int mode) {
-  runUserAction([&] {
-    if (list_->rowCount() == 0) FailWith(QStringLiteral("请先查询出数据"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    analysingPanel_->move((list_->width() - analysingPanel_->width()) / 2, (list_->height() - analysingPanel_->height()) / 2);
-    analysingPanel_->show();
-    analysingPanel_->repaint();
-    QApplication::processEvents();
-    struct Restore {
-      QLabel* panel;
-      ~Restore() {
-        panel->hide();
-        QApplication::restoreOverrideCursor();
-      }
-    } restore{analysingPanel_};
-    std::array<qint64, 7> tally{};
-    try {
-      tally = TallyRatings(Db(), search_, mode == 2);
-    } catch (const DbError&) {
-      ShowInfo(QStringLiteral("更新幼儿信息时数据库出错！"));
-      FailWith(QStringLiteral("查询体检表出错!"));
+  if (list_->rowCount() == 0) FailWith(QStringLiteral("请先查询出数据"));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  analysingPanel_->move((list_->width() - analysingPanel_->width()) / 2, (list_->height() - analysingPanel_->height()) / 2);
+  analysingPanel_->show();
+  analysingPanel_->repaint();
+  QApplication::processEvents();
+  struct Restore {
+    QLabel* panel;
+    ~Restore() {
+      panel->hide();
+      QApplication::restoreOverrideCursor();
     }
-    TZpjForm window(this);
-    window.showTally(mode, tally);
-    ShowGrowthDialog(window);
-  });
+  } restore{analysingPanel_};
+  std::array<qint64, 7> tally{};
+  try {
+    tally = TallyRatings(Db(), search_, mode == 2);
+  } catch (const DbError&) {
+    ShowInfo(QStringLiteral("更新幼儿信息时数据库出错！"));
+    FailWith(QStringLiteral("查询体检表出错!"));
+  }
+  TZpjForm window(this);
+  window.showTally(mode, tally);
+  ShowGrowthDialog(window);
 }
 
 void TXTJFrm::onWeightDistributionClicked() { openDistribution(1); }

@@ -8,6 +8,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "growth/growth_store.h"
 
 TtishiForm::TtishiForm(QWidget* parent) : QDialog(parent) {
@@ -27,7 +28,7 @@ TtishiForm::TtishiForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(new QLabel(QStringLiteral("请输入幼儿编号"), this));
   layout->addWidget(numberBox_);
   layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { runUserAction([&] { onOkClicked(); }); });
+  connectAction(ok, &QPushButton::clicked, this, &TtishiForm::onOkClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -41,11 +42,8 @@ int TtishiForm::exec() {
 void TtishiForm::onOkClicked() {
   const QString number = numberBox_->text().trimmed();
   std::optional<Row> row;
-  try {
-    if (!number.isEmpty()) row = ChildByNumber(Db(), number);
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("打开数据库出错!"));
-  }
+  if (!number.isEmpty())
+    row = FailOnDbError(QStringLiteral("打开数据库出错!"), [&] { return ChildByNumber(Db(), number); });
   if (!row) FailWith(QStringLiteral("无此编号!"));
   child_ = row;
   accept();

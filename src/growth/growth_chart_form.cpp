@@ -18,6 +18,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "growth/growth_store.h"
 #include "widgets/form_printing.h"
 
@@ -87,8 +88,8 @@ TfypjForm::TfypjForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(body, 1);
-  connect(choice_, &QComboBox::currentIndexChanged, this, [this](int i) { runUserAction([&] { onChoiceChanged(i); }); });
-  connect(print, &QPushButton::clicked, this, [this] { onPrintClicked(); });
+  connectAction(choice_, &QComboBox::currentIndexChanged, this, &TfypjForm::onChoiceChanged);
+  connectAction(print, &QPushButton::clicked, this, &TfypjForm::onPrintClicked);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -102,28 +103,24 @@ void TfypjForm::load(int mode, const QString& childNumber, qint64 examinationId)
   Rows history;
   GrowthReference ref;
   QList<CurvePoint> curves[3];
-  try {
+  FailOnDbError(QStringLiteral("查询体检表出错!"), [&] {
     child = ChildByNumber(Db(), childNumber);
     exam = ExaminationById(Db(), examinationId);
     history = ChildHistory(Db(), childNumber);
     ref = LoadGrowthReference(Db());
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("查询体检表出错!"));
-  }
+  });
   if (!child || !exam) FailWith(QStringLiteral("查询体检表出错!"));
   const QString sex = child->text(QStringLiteral("性别")).trimmed();
   const int sexCode = IsBoy(sex) ? 1 : 2;
   const double height = exam->number(QStringLiteral("SG"));
   heightTable_ = WeightForHeightTable(sex, height);
-  try {
+  FailOnDbError(QStringLiteral("查询体检表出错!"), [&] {
     curves[0] = ReferenceCurve(Db(), WeightForAgeTable(sex));
     curves[1] = ReferenceCurve(Db(), heightTable_);
     // the tables ending in 1 stop at 54.9 cm; the chart continues with those ending in 2
     if (heightTable_.endsWith('1')) curves[1] += ReferenceCurve(Db(), WeightForHeightTable(sex, 55.0));
     curves[2] = ReferenceCurve(Db(), HeightForAgeTable(sex));
-  } catch (const DbError&) {
-    FailWith(QStringLiteral("查询体检表出错!"));
-  }
+  });
 
   labels_[0]->setText(QStringLiteral("编号:") + childNumber.trimmed());
   labels_[1]->setText(sex);
@@ -233,11 +230,9 @@ void TfypjForm::printChart(QPrinter& printer) {
 }
 
 void TfypjForm::onPrintClicked() {
-  runUserAction([&] {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    printChart(printer);
-  });
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  printChart(printer);
 }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "growth/growth_rules.h"
 #include "widgets/form_printing.h"
 
@@ -48,7 +49,7 @@ TZpjForm::TZpjForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(stack_, 1);
   layout->addLayout(buttons);
-  connect(printButton_, &QPushButton::clicked, this, [this] { onPrintClicked(); });
+  connectAction(printButton_, &QPushButton::clicked, this, &TZpjForm::onPrintClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -98,10 +99,8 @@ void TZpjForm::printWindow(QPrinter& printer) {
 }
 
 void TZpjForm::onPrintClicked() {
-  runUserAction([&] {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    printWindow(printer);
-  });
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  printWindow(printer);
 }

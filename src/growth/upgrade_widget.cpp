@@ -7,6 +7,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "growth/growth_store.h"
 
 StartupUpgradeWidget::StartupUpgradeWidget(QWidget* picture) : QWidget(picture) {
@@ -22,7 +23,7 @@ StartupUpgradeWidget::StartupUpgradeWidget(QWidget* picture) : QWidget(picture) 
   progressPanel_->move(150, 20);
   progressPanel_->hide();
   hide();  // only a holder of the two controls
-  connect(upgradeButton_, &QPushButton::clicked, this, &StartupUpgradeWidget::onUpgradeClicked);
+  connectAction(upgradeButton_, &QPushButton::clicked, this, &StartupUpgradeWidget::onUpgradeClicked);
 }
 
 bool StartupUpgradeWidget::buttonShown() const { return !upgradeButton_->isHidden(); }
@@ -30,18 +31,9 @@ bool StartupUpgradeWidget::progressShown() const { return !progressPanel_->isHid
 
 bool StartupUpgradeWidget::runStartupChecks() {
   return runUserAction([&] {
-    bool marked = false;
-    try {
-      marked = UpgradeMarkerSet(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("更新数据库出错！"));
-    }
+    const bool marked = FailOnDbError(QStringLiteral("更新数据库出错！"), [] { return UpgradeMarkerSet(Db()); });
     upgradeButton_->setVisible(!marked);
-    try {
-      AddMissingColumns(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("处理表失败"));
-    }
+    FailOnDbError(QStringLiteral("处理表失败"), [] { AddMissingColumns(Db()); });
   });
 }
 
@@ -61,23 +53,15 @@ void StartupUpgradeWidget::onUpgradeClicked() {
       QApplication::restoreOverrideCursor();
     }
   } restore{progressPanel_, caption};
-  runUserAction([&] {
-    try {
-      // One pass over the screen now and then; no user input is handled meanwhile.
-      RerateExaminations(Db(), true, [&](int done, int total) {
-        progressPanel_->setText(QStringLiteral("%1\n%2 / %3").arg(caption).arg(done).arg(total));
-        progressPanel_->repaint();
-      });
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("打开幼儿体检信息时数据库出错！"));
-    }
-    try {
-      SetUpgradeMarker(Db());
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("更新数据库出错！"));
-    }
-    progressPanel_->hide();
-    ShowInfo(QStringLiteral("升级优化完毕"));
-    upgradeButton_->hide();
+  FailOnDbError(QStringLiteral("打开幼儿体检信息时数据库出错！"), [&] {
+    // One pass over the screen now and then; no user input is handled meanwhile.
+    RerateExaminations(Db(), true, [&](int done, int total) {
+      progressPanel_->setText(QStringLiteral("%1\n%2 / %3").arg(caption).arg(done).arg(total));
+      progressPanel_->repaint();
+    });
   });
+  FailOnDbError(QStringLiteral("更新数据库出错！"), [] { SetUpgradeMarker(Db()); });
+  progressPanel_->hide();
+  ShowInfo(QStringLiteral("升级优化完毕"));
+  upgradeButton_->hide();
 }

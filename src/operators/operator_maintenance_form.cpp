@@ -13,6 +13,7 @@
 #include "data/data_helpers.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "operators/operator_rules.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
@@ -24,12 +25,8 @@ const char* const kListError = "查询操作员信息时数据库出错！";
 
 // The logged-in operator's rights as stored now: a change made earlier in this run counts.
 OperatorRecord Actor() {
-  std::optional<OperatorRecord> now;
-  try {
-    now = FindEnabledOperator(Db(), CurrentOperator.Login);
-  } catch (const DbError&) {
-    FailWith(QString::fromUtf8(kListError));
-  }
+  const std::optional<OperatorRecord> now =
+      FailOnDbError(QString::fromUtf8(kListError), [] { return FindEnabledOperator(Db(), CurrentOperator.Login); });
   if (now) return *now;
   OperatorRecord none = CurrentOperator;
   none.type = 0;
@@ -110,24 +107,24 @@ TUserManageFrm::TUserManageFrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   layout->addWidget(operatorGrid_, 1);
 
-  connect(addButton_, &QPushButton::clicked, this, &TUserManageFrm::onAddClicked);
-  connect(modifyButton_, &QPushButton::clicked, this, &TUserManageFrm::onModifyClicked);
-  connect(deleteButton_, &QPushButton::clicked, this, &TUserManageFrm::onDeleteClicked);
-  connect(saveButton_, &QPushButton::clicked, this, &TUserManageFrm::onSaveClicked);
-  connect(cancelButton_, &QPushButton::clicked, this, &TUserManageFrm::onCancelClicked);
+  connectAction(addButton_, &QPushButton::clicked, this, &TUserManageFrm::onAddClicked);
+  connectAction(modifyButton_, &QPushButton::clicked, this, &TUserManageFrm::onModifyClicked);
+  connectAction(deleteButton_, &QPushButton::clicked, this, &TUserManageFrm::onDeleteClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &TUserManageFrm::onSaveClicked);
+  connectAction(cancelButton_, &QPushButton::clicked, this, &TUserManageFrm::onCancelClicked);
   connect(returnButton_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(operatorGrid_, &DataGrid::currentRowChanged, this, [this] { runUserAction([&] { showCurrentRow(); }); });
+  connectAction(operatorGrid_, &DataGrid::currentRowChanged, this, &TUserManageFrm::showCurrentRow);
 }
 
 void TUserManageFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
 void TUserManageFrm::keyPressEvent(QKeyEvent* e) {
   // Esc presses "取消(&C)"; it never closes the window.
   if (e->key() == Qt::Key_Escape) {
-    onCancelClicked();
+    runUserAction([&] { onCancelClicked(); });
     return;
   }
   QDialog::keyPressEvent(e);
@@ -154,22 +151,15 @@ bool TUserManageFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TUserManageFrm::FormShow() {
-  runUserAction([&] {
-    mode_ = Mode::Browsing;
-    clearBoxes();
-    saveButton_->setEnabled(false);
-    setEditAreaEnabled(false);
-    reloadList();
-  });
+  mode_ = Mode::Browsing;
+  clearBoxes();
+  saveButton_->setEnabled(false);
+  setEditAreaEnabled(false);
+  reloadList();
 }
 
 void TUserManageFrm::reloadList() {
-  try {
-    operatorGrid_->setRows(OperatorListRows(ListOperators(Db())));
-  } catch (const DbError&) {
-    operatorGrid_->setRows({});
-    FailWith(QString::fromUtf8(kListError));
-  }
+  operatorGrid_->setRowsOrFail([] { return OperatorListRows(ListOperators(Db())); }, QString::fromUtf8(kListError));
   showCurrentRow();
 }
 
@@ -198,127 +188,96 @@ void TUserManageFrm::setListButtonsEnabled(bool on) {
 }
 
 void TUserManageFrm::onAddClicked() {
-  runUserAction([&] {
-    const QString refusal = AddRefusal(Actor());
-    if (!refusal.isEmpty()) {
-      ShowInfo(refusal);
-      return;
-    }
-    clearBoxes();
-    saveButton_->setEnabled(false);
-    mode_ = Mode::Adding;
-    accountEdit_->setText(NextNumber(Db(), QStringLiteral("Login"), QStringLiteral("Operator"), 3));
-    setEditAreaEnabled(true);
-    setListButtonsEnabled(false);
-    saveButton_->setEnabled(true);
-    accountEdit_->setFocus();
-  });
+  const QString refusal = AddRefusal(Actor());
+  if (!refusal.isEmpty()) {
+    ShowInfo(refusal);
+    return;
+  }
+  clearBoxes();
+  saveButton_->setEnabled(false);
+  mode_ = Mode::Adding;
+  accountEdit_->setText(NextNumber(Db(), QStringLiteral("Login"), QStringLiteral("Operator"), 3));
+  setEditAreaEnabled(true);
+  setListButtonsEnabled(false);
+  saveButton_->setEnabled(true);
+  accountEdit_->setFocus();
 }
 
 void TUserManageFrm::onModifyClicked() {
-  runUserAction([&] {
-    if (const std::optional<Row> row = operatorGrid_->current())
-      FailIfRefused(ModifyRefusal(Actor(), row->text(QStringLiteral("Login")).trimmed()));
-    setEditAreaEnabled(true);
-    setListButtonsEnabled(false);
-    saveButton_->setEnabled(true);
-    accountEdit_->setFocus();
-    mode_ = Mode::Modifying;
-    showCurrentRow();
-  });
+  if (const std::optional<Row> row = operatorGrid_->current())
+    FailIfRefused(ModifyRefusal(Actor(), row->text(QStringLiteral("Login")).trimmed()));
+  setEditAreaEnabled(true);
+  setListButtonsEnabled(false);
+  saveButton_->setEnabled(true);
+  accountEdit_->setFocus();
+  mode_ = Mode::Modifying;
+  showCurrentRow();
 }
 
 void TUserManageFrm::onSaveClicked() {
-  runUserAction([&] {
-    const QString account = accountEdit_->text().trimmed();
-    const QString name = nameEdit_->text().trimmed();
-    const QString password = passwordEdit_->text().trimmed();
-    if (account.size() <= 2) FailWith(QStringLiteral("账号不能为空或小于三位"));
-    if (name.isEmpty()) FailWith(QStringLiteral("姓名不能不能为空！"));
-    if (password != confirmEdit_->text().trimmed()) FailWith(QStringLiteral("前后密码不一致！"));
+  const QString account = accountEdit_->text().trimmed();
+  const QString name = nameEdit_->text().trimmed();
+  const QString password = passwordEdit_->text().trimmed();
+  if (account.size() <= 2) FailWith(QStringLiteral("账号不能为空或小于三位"));
+  if (name.isEmpty()) FailWith(QStringLiteral("姓名不能不能为空！"));
+  if (password != confirmEdit_->text().trimmed()) FailWith(QStringLiteral("前后密码不一致！"));
 
-    OperatorEdit edit;
-    edit.Login = account;
-    edit.OperatorName = name;
-    edit.Status = StatusOfChoice(statusList_->currentText());
-    edit.type = TypeOfChoice(rightsList_->currentText());
+  OperatorEdit edit;
+  edit.Login = account;
+  edit.OperatorName = name;
+  edit.Status = StatusOfChoice(statusList_->currentText());
+  edit.type = TypeOfChoice(rightsList_->currentText());
 
-    if (mode_ == Mode::Adding) {
-      FailIfRefused(AddRefusal(Actor()));
-      bool exists = false;
-      try {
-        exists = OperatorExists(Db(), account);
-      } catch (const DbError&) {
-        FailWith(QString::fromUtf8(kListError));
-      }
-      if (exists) FailWith(QStringLiteral("帐号重复,请重新输入帐号！"));
-      edit.passwordHash = HashPassword(password);
-      try {
-        InsertOperator(Db(), edit);
-      } catch (const DbError&) {
-        FailWith(QStringLiteral("增加操作员失败！"));
-      }
-    } else if (mode_ == Mode::Modifying) {
-      std::optional<OperatorRecord> stored;
-      int administrators = 0;
-      try {
-        stored = FindOperator(Db(), account);
-        administrators = CountEnabledAdministrators(Db());
-      } catch (const DbError&) {
-        FailWith(QString::fromUtf8(kListError));
-      }
-      if (!stored) FailWith(QStringLiteral(" 此帐号不存在,请重新输入帐号！"));
-      FailIfRefused(UpdateRefusal(Actor(), *stored, edit, administrators));
-      // Both boxes empty keep the stored password.
-      if (!password.isEmpty()) edit.passwordHash = HashPassword(password);
-      try {
-        UpdateOperator(Db(), edit);
-      } catch (const DbError&) {
-        FailWith(QStringLiteral("更新操作员信息时数据库出错！"));
-      }
-    }
-    setListButtonsEnabled(true);
-    setEditAreaEnabled(false);
-    mode_ = Mode::Browsing;
-    reloadList();
-  });
+  if (mode_ == Mode::Adding) {
+    FailIfRefused(AddRefusal(Actor()));
+    const bool exists = FailOnDbError(QString::fromUtf8(kListError), [&] { return OperatorExists(Db(), account); });
+    if (exists) FailWith(QStringLiteral("帐号重复,请重新输入帐号！"));
+    edit.passwordHash = HashPassword(password);
+    FailOnDbError(QStringLiteral("增加操作员失败！"), [&] { InsertOperator(Db(), edit); });
+  } else if (mode_ == Mode::Modifying) {
+    std::optional<OperatorRecord> stored;
+    int administrators = 0;
+    FailOnDbError(QString::fromUtf8(kListError), [&] {
+      stored = FindOperator(Db(), account);
+      administrators = CountEnabledAdministrators(Db());
+    });
+    if (!stored) FailWith(QStringLiteral(" 此帐号不存在,请重新输入帐号！"));
+    FailIfRefused(UpdateRefusal(Actor(), *stored, edit, administrators));
+    // Both boxes empty keep the stored password.
+    if (!password.isEmpty()) edit.passwordHash = HashPassword(password);
+    FailOnDbError(QStringLiteral("更新操作员信息时数据库出错！"), [&] { UpdateOperator(Db(), edit); });
+  }
+  setListButtonsEnabled(true);
+  setEditAreaEnabled(false);
+  mode_ = Mode::Browsing;
+  reloadList();
 }
 
 void TUserManageFrm::onDeleteClicked() {
-  runUserAction([&] {
-    const OperatorRecord actor = Actor();
-    if (actor.type != 1) FailWith(QStringLiteral("你不是管理员，不能进行删除"));
-    if (const std::optional<Row> row = operatorGrid_->current()) {
-      const QString account = row->text(QStringLiteral("Login")).trimmed();
-      std::optional<OperatorRecord> target;
-      int administrators = 0;
-      try {
-        target = FindOperator(Db(), row->text(QStringLiteral("Login")));
-        administrators = CountEnabledAdministrators(Db());
-      } catch (const DbError&) {
-        FailWith(QString::fromUtf8(kListError));
-      }
-      if (target) {
-        target->Login = account;
-        FailIfRefused(DeleteRefusal(actor, *target, administrators));
-      }
-      if (AskYesNoFmt(QStringLiteral("您真的要删除操作员%s吗？"), {account})) {
-        try {
-          DeleteOperator(Db(), row->text(QStringLiteral("Login")));
-        } catch (const DbError&) {
-          FailWith(QStringLiteral("删除操作员信息时数据库出错！"));
-        }
-      }
+  const OperatorRecord actor = Actor();
+  if (actor.type != 1) FailWith(QStringLiteral("你不是管理员，不能进行删除"));
+  if (const std::optional<Row> row = operatorGrid_->current()) {
+    const QString account = row->text(QStringLiteral("Login")).trimmed();
+    std::optional<OperatorRecord> target;
+    int administrators = 0;
+    FailOnDbError(QString::fromUtf8(kListError), [&] {
+      target = FindOperator(Db(), row->text(QStringLiteral("Login")));
+      administrators = CountEnabledAdministrators(Db());
+    });
+    if (target) {
+      target->Login = account;
+      FailIfRefused(DeleteRefusal(actor, *target, administrators));
     }
-    reloadList();
-  });
+    if (AskYesNoFmt(QStringLiteral("您真的要删除操作员%s吗？"), {account})) {
+      FailOnDbError(QStringLiteral("删除操作员信息时数据库出错！"), [&] { DeleteOperator(Db(), row->text(QStringLiteral("Login"))); });
+    }
+  }
+  reloadList();
 }
 
 void TUserManageFrm::onCancelClicked() {
-  runUserAction([&] {
-    clearBoxes();
-    saveButton_->setEnabled(false);
-    setListButtonsEnabled(true);
-    mode_ = Mode::Browsing;
-  });
+  clearBoxes();
+  saveButton_->setEnabled(false);
+  setListButtonsEnabled(true);
+  mode_ = Mode::Browsing;
 }

@@ -10,6 +10,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
 #include "widgets/password_box.h"
@@ -46,7 +47,7 @@ TChgPwdFrm::TChgPwdFrm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cancelButton_);
   grid->addLayout(buttons, 3, 0, 1, 2);
 
-  connect(confirmButton_, &QPushButton::clicked, this, &TChgPwdFrm::onConfirmClicked);
+  connectAction(confirmButton_, &QPushButton::clicked, this, &TChgPwdFrm::onConfirmClicked);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -76,23 +77,13 @@ void TChgPwdFrm::FormShow() {
 }
 
 void TChgPwdFrm::onConfirmClicked() {
-  runUserAction([&] {
-    // The stored hash of now, so that a second change in one run takes the new password.
-    std::optional<OperatorRecord> stored;
-    try {
-      stored = FindOperator(Db(), CurrentOperator.Login);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("修改密码时数据库服务出错!"));
-    }
-    if (!stored || !VerifyPassword(oldPasswordEdit_->text(), stored->PWD)) FailWith(QStringLiteral("原密码输入错误!"));
-    if (newPasswordEdit_->text() != confirmEdit_->text()) FailWith(QStringLiteral("新密码输入错误,请重新输入!"));
-    const QString hash = HashPassword(newPasswordEdit_->text().trimmed());
-    try {
-      SetOperatorPassword(Db(), CurrentOperator.Login, hash);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("修改密码时数据库服务出错!"));
-    }
-    CurrentOperator.PWD = hash;
-    ShowInfo(QStringLiteral("修改密码成功！"));
-  });
+  // The stored hash of now, so that a second change in one run takes the new password.
+  const std::optional<OperatorRecord> stored =
+      FailOnDbError(QStringLiteral("修改密码时数据库服务出错!"), [] { return FindOperator(Db(), CurrentOperator.Login); });
+  if (!stored || !VerifyPassword(oldPasswordEdit_->text(), stored->PWD)) FailWith(QStringLiteral("原密码输入错误!"));
+  if (newPasswordEdit_->text() != confirmEdit_->text()) FailWith(QStringLiteral("新密码输入错误,请重新输入!"));
+  const QString hash = HashPassword(newPasswordEdit_->text().trimmed());
+  FailOnDbError(QStringLiteral("修改密码时数据库服务出错!"), [&] { SetOperatorPassword(Db(), CurrentOperator.Login, hash); });
+  CurrentOperator.PWD = hash;
+  ShowInfo(QStringLiteral("修改密码成功！"));
 }

@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include "analysis/group_file_rules.h"
+#include "data/text_rules.h"
 #include "three_year_old_sample.h"
 
 namespace {

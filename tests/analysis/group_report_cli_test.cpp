@@ -1,42 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <unistd.h>
 
 #include "analysis/group_file_rules.h"
 #include "analysis/group_report_cli.h"
 #include "analysis/individual_rules.h"
+#include "data/text_rules.h"
 #include "three_year_old_sample.h"
+#include "support/command_capture.h"
 #include "support/pdf_text.h"
 #include "support/temp_home.h"
 
 namespace {
 
-// Runs the command with standard error captured.
-struct CommandRun {
-  int status = -1;
-  QString errors;
-};
-
-CommandRun RunCommand(const QStringList& args) {
-  QTemporaryFile capture;
-  capture.open();
-  std::fflush(stderr);
-  const int saved = dup(fileno(stderr));
-  dup2(capture.handle(), fileno(stderr));
-  CommandRun r;
+CapturedRun RunCommand(const QStringList& args) {
   // As main() dispatches: the single report when it is asked for, else the group report.
   const auto run = args.contains("--single-report") ? RunSingleReportCommand : RunGroupReportCommand;
-  r.status = run(QStringList{"nutrition"} + args);
-  std::fflush(stderr);
-  dup2(saved, fileno(stderr));
-  close(saved);
-  QFile back(capture.fileName());
-  back.open(QIODevice::ReadOnly);
-  r.errors = QString::fromLocal8Bit(back.readAll());
-  return r;
+  return RunCapturing([&] { return run(QStringList{"nutrition"} + args); });
 }
 
 QString WriteFile(const QString& path, const QByteArray& bytes) {
@@ -71,7 +51,7 @@ class GroupReportCommand : public ::testing::Test {
 TEST_F(GroupReportCommand, WritesTheReportOfASavedFile) {
   const QString file = WriteFile(home.home() + "a.txt", SavedAnalysis());
   const QString pdf = home.home() + "out.pdf";
-  const CommandRun r = RunCommand({"--group-report", file, "--pdf", pdf});
+  const CapturedRun r = RunCommand({"--group-report", file, "--pdf", pdf});
   EXPECT_EQ(r.status, 0) << r.errors.toStdString();
   EXPECT_TRUE(r.errors.isEmpty()) << r.errors.toStdString();
   const QString text = PdfText(pdf);
@@ -93,7 +73,7 @@ TEST_F(GroupReportCommand, RefusalsAndBadFilesGoToStandardError) {
   const QString file = WriteFile(home.home() + "a.txt", SavedAnalysis());
   const QString pdf = home.home() + "out.pdf";
 
-  CommandRun r = RunCommand({"--group-report", file, "--pdf", pdf, "--operator", "999"});
+  CapturedRun r = RunCommand({"--group-report", file, "--pdf", pdf, "--operator", "999"});
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(r.errors.contains(QStringLiteral("此操作员不存在!"))) << r.errors.toStdString();
 
@@ -133,7 +113,7 @@ TEST_F(GroupReportCommand, SingleReportOfASavedIndividualFile) {
                                                  {{"121901", "蛋白测试", 600, "10元/公斤", 6, "0001"},
                                                   {"031301", "豆腐测试", 300, "4元/公斤", 1.2, "0002"}}));
   const QString pdf = home.home() + "child.pdf";
-  CommandRun r = RunCommand({"--single-report", file, "--pdf", pdf});
+  CapturedRun r = RunCommand({"--single-report", file, "--pdf", pdf});
   EXPECT_EQ(r.status, 0) << r.errors.toStdString();
   EXPECT_TRUE(r.errors.isEmpty()) << r.errors.toStdString();
   const QString text = PdfText(pdf);

@@ -13,6 +13,7 @@
 #include "data/clock.h"
 #include "data/desktop.h"
 #include "data/paths.h"
+#include "data/text_rules.h"
 #include "export/word_document.h"
 #include "export/print_preview.h"
 #include "operators/operator_store.h"

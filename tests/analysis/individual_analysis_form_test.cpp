@@ -13,6 +13,7 @@
 #include "analysis/intake_panel.h"
 #include "analysis/nutrient_evaluation_dialog.h"
 #include "data/clock.h"
+#include "data/text_rules.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "support/window_test.h"

@@ -14,7 +14,7 @@
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
 #include "support/command_capture.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ QByteArray readAll(const QString& path) {
   return f.readAll();
 }
 
-struct BackupCommandFixture : ::testing::Test {
+struct BackupCommandFixture : WindowTest {
   BackupCommandFixture() {
     home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002',?,1,0)",
                    {HashPassword("")});
@@ -51,7 +51,6 @@ struct BackupCommandFixture : ::testing::Test {
     Database db(home.databasePath(), DatabasePassword());
     db.exec("insert into StudentInfo (编号, 幼儿姓名) values ('0001', '小明')");
   }
-  TempHome home;
   TfrmDM* previous = nullptr;
   QTemporaryDir outside;
 };

@@ -9,52 +9,40 @@
 #include "data/clock.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 
 namespace {
 
-class LeaveTest : public ::testing::Test {
+class LeaveTest : public WindowTestFor<TLeaveFrm> {
  protected:
-  void SetUp() override {
+  LeaveTest() {
     setToday(QDate(2025, 9, 1));
     SetPreviewHookForTests([this](std::shared_ptr<PagedDocument> doc, const QString&) {
       letter = std::dynamic_pointer_cast<ReportTemplate>(doc);
     });
-    form.show();
   }
-  void TearDown() override {
-    form.hide();
-    SetClockForTests({});
-    SetPreviewHookForTests({});
-  }
-  void setToday(QDate d) {
-    SetClockForTests([d] { return QDateTime(d, QTime(10, 0)); });
-  }
-  void choose(const char* caption) {
+  void setToday(QDate d) { setNow(QDateTime(d, QTime(10, 0))); }
+  void chooseTask(const char* caption) {
     for (QRadioButton* r : form.findChildren<QRadioButton*>())
       if (r->text() == caption) r->setChecked(true);
   }
   QLineEdit* edit(const char* name) { return form.findChild<QLineEdit*>(name); }
   QComboBox* classBox() { return form.findChild<QComboBox*>("classBox"); }
   void promote(const QString& category, const QString& number = {}) {
-    choose("选择升班");
+    chooseTask("选择升班");
     classBox()->setCurrentText(category);
     edit("numberEdit")->setText(number);
-    ASSERT_TRUE(clickButton(&form, "确定(&O)"));
+    ASSERT_TRUE(click(&form, "确定(&O)"));
   }
   void transfer(const QString& number, const QString& kindergarten) {
-    choose("转园");
+    chooseTask("转园");
     edit("numberEdit")->setText(number);
     edit("kindergartenEdit")->setText(kindergarten);
-    ASSERT_TRUE(clickButton(&form, "确定(&O)"));
+    ASSERT_TRUE(click(&form, "确定(&O)"));
   }
 
-  TempHome home;
   Database& db = home.db();
-  RecordingSink sink;
-  TLeaveFrm form;
+  TLeaveFrm& form = *window;
   std::shared_ptr<ReportTemplate> letter;
 };
 
@@ -66,7 +54,7 @@ TEST_F(LeaveTest, ControlsFollowTheChoice) {
     bool number, category, kindergarten;
   } cases[] = {{"全部升班", false, false, false}, {"转园", true, false, true}, {"选择升班", true, true, false}};
   for (const auto& c : cases) {
-    choose(c.choice);
+    chooseTask(c.choice);
     EXPECT_EQ(edit("numberEdit")->isEnabled(), c.number) << c.choice;
     EXPECT_EQ(classBox()->isEnabled(), c.category) << c.choice;
     EXPECT_EQ(edit("kindergartenEdit")->isEnabled(), c.kindergarten) << c.choice;
@@ -125,8 +113,8 @@ TEST_F(LeaveTest, WholeKindergartenAsksByMonthAndRunsCompletely) {
   AddChild(db, "0001", "a", "托班");
   AddChild(db, "0002", "b", "中2");
   AddChild(db, "0003", "c", "大1");
-  choose("全部升班");
-  ASSERT_TRUE(clickButton(&form, "确定(&O)"));
+  chooseTask("全部升班");
+  ASSERT_TRUE(click(&form, "确定(&O)"));
   EXPECT_EQ(sink.texts(), QStringList({"执行此操作，所有幼儿的班级类别都将改变,执行幼儿升班操作吗？",
                                        "如果以前大班有儿童不能升班,只能离园！", "全部升园成功！"}));
   EXPECT_EQ(ClassOf(db, "0001"), "小班");
@@ -139,8 +127,8 @@ TEST_F(LeaveTest, WholeKindergartenAsksByMonthAndRunsCompletely) {
   setToday(QDate(2025, 3, 1));
   sink.clear();
   sink.answers.enqueue(false);
-  choose("全部升班");
-  ASSERT_TRUE(clickButton(&form, "确定(&O)"));
+  chooseTask("全部升班");
+  ASSERT_TRUE(click(&form, "确定(&O)"));
   EXPECT_EQ(sink.texts(), QStringList({"现在的时间不是9月,您真的要执行幼儿升班操作吗？"}));
   EXPECT_EQ(ClassOf(db, "0001"), "小班");
 }
@@ -151,8 +139,8 @@ TEST_F(LeaveTest, AFailedWholePromotionChangesNoClass) {
   AddChild(db, "0003", "c", "大1");
   db.exec("create trigger refuse_step before update on StudentInfo when new.班级类别='中2' "
           "begin select raise(abort, 'refused'); end");
-  choose("全部升班");
-  ASSERT_TRUE(clickButton(&form, "确定(&O)"));
+  chooseTask("全部升班");
+  ASSERT_TRUE(click(&form, "确定(&O)"));
   EXPECT_EQ(sink.last(), "更新幼儿信息时数据库出错！");
   EXPECT_EQ(ClassOf(db, "0001"), "托班");
   EXPECT_EQ(StatusOf(db, "0003"), ChildStatus::Present);

@@ -9,13 +9,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "analysis/group_file_rules.h"
 #include "children/roster_file.h"
 #include "children/student_info_form.h"
+#include "data/text_rules.h"
 #include "children_test_support.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -42,6 +40,8 @@ QString WriteRosterXlsx(const QString& path) {
   workbook_close(book);
   return path;
 }
+
+class RosterImportTest : public WindowTestFor<TStudentInfoFrm> {};
 
 }  // namespace
 
@@ -80,9 +80,7 @@ TEST(RosterFile, ReadsCsvInUtf8AndGb18030) {
   }
 }
 
-TEST(RosterImport, PreviewThenTheGoodRowsAreAddedWithTheNextNumbers) {
-  TempHome home;
-  RecordingSink sink;
+TEST_F(RosterImportTest, PreviewThenTheGoodRowsAreAddedWithTheNextNumbers) {
   AddChild(home.db(), "0007", "已在册", "大1", 1, "女", QDate(2020, 1, 2));
   QTemporaryDir dir;
   const QString path = dir.filePath("名单.csv");
@@ -91,8 +89,7 @@ TEST(RosterImport, PreviewThenTheGoodRowsAreAddedWithTheNextNumbers) {
   f.write(EncodeGb18030("班级,姓名,性别,出生日期,籍贯,未知\n小1,王小明,男,2021-03-05,北京,x\n"
                         "小1,,男,2021-03-05,,\n中1,已在册,女,2020/1/2,,\n小2,O'Neil,女,2021年6月1日,,\n"));
   f.close();
-  TStudentInfoFrm form;
-  form.show();
+  TStudentInfoFrm& form = *window;
 
   QString summary;
   auto answer = [&](bool accept) {
@@ -100,16 +97,16 @@ TEST(RosterImport, PreviewThenTheGoodRowsAreAddedWithTheNextNumbers) {
       QWidget* dialog = QApplication::activeModalWidget();
       ASSERT_NE(dialog, nullptr);
       summary = dialog->findChild<QLabel*>("summaryLabel")->text();
-      clickButton(dialog, accept ? "导入" : "取消");
+      WindowTest::click(dialog, accept ? "导入" : "取消");
     });
   };
   answer(false);
-  form.importRosterFile(path);
+  act([&] { form.importRosterFile(path); });
   EXPECT_EQ(summary, "共4行：可以导入2行，有问题的2行不导入。");
   EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo").toInt(), 1);
 
   answer(true);
-  form.importRosterFile(path);
+  act([&] { form.importRosterFile(path); });
   EXPECT_EQ(sink.last(), "已导入2名幼儿，跳过2行。");
   const Rows added = home.db().query("select * from StudentInfo where 编号>'0007' order by 编号");
   ASSERT_EQ(added.size(), 2u);
@@ -123,12 +120,12 @@ TEST(RosterImport, PreviewThenTheGoodRowsAreAddedWithTheNextNumbers) {
   sink.clear();
   answer(true);  // the import button is off; the timer's click does nothing
   QTimer::singleShot(50, [] {
-    if (QWidget* d = QApplication::activeModalWidget()) clickButton(d, "取消");
+    if (QWidget* d = QApplication::activeModalWidget()) WindowTest::click(d, "取消");
   });
-  form.importRosterFile(path);
+  act([&] { form.importRosterFile(path); });
   EXPECT_EQ(summary, "共4行：可以导入0行，有问题的4行不导入。");
   EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo").toInt(), 3);
 
-  form.importRosterFile(dir.filePath("missing.csv"));
+  act([&] { form.importRosterFile(dir.filePath("missing.csv")); });
   EXPECT_EQ(sink.last(), "名单文件不存在！");
 }

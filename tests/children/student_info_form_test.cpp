@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "children/roster_file.h"
 #include "children/student_info_form.h"
@@ -18,23 +19,16 @@
 #include "data/desktop.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 
 namespace {
 
-QStringList ShownNumbers(const DataGrid* grid) {
-  QStringList out;
-  for (int r = 0; r < grid->rowCount(); ++r) out << grid->value(r, "编号").toString();
-  return out;
-}
-
-class RegisterTest : public ::testing::Test {
+class RegisterTest : public WindowTestFor<TStudentInfoFrm> {
  protected:
-  void SetUp() override {
-    SetClockForTests([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 0)); });
+  static QStringList ShownNumbers(const DataGrid* grid) { return gridValues(grid, "编号"); }
+  RegisterTest() {
+    setNow(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
     SetDesktopOpenerForTests([this](const QString& path) {
       opened << path;
       return true;
@@ -43,12 +37,6 @@ class RegisterTest : public ::testing::Test {
       previewed = std::dynamic_pointer_cast<ReportTemplate>(doc);
       previewCaption = caption;
     });
-  }
-  void TearDown() override {
-    form.hide();
-    SetClockForTests({});
-    SetDesktopOpenerForTests({});
-    SetPreviewHookForTests({});
   }
   void open() {
     form.hide();
@@ -62,7 +50,7 @@ class RegisterTest : public ::testing::Test {
   }
   DataGrid* grid() { return child<DataGrid>("childGrid"); }
   QTabWidget* tabs() { return form.findChild<QTabWidget*>(); }
-  void search() { ASSERT_TRUE(clickButton(&form, "查询(&Q)")); }
+  void search() { ASSERT_TRUE(click(&form, "查询(&Q)")); }
   void select(const QString& number) { grid()->setCurrentRow(ShownNumbers(grid()).indexOf(number)); }
   void detail() { tabs()->setCurrentIndex(1); }
   QAction* popup(const char* caption) {
@@ -77,12 +65,10 @@ class RegisterTest : public ::testing::Test {
   }
   void fill(const QString& category, const QString& name) {
     child<QComboBox>("classEdit")->setCurrentText(category);
-    typeInto(&form, "nameEdit", name);
+    type(child<QLineEdit>("nameEdit"), name);
   }
 
-  TempHome home;
-  RecordingSink sink;
-  TStudentInfoFrm form;
+  TStudentInfoFrm& form = *window;
   QStringList opened;
   std::shared_ptr<ReportTemplate> previewed;
   QString previewCaption;
@@ -146,22 +132,22 @@ TEST_F(RegisterTest, SearchBySexClassGradeAndBirthRange) {
 TEST_F(RegisterTest, AddingNumbersAfterTheTextMaximumAndSavingChecksInOrder) {
   open();
   detail();
-  ASSERT_TRUE(clickButton(&form, "增加"));
+  ASSERT_TRUE(click(&form, "增加"));
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
   EXPECT_EQ(child<QLineEdit>("numberEdit")->text(), "0001");
   EXPECT_TRUE(child<QLineEdit>("numberEdit")->isReadOnly());
   EXPECT_EQ(child<QDateEdit>("bornEdit")->date(), QDate(2025, 3, 10).addDays(-731));
   EXPECT_FALSE(findButton(&form, "增加")->isEnabled());
-  ASSERT_TRUE(clickButton(&form, " 保存"));
+  ASSERT_TRUE(click(&form, " 保存"));
   EXPECT_EQ(sink.last(), "班级类别不能为空!");
   fill("小2", "");
-  ASSERT_TRUE(clickButton(&form, " 保存"));
+  ASSERT_TRUE(click(&form, " 保存"));
   EXPECT_EQ(sink.last(), "幼儿姓名不能为空");
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
   fill("小2", "O'Brien (王)");
   EXPECT_EQ(child<QLineEdit>("nameEdit")->text(), "OBrien王");  // typed characters dropped
   child<QRadioButton>("femaleRadio")->setChecked(true);
-  ASSERT_TRUE(clickButton(&form, " 保存"));
+  ASSERT_TRUE(click(&form, " 保存"));
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Browse);
   const Row saved = *home.db().queryOne("select * from StudentInfo where 编号='0001'");
   EXPECT_EQ(saved.text("幼儿姓名"), "OBrien王");
@@ -172,14 +158,14 @@ TEST_F(RegisterTest, AddingNumbersAfterTheTextMaximumAndSavingChecksInOrder) {
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001"}));
 
   AddChild(home.db(), "12", "b", "小1");
-  ASSERT_TRUE(clickButton(&form, "增加"));
+  ASSERT_TRUE(click(&form, "增加"));
   EXPECT_EQ(child<QLineEdit>("numberEdit")->text(), "0013");
-  ASSERT_TRUE(clickButton(&form, "取消"));
+  ASSERT_TRUE(click(&form, "取消"));
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001"}));  // the appended row is gone
 
   AddChild(home.db(), "9999", "c", "小1");
   sink.clear();
-  ASSERT_TRUE(clickButton(&form, "增加"));
+  ASSERT_TRUE(click(&form, "增加"));
   EXPECT_EQ(sink.last(), "幼儿编号已用到9999，无法再增加新的幼儿编号！");
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Browse);
 }
@@ -193,19 +179,19 @@ TEST_F(RegisterTest, ModifyingRefusesADuplicateNumberAndReturnsALeftChild) {
   search();
   ASSERT_EQ(ShownNumbers(grid()), QStringList({"0002"}));
   detail();
-  ASSERT_TRUE(clickButton(&form, "修改"));
+  ASSERT_TRUE(click(&form, "修改"));
   auto* number = child<QLineEdit>("numberEdit");
   EXPECT_FALSE(number->isReadOnly());
-  typeInto(&form, "nameEdit", "李晓红");
-  typeInto(&form, "numberEdit", "0001");
+  type(child<QLineEdit>("nameEdit"), "李晓红");
+  type(child<QLineEdit>("numberEdit"), "0001");
   Q_EMIT number->editingFinished();
   EXPECT_EQ(sink.last(), "相同编号已存在!");
   EXPECT_EQ(number->text(), "0002");
   EXPECT_EQ(child<QLineEdit>("nameEdit")->text(), "李小红");  // the row's edit is cancelled
-  typeInto(&form, "numberEdit", "ab12");
+  type(child<QLineEdit>("numberEdit"), "ab12");
   EXPECT_EQ(number->text(), "0002");  // digits only
-  typeInto(&form, "numberEdit", "0007");
-  ASSERT_TRUE(clickButton(&form, " 保存"));
+  type(child<QLineEdit>("numberEdit"), "0007");
+  ASSERT_TRUE(click(&form, " 保存"));
   EXPECT_EQ(StatusOf(home.db(), "0007"), ChildStatus::Present);
   EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo where 编号='0002'").toInt(), 0);
 }
@@ -233,12 +219,12 @@ TEST_F(RegisterTest, PopupEntriesFollowTheSelectionAndDeleteOneOrSeveral) {
   select("0003");
   detail();
   sink.clear();
-  ASSERT_TRUE(clickButton(&form, "删除"));
+  ASSERT_TRUE(click(&form, "删除"));
   EXPECT_EQ(sink.texts(), QStringList({"您确认要删除名字为'孩子3'的资料吗"}));
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001"}));
 
   // A row appended but never saved.
-  ASSERT_TRUE(clickButton(&form, "增加"));
+  ASSERT_TRUE(click(&form, "增加"));
   tabs()->setCurrentIndex(0);
   popup("删除")->trigger();
   EXPECT_TRUE(sink.texts().contains("你的数据还未保存不用删除"));
@@ -254,21 +240,21 @@ TEST_F(RegisterTest, PhotosAreJpegOnlyAndKeptWhenNotReloaded) {
   notPicture.close();
   open();
   detail();
-  form.loadPhotoFile(dir.filePath("a.jpg"));  // ignored while browsing
+  act([&] { form.loadPhotoFile(dir.filePath("a.jpg")); });  // ignored while browsing
   EXPECT_TRUE(sink.boxes.isEmpty());
-  ASSERT_TRUE(clickButton(&form, "增加"));
+  ASSERT_TRUE(click(&form, "增加"));
   fill("中1", "王小明");
-  form.loadPhotoFile(dir.filePath("b.jpg"));
+  act([&] { form.loadPhotoFile(dir.filePath("b.jpg")); });
   EXPECT_EQ(sink.last(), "所选文件不是可以读取的JPEG照片！");
-  form.loadPhotoFile(dir.filePath("a.jpg"));
-  ASSERT_TRUE(clickButton(&form, " 保存"));
+  act([&] { form.loadPhotoFile(dir.filePath("a.jpg")); });
+  ASSERT_TRUE(click(&form, " 保存"));
   QFile jpeg(dir.filePath("a.jpg"));
   ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
   const QByteArray bytes = jpeg.readAll();
   EXPECT_EQ(home.db().scalar("select photo from StudentInfo where 编号='0001'").toByteArray(), bytes);
-  ASSERT_TRUE(clickButton(&form, "修改"));
-  typeInto(&form, "phoneEdit", "010-1234");
-  ASSERT_TRUE(clickButton(&form, " 保存"));
+  ASSERT_TRUE(click(&form, "修改"));
+  type(child<QLineEdit>("phoneEdit"), "010-1234");
+  ASSERT_TRUE(click(&form, " 保存"));
   EXPECT_EQ(home.db().scalar("select photo from StudentInfo where 编号='0001'").toByteArray(), bytes);
 }
 
@@ -307,8 +293,11 @@ TEST_F(RegisterTest, PrintAndSpreadsheetUseTheListAsShown) {
 TEST_F(RegisterTest, SearchingOrClosingWithUnsavedWorkAsksFirst) {
   open();
   detail();
-  ASSERT_TRUE(clickButton(&form, "增加"));
+  ASSERT_TRUE(click(&form, "增加"));
   tabs()->setCurrentIndex(0);
+  QTest::keyClick(&form, Qt::Key_Escape);  // the unsaved row stays
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(sink.boxes.isEmpty());
   sink.answers.enqueue(false);
   search();
   EXPECT_EQ(sink.last(), "幼儿信息还未保存，确定要放弃所做的修改吗？");

@@ -16,9 +16,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/settings.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -102,7 +100,7 @@ TEST(BackupRules, TimestampedNamesSortByTime) {
 
 // ---- The dialog ----
 
-struct BackupFixture : ::testing::Test {
+struct BackupFixture : WindowTest {
   BackupFixture() {
     addChild(home.db(), "0001", "O'Brien 小明");
     addChild(home.db(), "0002", "李红");
@@ -112,10 +110,10 @@ struct BackupFixture : ::testing::Test {
     TDataBackupfrm dialog;
     dialog.setWindowTitle("数据备份");
     dialog.show();
-    typeInto(&dialog, "destinationEdit", folder);
-    typeInto(&dialog, "fileNameEdit", name);
+    type(dialog.findChild<QLineEdit*>("destinationEdit"), folder);
+    type(dialog.findChild<QLineEdit*>("fileNameEdit"), name);
     sink.clear();
-    clickButton(&dialog, kStart);
+    click(&dialog, kStart);
     return sink.last() == QString("已经备份成功，请妥善保存");
   }
   // Restores through the dialog; true when the program was told to end.
@@ -124,9 +122,9 @@ struct BackupFixture : ::testing::Test {
     dialog.setWindowTitle("数据恢复");
     dialog.show();
     QSignalSpy ended(&dialog, &TDataBackupfrm::restoreCompleted);
-    typeInto(&dialog, "archiveEdit", archive);
+    type(dialog.findChild<QLineEdit*>("archiveEdit"), archive);
     sink.clear();
-    clickButton(&dialog, kStart);
+    click(&dialog, kStart);
     return ended.count() == 1;
   }
   void reopen() { home.dm().DataModuleCreate(home.databasePath(), DatabasePassword()); }
@@ -134,8 +132,6 @@ struct BackupFixture : ::testing::Test {
     return QDir(home.home() + "data1").entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
 
-  TempHome home;
-  RecordingSink sink;
   QTemporaryDir outside;
 };
 

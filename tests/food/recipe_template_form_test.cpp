@@ -10,9 +10,7 @@
 #include "food/recipe_template_form.h"
 #include "food/recipe_template_rules.h"
 #include "food/recommended_recipe_form.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 
 namespace {
@@ -46,7 +44,7 @@ TEST(RecipeTemplateRules, StepsPicturesAndStatusLine) {
   EXPECT_EQ(TemplateStatusText(3), QString("当前查询共有3条纪录"));
 }
 
-struct TemplateFixture : ::testing::Test {
+struct TemplateFixture : WindowTestFor<TTemplateFrm> {
   TemplateFixture() {
     const struct {
       const char *id, *name, *step;
@@ -60,14 +58,14 @@ struct TemplateFixture : ::testing::Test {
     for (const auto& r : rows)
       home.db().exec("insert into MenuTemplate (foodid, foodName, Name, foodgross) values (?,?,?,?)",
                      {r.id, r.name, r.step, r.kg});
-    form.show();
+  }
+  void SetUp() override {
+    WindowTestFor::SetUp();
     sink.clear();
   }
   DataGrid* grid() { return form.findChild<DataGrid*>("templateGrid"); }
   QString status() { return form.findChild<QLabel*>("statusLine")->text(); }
-  TempHome home;
-  RecordingSink sink;
-  TTemplateFrm form;
+  TTemplateFrm& form = *window;
 };
 
 TEST_F(TemplateFixture, ShowingListsTheFirstStepAndAStepListsOnlyItsPositiveRows) {
@@ -90,7 +88,7 @@ TEST_F(TemplateFixture, PrintFillsTheTemplateAndWaitsForTheNextBrowse) {
   PreviewCatcher preview;
   QAbstractButton* print = findButton(&form, "打印");
   ASSERT_TRUE(print->isEnabled());
-  print->click();
+  click(print);
   ASSERT_TRUE(preview.report);
   EXPECT_EQ(preview.report->text("STime"), QString("1-2岁"));
   const QString text = preview.report->plainText();
@@ -98,13 +96,13 @@ TEST_F(TemplateFixture, PrintFillsTheTemplateAndWaitsForTheNextBrowse) {
   EXPECT_TRUE(text.contains("275")) << text.toStdString();
   EXPECT_TRUE(text.contains("22.8")) << text.toStdString();
   EXPECT_FALSE(print->isEnabled());
-  clickButton(&form, "浏览");
+  click(&form, "浏览");
   EXPECT_TRUE(print->isEnabled());
 
   // A missing template: nothing is previewed.
   preview.report.reset();
   QFile::remove(home.home() + "打印模板/食物模版.html");
-  print->click();
+  click(print);
   EXPECT_EQ(sink.last(), QString("未加载打印模板"));
   EXPECT_FALSE(preview.report);
 }
@@ -132,14 +130,12 @@ TEST_F(TemplateFixture, SpreadsheetWritesTheListUnderItsTitle) {
   EXPECT_TRUE(QFile::exists(opened));
 }
 
-struct RecommendedFixture : ::testing::Test {
-  RecommendedFixture() {
-    form.show();
+struct RecommendedFixture : WindowTestFor<TReMenuFrm> {
+  void SetUp() override {
+    WindowTestFor::SetUp();
     sink.clear();
   }
-  TempHome home;
-  RecordingSink sink;
-  TReMenuFrm form;
+  TReMenuFrm& form = *window;
 };
 
 TEST_F(RecommendedFixture, PrintShowsOnlyThePictureOfTheChosenStep) {
@@ -150,7 +146,7 @@ TEST_F(RecommendedFixture, PrintShowsOnlyThePictureOfTheChosenStep) {
   EXPECT_TRUE(form.shownPicture().endsWith("age6_menu.jpg"));
   PreviewCatcher preview;
   QAbstractButton* print = findButton(&form, "打印");
-  print->click();
+  click(print);
   ASSERT_TRUE(preview.report) << sink.last().toStdString();
   EXPECT_EQ(preview.report->text("Memo1"), QString("打印时间"));
   const QString html = preview.report->renderHtml();

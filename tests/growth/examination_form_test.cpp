@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -23,91 +24,79 @@
 #include "growth/growth_window.h"
 #include "growth/rating_distribution_form.h"
 #include "growth_test_support.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 
 // The examination window driven as a user would, over the delivered reference tables.
 namespace {
 
-class ExaminationWindow : public ::testing::Test {
+class ExaminationWindow : public WindowTestFor<TXTJFrm> {
  protected:
-  static void SetUpTestSuite() { home_ = std::make_unique<TempHome>(TempHome::FullSeedDir()); }
-  static void TearDownTestSuite() { home_.reset(); }
-  void SetUp() override {
-    SetClockForTests([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); });
+  ExaminationWindow() : WindowTestFor(TempHome::FullSeedDir()) {
+    setNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
     AddChild(db(), "0001", "王小明", "男", {2020, 3, 1}, "中1");
     AddChild(db(), "0002", "李小红", "女", {2020, 3, 1}, "中2");
     AddChild(db(), "0003", "张婴", "女", {2023, 8, 1}, "托班");
-    form_ = std::make_unique<TXTJFrm>();
-    form_->show();
-    QApplication::processEvents();
   }
-  void TearDown() override {
-    form_.reset();
-    SetClockForTests({});
-    SetPreviewHookForTests({});
-    SetGrowthDialogHookForTests({});
-    SetDesktopOpenerForTests({});
-    db().execScript("DELETE FROM TGFY; DELETE FROM StudentInfo; DELETE FROM zpj;");
-  }
-  static Database& db() { return home_->db(); }
+  Database& db() { return home.db(); }
 
   // 增加 with the number typed into the number dialog; cancel when the number is unknown.
   void add(const QString& number) {
     QTimer::singleShot(0, [number] {
       auto* dialog = qobject_cast<TtishiForm*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      typeInto(dialog, "numberBox", number);
-      clickButton(dialog, "确定(&O)");
-      if (dialog->isVisible()) clickButton(dialog, "取消");
+      WindowTest::type(dialog->findChild<QLineEdit*>("numberBox"), number);
+      WindowTest::click(dialog, "确定(&O)");
+      if (dialog->isVisible()) WindowTest::click(dialog, "取消");
     });
-    ASSERT_TRUE(clickButton(form_.get(), "增加"));
+    ASSERT_TRUE(click(window.get(), "增加"));
   }
-  void type(const QString& box, const QString& text) { ASSERT_TRUE(typeInto(form_.get(), box, text)); }
-  void setDate(const QDate& d) { form_->findChild<QDateEdit*>("examDate")->setDate(d); }
-  QString box(const QString& name) const { return form_->findChild<QLineEdit*>(name)->text(); }
-  QString rating(const QString& column) const { return form_->findChild<QLabel*>("rating_" + column)->text(); }
-  QComboBox* finding(const QString& column) const { return form_->findChild<QComboBox*>(column); }
+  void enter(const QString& box, const QString& text) {
+    auto* edit = window->findChild<QLineEdit*>(box);
+    ASSERT_NE(edit, nullptr) << box.toStdString();
+    type(edit, text);
+  }
+  void setDate(const QDate& d) { window->findChild<QDateEdit*>("examDate")->setDate(d); }
+  QString box(const QString& name) const { return window->findChild<QLineEdit*>(name)->text(); }
+  QString rating(const QString& column) const { return window->findChild<QLabel*>("rating_" + column)->text(); }
+  QComboBox* finding(const QString& column) const { return window->findChild<QComboBox*>(column); }
   void addAndSave(const QString& number, const QDate& date, const QString& weight, const QString& height) {
     add(number);
     setDate(date);
-    type("TZ", weight);
-    type("SG", height);
-    ASSERT_TRUE(clickButton(form_.get(), " 保存"));
+    enter("TZ", weight);
+    enter("SG", height);
+    ASSERT_TRUE(click(window.get(), " 保存"));
   }
 
-  static std::unique_ptr<TempHome> home_;
-  std::unique_ptr<TXTJFrm> form_;
-  RecordingSink sink_;
 };
-std::unique_ptr<TempHome> ExaminationWindow::home_;
 
 TEST_F(ExaminationWindow, UnknownNumberKeepsTheDialogOpen) {
   add("9999");
-  EXPECT_TRUE(sink_.texts().contains("无此编号!"));
-  EXPECT_EQ(form_->state(), TXTJFrm::State::Browse);
+  EXPECT_TRUE(sink.texts().contains("无此编号!"));
+  EXPECT_EQ(window->state(), TXTJFrm::State::Browse);
 }
 
 TEST_F(ExaminationWindow, NewExaminationStartsWithTheDefaultsAndTheLastUnit) {
   addAndSave("0001", {2024, 3, 1}, "16", "100");
-  form_->findChild<QPlainTextEdit*>("tjdw")->setPlainText("青禾社区医院");
-  form_->onEditClicked();
-  form_->onSaveClicked();
+  window->findChild<QPlainTextEdit*>("tjdw")->setPlainText("青禾社区医院");
+  act([&] { window->onEditClicked(); });
+  act([&] { window->onSaveClicked(); });
   add("0002");
-  EXPECT_EQ(form_->state(), TXTJFrm::State::Adding);
+  EXPECT_EQ(window->state(), TXTJFrm::State::Adding);
   EXPECT_EQ(box("child_幼儿姓名"), "李小红");
   EXPECT_EQ(box("XSS"), "110");
   EXPECT_EQ(finding("MS")->currentText(), "红润");
   EXPECT_EQ(finding("JKXJ")->currentText(), "健康");
-  EXPECT_EQ(form_->findChild<QPlainTextEdit*>("tjdw")->toPlainText(), "青禾社区医院");
-  EXPECT_EQ(form_->findChild<QDateEdit*>("examDate")->date(), QDate(2024, 3, 5));
+  EXPECT_EQ(window->findChild<QPlainTextEdit*>("tjdw")->toPlainText(), "青禾社区医院");
+  EXPECT_EQ(window->findChild<QDateEdit*>("examDate")->date(), QDate(2024, 3, 5));
+  QTest::keyClick(window.get(), Qt::Key_Escape);  // the new examination stays
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->state(), TXTJFrm::State::Adding);
 }
 
 TEST_F(ExaminationWindow, SaveRoundsRatesAndShowsTheZScores) {
   addAndSave("0001", {2023, 3, 1}, "16.555", "102.36");
-  ASSERT_TRUE(sink_.texts().isEmpty()) << sink_.last().toStdString();
+  ASSERT_TRUE(sink.texts().isEmpty()) << sink.last().toStdString();
   const Row r = db().queryOne("SELECT * FROM TGFY").value();
   EXPECT_DOUBLE_EQ(r.number("SG"), 102.4);
   EXPECT_DOUBLE_EQ(r.number("TZ"), 16.56);
@@ -120,8 +109,8 @@ TEST_F(ExaminationWindow, SaveRoundsRatesAndShowsTheZScores) {
   for (const char* c : {"SGPJ", "TZPJ", "NLSG", "NLTZ", "SGTZ", "XSZPJ"}) EXPECT_EQ(rating(c), r.text(c)) << c;
   EXPECT_EQ(rating("HAZ"), QString::number(r.number("HAZ"), 'f', 2));
   EXPECT_FALSE(rating("WHZ").isEmpty());
-  EXPECT_EQ(form_->state(), TXTJFrm::State::Saved);
-  EXPECT_EQ(form_->examinationList()->current()->integer("id"), r.integer("id"));
+  EXPECT_EQ(window->state(), TXTJFrm::State::Saved);
+  EXPECT_EQ(window->examinationList()->current()->integer("id"), r.integer("id"));
   EXPECT_EQ(r.text("MS"), "红润");
 }
 
@@ -142,27 +131,27 @@ TEST_F(ExaminationWindow, BadInputIsRefusedAndNothingIsStored) {
       {"0001", {2019, 3, 1}, "9", "70", "出生年月小于一岁!"},  // born after the examination
   };
   for (const auto& c : cases) {
-    sink_.clear();
+    sink.clear();
     add(c.number);
     setDate(c.date);
-    type("TZ", c.weight);
-    type("SG", c.height);
-    clickButton(form_.get(), " 保存");
-    EXPECT_EQ(sink_.last(), QString::fromUtf8(c.message)) << c.message;
-    EXPECT_EQ(form_->state(), TXTJFrm::State::Adding);
-    clickButton(form_.get(), "取消");
+    enter("TZ", c.weight);
+    enter("SG", c.height);
+    click(window.get(), " 保存");
+    EXPECT_EQ(sink.last(), QString::fromUtf8(c.message)) << c.message;
+    EXPECT_EQ(window->state(), TXTJFrm::State::Adding);
+    click(window.get(), "取消");
   }
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TGFY").toInt(), 0);
 }
 
 TEST_F(ExaminationWindow, ImplausibleMeasuresAskBeforeSaving) {
-  sink_.answers.enqueue(false);
+  sink.answers.enqueue(false);
   addAndSave("0001", {2023, 3, 1}, "16", "300");
-  ASSERT_FALSE(sink_.boxes.isEmpty());
-  EXPECT_EQ(sink_.boxes.last().kind, MessageKind::Question);
-  EXPECT_TRUE(sink_.last().contains("与年龄不符")) << sink_.last().toStdString();
+  ASSERT_FALSE(sink.boxes.isEmpty());
+  EXPECT_EQ(sink.boxes.last().kind, MessageKind::Question);
+  EXPECT_TRUE(sink.last().contains("与年龄不符")) << sink.last().toStdString();
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TGFY").toInt(), 0);
-  clickButton(form_.get(), " 保存");  // answered Yes
+  click(window.get(), " 保存");  // answered Yes
   const Row r = db().queryOne("SELECT * FROM TGFY").value();
   EXPECT_EQ(r.text("NLSG"), "高");
   EXPECT_TRUE(r.isNull("SGTZ"));  // 300 cm has no weight-for-height row
@@ -172,26 +161,26 @@ TEST_F(ExaminationWindow, ImplausibleMeasuresAskBeforeSaving) {
 TEST_F(ExaminationWindow, DeletingOnTheDetailPageAndFromTheList) {
   addAndSave("0001", {2023, 3, 1}, "16", "100");
   addAndSave("0001", {2024, 3, 1}, "18", "107");
-  ASSERT_EQ(form_->examinationList()->rowCount(), 2);
-  clickButton(form_.get(), "删除");
-  EXPECT_TRUE(sink_.texts().contains("您确认要删除'王小明''2024-03-01'的体检信息吗"));
+  ASSERT_EQ(window->examinationList()->rowCount(), 2);
+  click(window.get(), "删除");
+  EXPECT_TRUE(sink.texts().contains("您确认要删除'王小明''2024-03-01'的体检信息吗"));
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TGFY").toInt(), 1);
-  EXPECT_EQ(form_->examinationList()->rowCount(), 2);  // until the next search
-  form_->search();
-  ASSERT_EQ(form_->examinationList()->rowCount(), 1);
-  form_->examinationList()->setCurrentRow(0);
-  form_->onListDeleteClicked();
-  EXPECT_TRUE(sink_.texts().contains("确认要注销所选中的项吗"));
-  EXPECT_EQ(form_->examinationList()->rowCount(), 0);
+  EXPECT_EQ(window->examinationList()->rowCount(), 2);  // until the next search
+  act([&] { window->search(); });
+  ASSERT_EQ(window->examinationList()->rowCount(), 1);
+  window->examinationList()->setCurrentRow(0);
+  act([&] { window->onListDeleteClicked(); });
+  EXPECT_TRUE(sink.texts().contains("确认要注销所选中的项吗"));
+  EXPECT_EQ(window->examinationList()->rowCount(), 0);
 }
 
 TEST_F(ExaminationWindow, ChildrenGoneFromTheRegisterNeverAppear) {
   addAndSave("0001", {2023, 3, 1}, "16", "100");
   addAndSave("0002", {2023, 3, 1}, "15", "99");
   db().exec("DELETE FROM StudentInfo WHERE 编号 = '0002'");
-  form_->search();
-  ASSERT_EQ(form_->examinationList()->rowCount(), 1);
-  EXPECT_EQ(form_->examinationList()->current()->text("幼儿姓名"), "王小明");
+  act([&] { window->search(); });
+  ASSERT_EQ(window->examinationList()->rowCount(), 1);
+  EXPECT_EQ(window->examinationList()->current()->text("幼儿姓名"), "王小明");
 }
 
 TEST_F(ExaminationWindow, SheetListAndSpreadsheet) {
@@ -202,7 +191,7 @@ TEST_F(ExaminationWindow, SheetListAndSpreadsheet) {
     printed = d;
     caption = c;
   });
-  clickButton(form_.get(), "打印体检表");
+  click(window.get(), "打印体检表");
   ASSERT_TRUE(printed);
   EXPECT_EQ(caption, "儿童健康体检表");
   const QString sheet = static_cast<ReportTemplate*>(printed.get())->plainText();
@@ -211,7 +200,7 @@ TEST_F(ExaminationWindow, SheetListAndSpreadsheet) {
     EXPECT_TRUE(sheet.contains(QString::fromUtf8(text))) << text;
 
   printed.reset();
-  form_->onPrintListClicked();
+  act([&] { window->onPrintListClicked(); });
   ASSERT_TRUE(printed);
   EXPECT_TRUE(static_cast<ReportTemplate*>(printed.get())->plainText().contains("幼儿体检信息"));
 
@@ -220,17 +209,17 @@ TEST_F(ExaminationWindow, SheetListAndSpreadsheet) {
     opened = f;
     return true;
   });
-  form_->onExportClicked();
+  act([&] { window->onExportClicked(); });
   EXPECT_TRUE(opened.contains("幼儿体检信息")) << opened.toStdString();
   EXPECT_TRUE(QFileInfo::exists(opened));
 
-  form_->findChild<QComboBox*>("statusBox")->setCurrentIndex(1);  // 已离园: nothing
-  form_->search();
-  sink_.clear();
-  form_->onExportClicked();
-  EXPECT_EQ(sink_.last(), "没有可导出的数据！");
-  form_->onWeightDistributionClicked();
-  EXPECT_EQ(sink_.last(), "请先查询出数据");
+  window->findChild<QComboBox*>("statusBox")->setCurrentIndex(1);  // 已离园: nothing
+  act([&] { window->search(); });
+  sink.clear();
+  act([&] { window->onExportClicked(); });
+  EXPECT_EQ(sink.last(), "没有可导出的数据！");
+  act([&] { window->onWeightDistributionClicked(); });
+  EXPECT_EQ(sink.last(), "请先查询出数据");
 }
 
 TEST_F(ExaminationWindow, GrowthChartShowsTheWholeHistory) {
@@ -254,12 +243,12 @@ TEST_F(ExaminationWindow, GrowthChartShowsTheWholeHistory) {
     // "打印" prints the visible chart
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(home_->home() + "chart.pdf");
+    printer.setOutputFileName(home.home() + "chart.pdf");
     chart.printChart(printer);
-    EXPECT_GT(QFileInfo(home_->home() + "chart.pdf").size(), 1000);
+    EXPECT_GT(QFileInfo(home.home() + "chart.pdf").size(), 1000);
   });
-  form_->onWeightChartClicked();
-  form_->onHeightChartClicked();
+  act([&] { window->onWeightChartClicked(); });
+  act([&] { window->onHeightChartClicked(); });
   EXPECT_EQ(charts, 2);
 }
 
@@ -267,11 +256,11 @@ TEST_F(ExaminationWindow, DistributionAfterAOneClassSearch) {
   addAndSave("0001", {2023, 3, 1}, "14.3", "80");
   addAndSave("0001", {2024, 3, 1}, "16", "150");
   addAndSave("0002", {2023, 3, 1}, "14", "95");
-  form_->findChild<QComboBox*>("classBox")->setCurrentText("中1");
-  form_->search();
+  window->findChild<QComboBox*>("classBox")->setCurrentText("中1");
+  act([&] { window->search(); });
   QStringList legend;
   SetGrowthDialogHookForTests([&](QDialog& d) { legend = static_cast<TZpjForm&>(d).legendTexts(); });
-  form_->onHeightDistributionClicked();
+  act([&] { window->onHeightDistributionClicked(); });
   ASSERT_EQ(legend.size(), 7);
   EXPECT_EQ(legend[0], "下等  1  (50.00%)");
   EXPECT_EQ(legend[3], "标准  0  (0.00%)");

@@ -1,47 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <unistd.h>
-
 #include "data/data_module.h"
 #include "growth/growth_store.h"
 #include "growth/rerate_cli.h"
 #include "growth_test_support.h"
+#include "support/command_capture.h"
 #include "support/temp_home.h"
 
 namespace {
 
-struct CommandRun {
-  int status = -1;
-  QString out, errors;
-};
-
-// Runs the command in this process with standard output and error captured.
-CommandRun RunRerate(const QStringList& args) {
-  QTemporaryFile out, err;
-  out.open();
-  err.open();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int savedOut = dup(fileno(stdout)), savedErr = dup(fileno(stderr));
-  dup2(out.handle(), fileno(stdout));
-  dup2(err.handle(), fileno(stderr));
-  CommandRun r;
-  r.status = RunRerateCommand(QStringList{"nutrition", "--rerate"} + args);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(savedOut, fileno(stdout));
-  dup2(savedErr, fileno(stderr));
-  close(savedOut);
-  close(savedErr);
-  QFile o(out.fileName()), e(err.fileName());
-  o.open(QIODevice::ReadOnly);
-  e.open(QIODevice::ReadOnly);
-  r.out = QString::fromLocal8Bit(o.readAll());
-  r.errors = QString::fromLocal8Bit(e.readAll());
-  return r;
+CapturedRun RunRerate(const QStringList& args) {
+  return RunCapturing([&] { return RunRerateCommand(QStringList{"nutrition", "--rerate"} + args); });
 }
 
 class RerateCommand : public ::testing::Test {
@@ -58,9 +27,9 @@ TEST_F(RerateCommand, RatesEveryExaminationAndSaysHowMany) {
   AddChild(home.db(), "0001", "王小明", "男", {2020, 1, 1});
   const qint64 id = AddExamination(home.db(), "0001", {2023, 1, 1}, 90.0, 12.0);
   AddExamination(home.db(), "0001", {2024, 1, 1}, 97.0, 14.0);
-  const CommandRun r = RunRerate({});
+  const CapturedRun r = RunRerate({});
   EXPECT_EQ(r.status, 0) << r.errors.toStdString();
-  EXPECT_EQ(r.out.trimmed(), "已重新评价 2 条体检记录");
+  EXPECT_EQ(r.output.trimmed(), "已重新评价 2 条体检记录");
   const Row row = ExaminationById(home.db(), id).value();
   EXPECT_EQ(row.text("age"), "0300");
   EXPECT_EQ(row.text("NLSG"), "低");
@@ -70,7 +39,7 @@ TEST_F(RerateCommand, RatesEveryExaminationAndSaysHowMany) {
 TEST_F(RerateCommand, WrongOperatorPasswordAndUsage) {
   TempHome home;
   qputenv("NUTRITION_OPERATOR_PASSWORD", "wrong");
-  CommandRun r = RunRerate({});
+  CapturedRun r = RunRerate({});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.errors.trimmed(), "口令不正确,请重新输入!");
   r = RunRerate({"--operator", "999"});
@@ -86,7 +55,7 @@ TEST_F(RerateCommand, WrongDatabasePasswordOrDamagedFile) {
   TfrmDM* open = frmDM;
   frmDM = nullptr;  // as at a fresh start of the program
   qputenv("NUTRITION_DB_PASSWORD", "not-the-key");
-  CommandRun r = RunRerate({});
+  CapturedRun r = RunRerate({});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.errors.startsWith("数据库连接出错\n")) << r.errors.toStdString();
   EXPECT_TRUE(r.errors.contains("数据库密码不正确")) << r.errors.toStdString();

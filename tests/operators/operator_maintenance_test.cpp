@@ -9,9 +9,7 @@
 #include "operators/operator_store.h"
 #include "operators/password_change_form.h"
 #include "operators/password_rules.h"
-#include "support/gui_helpers.h"
-#include "support/recording_sink.h"
-#include "support/temp_home.h"
+#include "support/window_test.h"
 #include "widgets/data_grid.h"
 
 namespace {
@@ -84,7 +82,7 @@ TEST(OperatorRules, WhoMayChangeWhat) {
 
 // ---- Operator maintenance ----
 
-struct MaintenanceFixture : ::testing::Test {
+struct MaintenanceFixture : WindowTestFor<TUserManageFrm> {
   MaintenanceFixture() {
     home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002',?,1,0)",
                    {HashPassword("wang")});
@@ -113,9 +111,7 @@ struct MaintenanceFixture : ::testing::Test {
   }
   int count(const QString& where = "1=1") { return home.db().scalar("select count(*) from Operator where " + where).toInt(); }
 
-  TempHome home;
-  RecordingSink sink;
-  TUserManageFrm form;
+  TUserManageFrm& form = *window;
 };
 
 TEST_F(MaintenanceFixture, ListShowsTheDisplayTextsAndNeverAPassword) {
@@ -137,13 +133,13 @@ TEST_F(MaintenanceFixture, ListShowsTheDisplayTextsAndNeverAPassword) {
 }
 
 TEST_F(MaintenanceFixture, AdminAddsAnOperatorWhoCanLogIn) {
-  ASSERT_TRUE(clickButton(&form, kAdd));
+  ASSERT_TRUE(click(&form, kAdd));
   EXPECT_EQ(box("accountEdit")->text(), QString("004"));
   EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Adding);
   EXPECT_FALSE(findButton(&form, kAdd)->isEnabled());
   fill("004", " O'Neil 周 ", "it's;", "it's;");
   list("rightsList")->setCurrentIndex(1);
-  ASSERT_TRUE(clickButton(&form, kSave));
+  ASSERT_TRUE(click(&form, kSave));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
   EXPECT_EQ(grid()->rowCount(), 4);
@@ -156,7 +152,7 @@ TEST_F(MaintenanceFixture, AdminAddsAnOperatorWhoCanLogIn) {
 }
 
 TEST_F(MaintenanceFixture, SaveRefusesBadInputAndLeavesTheModeAndBoxes) {
-  clickButton(&form, kAdd);
+  click(&form, kAdd);
   struct Case {
     const char *account, *name, *password, *confirm, *message;
   } cases[] = {
@@ -169,7 +165,7 @@ TEST_F(MaintenanceFixture, SaveRefusesBadInputAndLeavesTheModeAndBoxes) {
   for (const Case& c : cases) {
     sink.clear();
     fill(c.account, c.name, c.password, c.confirm);
-    clickButton(&form, kSave);
+    click(&form, kSave);
     EXPECT_EQ(sink.texts(), QStringList{c.message}) << c.account << c.name;
     EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Adding);
     EXPECT_EQ(box("accountEdit")->text(), QString(c.account));
@@ -180,11 +176,11 @@ TEST_F(MaintenanceFixture, SaveRefusesBadInputAndLeavesTheModeAndBoxes) {
 
 TEST_F(MaintenanceFixture, ModifyingWithEmptyPasswordBoxesKeepsThePassword) {
   selectAccount("002");
-  clickButton(&form, kModify);
+  click(&form, kModify);
   EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Modifying);
   box("nameEdit")->setText("王 老师");
   list("statusList")->setCurrentIndex(1);
-  clickButton(&form, kSave);
+  click(&form, kSave);
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   const auto changed = FindOperator(home.db(), "002");
   EXPECT_EQ(changed->OperatorName, QString("王 老师"));
@@ -192,20 +188,20 @@ TEST_F(MaintenanceFixture, ModifyingWithEmptyPasswordBoxesKeepsThePassword) {
   EXPECT_TRUE(VerifyPassword("wang", changed->PWD));
 
   // An edited account that names no operator.
-  clickButton(&form, kModify);
+  click(&form, kModify);
   box("accountEdit")->setText("999");
-  clickButton(&form, kSave);
+  click(&form, kSave);
   EXPECT_EQ(sink.last(), QString(" 此帐号不存在,请重新输入帐号！"));
 }
 
 TEST_F(MaintenanceFixture, TheLastEnabledAdministratorStays) {
   selectAccount("001");
-  clickButton(&form, kModify);
+  click(&form, kModify);
   list("rightsList")->setCurrentIndex(1);
-  clickButton(&form, kSave);
+  click(&form, kSave);
   EXPECT_EQ(sink.texts(), QStringList{"至少要保留一个启用的管理员"});
   EXPECT_EQ(count("Login='001' and type=1 and Status=1"), 1);
-  clickButton(&form, kCancel);
+  click(&form, kCancel);
   EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
   EXPECT_TRUE(findButton(&form, kAdd)->isEnabled());
   EXPECT_FALSE(findButton(&form, kSave)->isEnabled());
@@ -213,49 +209,49 @@ TEST_F(MaintenanceFixture, TheLastEnabledAdministratorStays) {
 
 TEST_F(MaintenanceFixture, DeleteAsksAndRefusesTheLoggedInOperator) {
   selectAccount("001");
-  clickButton(&form, kDelete);
+  click(&form, kDelete);
   EXPECT_EQ(sink.texts(), QStringList{"您不能删除当前操作员"});
   sink.clear();
   selectAccount("003");
   sink.answers.enqueue(false);
-  clickButton(&form, kDelete);
+  click(&form, kDelete);
   EXPECT_EQ(sink.texts(), QStringList{"您真的要删除操作员003吗？"});
   EXPECT_EQ(count(), 3);
   selectAccount("003");
-  clickButton(&form, kDelete);
+  click(&form, kDelete);
   EXPECT_EQ(count(), 2);
   EXPECT_EQ(grid()->rowCount(), 2);
 }
 
 TEST_F(MaintenanceFixture, AnOrdinaryUserChangesOnlyHisOwnNameAndPassword) {
   logIn("002");
-  clickButton(&form, kAdd);
+  click(&form, kAdd);
   EXPECT_EQ(sink.texts(), QStringList{"你不是管理员，不能增加操作员"});
   EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
   sink.clear();
   selectAccount("003");
-  clickButton(&form, kDelete);
+  click(&form, kDelete);
   EXPECT_EQ(sink.texts(), QStringList{"你不是管理员，不能进行删除"});
   sink.clear();
-  clickButton(&form, kModify);
+  click(&form, kModify);
   EXPECT_EQ(sink.texts(), QStringList{"你不是管理员，只能修改自己的姓名和密码"});
   EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
 
   // His own row: rights and status stay, name and password change.
   selectAccount("002");
   sink.clear();
-  clickButton(&form, kModify);
+  click(&form, kModify);
   list("rightsList")->setCurrentIndex(0);
-  clickButton(&form, kSave);
+  click(&form, kSave);
   EXPECT_EQ(sink.texts(), QStringList{"你不是管理员，不能修改帐态和权限"});
   list("rightsList")->setCurrentIndex(1);
   // Typing another account into the box does not reach another operator.
   box("accountEdit")->setText("003");
-  clickButton(&form, kSave);
+  click(&form, kSave);
   EXPECT_EQ(sink.last(), QString("你不是管理员，只能修改自己的姓名和密码"));
   fill("002", "王'老师", "new'pw", "new'pw");
   sink.clear();
-  clickButton(&form, kSave);
+  click(&form, kSave);
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   const auto own = FindOperator(home.db(), "002");
   EXPECT_EQ(own->OperatorName, QString("王'老师"));
@@ -265,7 +261,7 @@ TEST_F(MaintenanceFixture, AnOrdinaryUserChangesOnlyHisOwnNameAndPassword) {
 }
 
 TEST_F(MaintenanceFixture, TypingFiltersOfAccountAndName) {
-  clickButton(&form, kAdd);
+  click(&form, kAdd);
   box("accountEdit")->clear();
   QTest::keyClicks(box("accountEdit"), "1a.2x3");
   EXPECT_EQ(box("accountEdit")->text(), QString("1.2"));
@@ -279,24 +275,21 @@ TEST_F(MaintenanceFixture, TypingFiltersOfAccountAndName) {
 
 // ---- Password change ----
 
-struct PasswordChangeFixture : ::testing::Test {
+struct PasswordChangeFixture : WindowTestFor<TChgPwdFrm> {
   PasswordChangeFixture() {
     home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002',?,1,0)",
                    {HashPassword("old'pw")});
     CurrentOperator = *FindOperator(home.db(), "002");
-    form.show();
   }
   void change(const QString& old, const QString& fresh, const QString& again) {
     form.findChild<QLineEdit*>("oldPasswordEdit")->setText(old);
     form.findChild<QLineEdit*>("newPasswordEdit")->setText(fresh);
     form.findChild<QLineEdit*>("confirmEdit")->setText(again);
     sink.clear();
-    clickButton(&form, "确定(&O)");
+    click(&form, "确定(&O)");
   }
   QString stored() { return FindOperator(home.db(), "002")->PWD; }
-  TempHome home;
-  RecordingSink sink;
-  TChgPwdFrm form;
+  TChgPwdFrm& form = *window;
 };
 
 TEST_F(PasswordChangeFixture, ChecksTheOldPasswordAgainstTheStoredHash) {

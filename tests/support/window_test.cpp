@@ -8,6 +8,7 @@
 #include "data/desktop.h"
 #include "export/print_preview.h"
 #include "food/food_picker.h"
+#include "growth/growth_window.h"
 #include "operators/operator_store.h"
 #include "widgets/data_grid.h"
 
@@ -18,6 +19,7 @@ void ResetTestHooks() {
   SetFoodPicker({});
   SetAnalysisDialogRunnerForTests({});
   SetGroupFileDialogForTests({});
+  SetGrowthDialogHookForTests({});
   Tfenbuform::SetPrintFileForTests(QString());
   PickedFoodId.clear();
   PickedFoodName.clear();
