@@ -13,6 +13,7 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "growth/growth_statistics_store.h"
 #include "operators/operator_store.h"
 #include "widgets/data_grid.h"
@@ -81,70 +82,56 @@ TTrxForm::TTrxForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(notesGrid_, 2);
   layout->addLayout(noteBar);
 
-  connect(refreshButton_, &QPushButton::clicked, this, [this] { onRefreshClicked(); });
-  connect(showClosedCheck_, &QCheckBox::toggled, this, [this] { onRefreshClicked(); });
-  connect(addNoteButton_, &QPushButton::clicked, this, [this] { onAddNoteClicked(); });
-  connect(printButton_, &QPushButton::clicked, this, [this] { onPrintClicked(); });
-  connect(exportButton_, &QPushButton::clicked, this, [this] { onExportClicked(); });
+  connectAction(refreshButton_, &QPushButton::clicked, this, &TTrxForm::onRefreshClicked);
+  connectAction(showClosedCheck_, &QCheckBox::toggled, this, &TTrxForm::onRefreshClicked);
+  connectAction(addNoteButton_, &QPushButton::clicked, this, &TTrxForm::onAddNoteClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &TTrxForm::onPrintClicked);
+  connectAction(exportButton_, &QPushButton::clicked, this, &TTrxForm::onExportClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(registerGrid_, &DataGrid::currentRowChanged, this, [this] { showNotes(); });
+  connectAction(registerGrid_, &DataGrid::currentRowChanged, this, &TTrxForm::showNotes);
 }
 
 void TTrxForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  onRefreshClicked();
+  runUserAction([&] { onRefreshClicked(); });
 }
 
 void TTrxForm::onRefreshClicked() {
-  runUserAction([&] {
-    try {
-      registerGrid_->setRows(AtRiskRows(LoadAtRiskRegister(Db(), ClassPattern(classBox_->currentText())), Today(),
-                                        showClosedCheck_->isChecked()));
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("查询数据库出错！"));
-    }
-    showNotes();
-  });
+  registerGrid_->setRowsOrFail(
+      [&] {
+        return AtRiskRows(LoadAtRiskRegister(Db(), ClassPattern(classBox_->currentText())), Today(),
+                          showClosedCheck_->isChecked());
+      },
+      QStringLiteral("查询数据库出错！"));
+  showNotes();
 }
 
 void TTrxForm::showNotes() {
-  runUserAction([&] {
-    const std::optional<Row> child = registerGrid_->current();
-    try {
-      notesGrid_->setRows(child ? FollowUpNotes(Db(), child->text(QStringLiteral("编号"))) : Rows{});
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("查询数据库出错！"));
-    }
-  });
+  const std::optional<Row> child = registerGrid_->current();
+  notesGrid_->setRowsOrFail([&] { return child ? FollowUpNotes(Db(), child->text(QStringLiteral("编号"))) : Rows{}; },
+                            QStringLiteral("查询数据库出错！"));
 }
 
 void TTrxForm::onAddNoteClicked() {
-  runUserAction([&] {
-    const std::optional<Row> child = registerGrid_->current();
-    if (!child) FailWith(QStringLiteral("请先选择幼儿"));
-    const QString text = noteTextEdit_->text().trimmed();
-    if (text.isEmpty()) FailWith(QStringLiteral("请输入随访记录"));
-    if (noteDateEdit_->date() > Today()) FailWith(QStringLiteral("随访日期不能晚于今天"));
-    const QString number = child->text(QStringLiteral("编号"));
-    try {
-      AddFollowUpNote(Db(), number, noteDateEdit_->date(), text, CurrentOperator.OperatorName);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("保存随访记录出错！"));
-    }
-    noteTextEdit_->clear();
-    const int row = registerGrid_->currentRow();
-    onRefreshClicked();  // the next due date moves with the note
-    registerGrid_->setCurrentRow(row);
-  });
+  const std::optional<Row> child = registerGrid_->current();
+  if (!child) FailWith(QStringLiteral("请先选择幼儿"));
+  const QString text = noteTextEdit_->text().trimmed();
+  if (text.isEmpty()) FailWith(QStringLiteral("请输入随访记录"));
+  if (noteDateEdit_->date() > Today()) FailWith(QStringLiteral("随访日期不能晚于今天"));
+  const QString number = child->text(QStringLiteral("编号"));
+  FailOnDbError(QStringLiteral("保存随访记录出错！"),
+                [&] { AddFollowUpNote(Db(), number, noteDateEdit_->date(), text, CurrentOperator.OperatorName); });
+  noteTextEdit_->clear();
+  const int row = registerGrid_->currentRow();
+  onRefreshClicked();  // the next due date moves with the note
+  registerGrid_->setCurrentRow(row);
 }
 
 void TTrxForm::onPrintClicked() {
-  runUserAction([&] { PrintGrid(registerGrid_, QStringLiteral("体弱儿管理登记表"), this); });
+  PrintGrid(registerGrid_, QStringLiteral("体弱儿管理登记表"), this);
 }
 
 void TTrxForm::onExportClicked() {
-  runUserAction([&] {
-    if (registerGrid_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
-    ExportGridToExcel(QStringLiteral("体弱儿管理登记表"), registerGrid_);
-  });
+  if (registerGrid_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
+  ExportGridToExcel(QStringLiteral("体弱儿管理登记表"), registerGrid_);
 }

@@ -19,6 +19,7 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "growth/growth_statistics_store.h"
@@ -97,36 +98,32 @@ TTjtjForm::TTjtjForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(scopeLabel_);
   layout->addWidget(split, 1);
 
-  connect(runButton_, &QPushButton::clicked, this, [this] { onRunClicked(); });
-  connect(printButton_, &QPushButton::clicked, this, [this] { onPrintClicked(); });
-  connect(exportButton_, &QPushButton::clicked, this, [this] { onExportClicked(); });
+  connectAction(runButton_, &QPushButton::clicked, this, &TTjtjForm::onRunClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &TTjtjForm::onPrintClicked);
+  connectAction(exportButton_, &QPushButton::clicked, this, &TTjtjForm::onExportClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TTjtjForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!ran_) onRunClicked();
+  if (!ran_) runUserAction([&] { onRunClicked(); });
 }
 
 StatisticsReportHead TTjtjForm::reportHead() const { return head_; }
 
 void TTjtjForm::onRunClicked() {
-  runUserAction([&] {
-    const QDate from = fromEdit_->date(), to = toEdit_->date();
-    if (from > to) FailWith(QStringLiteral("开始日期不能晚于结束日期"));
-    const QString classText = classBox_->currentText();
-    try {
-      statistics_ = TallyStatistics(LoadStatisticsChildren(Db(), ClassPattern(classText), from, to), to);
-    } catch (const DbError&) {
-      FailWith(QStringLiteral("查询数据库出错！"));
-    }
-    ran_ = true;
-    head_ = {{}, from, to, classText == QStringLiteral("全部") ? QStringLiteral("全园") : classText, Today()};
-    scopeLabel_->setText(StatisticsScopeText(head_) +
-                         QStringLiteral("    应检 %1 人，实检 %2 人").arg(statistics_.total.expected).arg(statistics_.total.examined));
-    grid_->setRows(StatisticsRows(statistics_));
-    showChart();
+  const QDate from = fromEdit_->date(), to = toEdit_->date();
+  if (from > to) FailWith(QStringLiteral("开始日期不能晚于结束日期"));
+  const QString classText = classBox_->currentText();
+  statistics_ = FailOnDbError(QStringLiteral("查询数据库出错！"), [&] {
+    return TallyStatistics(LoadStatisticsChildren(Db(), ClassPattern(classText), from, to), to);
   });
+  ran_ = true;
+  head_ = {{}, from, to, classText == QStringLiteral("全部") ? QStringLiteral("全园") : classText, Today()};
+  scopeLabel_->setText(StatisticsScopeText(head_) +
+                       QStringLiteral("    应检 %1 人，实检 %2 人").arg(statistics_.total.expected).arg(statistics_.total.examined));
+  grid_->setRows(StatisticsRows(statistics_));
+  showChart();
 }
 
 void TTjtjForm::showChart() {
@@ -167,17 +164,13 @@ void TTjtjForm::showChart() {
 }
 
 void TTjtjForm::onPrintClicked() {
-  runUserAction([&] {
-    if (!ran_) FailWith(QStringLiteral("请先统计"));
-    auto report = std::make_shared<ReportTemplate>();
-    report->loadHtml(StatisticsReportHtml(statistics_, head_));
-    ShowPrintPreview(report, {}, this);
-  });
+  if (!ran_) FailWith(QStringLiteral("请先统计"));
+  auto report = std::make_shared<ReportTemplate>();
+  report->loadHtml(StatisticsReportHtml(statistics_, head_));
+  ShowPrintPreview(report, {}, this);
 }
 
 void TTjtjForm::onExportClicked() {
-  runUserAction([&] {
-    if (!ran_) FailWith(QStringLiteral("请先统计"));
-    ExportGridToExcel(QString::fromUtf8(kTitle) + QStringLiteral("  ") + StatisticsScopeText(head_), grid_);
-  });
+  if (!ran_) FailWith(QStringLiteral("请先统计"));
+  ExportGridToExcel(QString::fromUtf8(kTitle) + QStringLiteral("  ") + StatisticsScopeText(head_), grid_);
 }

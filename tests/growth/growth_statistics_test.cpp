@@ -184,7 +184,7 @@ TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsTablePrintsAndCharts) {
   form.fromEdit()->setDate({2024, 1, 1});
   form.toEdit()->setDate({2024, 12, 31});
   form.classBox()->setCurrentText("中1");
-  form.onRunClicked();
+  runUserAction([&] { form.onRunClicked(); });
   ASSERT_EQ(form.grid()->rowCount(), int(StatisticsAgeGroups().size() * 3 + 3));
   const int last = form.grid()->rowCount() - 1;
   EXPECT_EQ(form.grid()->value(last, "sjrs").toInt(), 4);
@@ -194,7 +194,7 @@ TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsTablePrintsAndCharts) {
   ASSERT_EQ(bars->count(), 3);
   EXPECT_DOUBLE_EQ(bars->barSets()[0]->at(0), 50.0);  // boys' underweight rate
 
-  form.onPrintClicked();
+  runUserAction([&] { form.onPrintClicked(); });
   ASSERT_TRUE(printed);
   const QString text = printed->plainText();
   EXPECT_TRUE(text.contains("体格检查统计分析表"));
@@ -202,7 +202,7 @@ TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsTablePrintsAndCharts) {
   EXPECT_TRUE(text.contains("25.00"));
 
   form.fromEdit()->setDate({2025, 1, 1});
-  form.onRunClicked();
+  runUserAction([&] { form.onRunClicked(); });
   EXPECT_EQ(sink.last(), QString("开始日期不能晚于结束日期"));
   EXPECT_EQ(form.grid()->value(last, "sjrs").toInt(), 4);  // the last result stays
 }
@@ -212,15 +212,15 @@ TEST_F(GrowthStatisticsFixture, RegisterWindowAddsNotesAndRefusesAnEmptyOne) {
   CurrentOperator.OperatorName = "管理员";
   TTrxForm form;
   form.classBox()->setCurrentText("中1");
-  form.onRefreshClicked();
+  runUserAction([&] { form.onRefreshClicked(); });
   ASSERT_EQ(form.registerGrid()->rowCount(), 4);
   form.registerGrid()->setCurrentRow(1);
-  form.onAddNoteClicked();
+  runUserAction([&] { form.onAddNoteClicked(); });
   EXPECT_EQ(sink.last(), QString("请输入随访记录"));
   EXPECT_EQ(db().query("SELECT * FROM TWRSF").size(), 0u);
   form.noteDateEdit()->setDate({2025, 1, 5});
   form.noteTextEdit()->setText("电话随访");
-  form.onAddNoteClicked();
+  runUserAction([&] { form.onAddNoteClicked(); });
   EXPECT_EQ(form.notesGrid()->rowCount(), 1);
   EXPECT_EQ(form.registerGrid()->value(1, "xcsf").toString(), QString("2025-04-05"));
   EXPECT_EQ(form.registerGrid()->value(1, "yq").toString(), QString());
