@@ -19,6 +19,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
+#include "widgets/form_printing.h"
 
 namespace {
 const QString kTablesUnreadable = QStringLiteral("数据库连接出错,请检查网络");
@@ -168,13 +169,7 @@ void Tfenbuform::printForm(QPrinter& printer) {
   buttonPanel_->hide();
   const QPixmap shot = grab();
   buttonPanel_->show();
-  QPainter painter(&printer);
-  const QRect page = painter.viewport();
-  QSize size = shot.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.setViewport(page.x(), page.y(), size.width(), size.height());
-  painter.setWindow(shot.rect());
-  painter.drawPixmap(0, 0, shot);
+  PrintPixmapOnPage(printer, shot);
 }
 
 void Tfenbuform::onPrintClicked() {
