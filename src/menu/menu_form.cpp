@@ -1,5 +1,11 @@
 #include "menu/menu_form.h"
 
+#include "data/clock.h"
+#include "export/print_preview.h"
+#include "menu/menu_sheet_report.h"
+#include "menu/purchase_form.h"
+#include "menu/purchase_store.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -108,13 +114,18 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   analyseButton_ = new QPushButton(QStringLiteral("动态分析"), this);
   saveCountsButton_ = new QPushButton(QStringLiteral("保存人数"), this);
   closeButton_ = new QPushButton(QStringLiteral("返  回"), this);
+  purchaseButton_ = new QPushButton(QStringLiteral("采购单"), this);
+  sheetButton_ = new QPushButton(QStringLiteral("食谱公示"), this);
+  costLabel_ = new QLabel(this);
   auto* row2 = new QHBoxLayout;
   row2->addWidget(counts, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(dishHint);
-  for (QPushButton* b : {reportButton_, exportButton_, analyseButton_, saveCountsButton_, closeButton_})
+  for (QPushButton* b : {reportButton_, exportButton_, purchaseButton_, sheetButton_, analyseButton_,
+                         saveCountsButton_, closeButton_})
     buttons->addWidget(b);
   right->addLayout(buttons);
+  right->addWidget(costLabel_);
   row2->addLayout(right);
   outer->addLayout(row2);
 
@@ -169,6 +180,9 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   connectAction(reportButton_, &QPushButton::clicked, this, &Tcaipuform::onReportClicked);
   connectAction(exportButton_, &QPushButton::clicked, this, &Tcaipuform::onExportClicked);
   connectAction(closeAnalysis, &QPushButton::clicked, this, &Tcaipuform::onCloseAnalysisClicked);
+  connectAction(purchaseButton_, &QPushButton::clicked, this, &Tcaipuform::onPurchaseListClicked);
+  connectAction(sheetButton_, &QPushButton::clicked, this, &Tcaipuform::onMenuSheetClicked);
+  for (MealListWidget* list : lists_) connectAction(list, &MealListWidget::linesChanged, this, &Tcaipuform::updateCost);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
   KeepOpenOnEscape(this);
 
@@ -235,6 +249,7 @@ void Tcaipuform::prepare() {
   shownTicks_ = s.ticked;
   loadLists();
   onTicksChanged();
+  updateCost();
 }
 
 void Tcaipuform::loadLists(bool onlyNewlyTicked) {
@@ -251,12 +266,14 @@ void Tcaipuform::hideAnalysis() { analysisBox_->hide(); }
 void Tcaipuform::onWeekdayChanged() {
   hideAnalysis();
   loadLists();
+  updateCost();
 }
 
 void Tcaipuform::onAgeGroupChanged() {
   hideAnalysis();
   loadLists();
   fillCounts();
+  updateCost();
 }
 
 void Tcaipuform::fillCounts() {
@@ -370,3 +387,25 @@ void Tcaipuform::onExportClicked() {
 }
 
 void Tcaipuform::onCloseAnalysisClicked() { hideAnalysis(); }
+
+QString Tcaipuform::costText() const { return costLabel_->text(); }
+
+void Tcaipuform::updateCost() {
+  const WeekCosts costs = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
+                                        [&] { return ReadWeekCostsPerChild(Db(), ageGroup()); });
+  costLabel_->setText(CostSummaryText(costs, MenuWeekdays().indexOf(weekday())));
+}
+
+void Tcaipuform::onPurchaseListClicked() {
+  PurchaseListForm form(this);
+  const int day = MenuWeekdays().indexOf(weekday());
+  form.dayBox()->setCurrentIndex(day + 1);
+  form.exec();
+  updateCost();
+}
+
+void Tcaipuform::onMenuSheetClicked() {
+  auto report = std::make_shared<ReportTemplate>();
+  FillMenuSheet(*report, MakeMenuSheet(Db(), ageGroup(), DefaultSheetMonday(Today())));
+  ShowPrintPreview(report, {SheetTitle(ageGroup()), {}}, this);
+}

@@ -10,6 +10,7 @@ class IntakePanel;
 class MealListWidget;
 class MealSharePanel;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
@@ -35,6 +36,7 @@ class Tcaipuform : public QDialog {
   QString boyEquivalentText() const;
   QString girlEquivalentText() const;
   bool analysisShown() const;
+  QString costText() const;  // "本日每人伙食费 … 本周平均 …"
   IntakePanel* analysisPanel() const { return intakePanel_; }
   const IntakeAnalysis& analysis() const { return analysis_; }
   const Rows& listing() const { return listing_; }
@@ -56,6 +58,8 @@ class Tcaipuform : public QDialog {
   void onReportClicked();      // "分析参考报告"
   void onExportClicked();      // "保存为Excel"
   void onCloseAnalysisClicked();
+  void onPurchaseListClicked();  // "采购单"
+  void onMenuSheetClicked();     // "食谱公示"
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -69,6 +73,7 @@ class Tcaipuform : public QDialog {
   // The evaluation of both buttons; rebuilds the listing at its end.
   void evaluate();
   void rebuildListing();
+  void updateCost();
 
   QComboBox* weekdayBox_ = nullptr;   // "日期选择"
   QComboBox* ageGroupBox_ = nullptr;  // "年龄段"
@@ -82,6 +87,9 @@ class Tcaipuform : public QDialog {
   QPushButton* analyseButton_ = nullptr;
   QPushButton* saveCountsButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
+  QPushButton* purchaseButton_ = nullptr;
+  QPushButton* sheetButton_ = nullptr;
+  QLabel* costLabel_ = nullptr;
   QSplitter* bands_ = nullptr;
   std::array<QWidget*, 3> bandWidgets_{};
   std::array<MealListWidget*, kMealCount> lists_{};
