@@ -4,12 +4,14 @@
 #include "app/backup_command.h"
 #include "growth/rerate_cli.h"
 #include "menu/menu_report_cli.h"
+#include "menu/menu_sheet_cli.h"
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
       {&kGroupReportCommand, RunGroupReportCommand},
       {&kSingleReportCommand, RunSingleReportCommand},
       {&kMenuReportCommand, RunMenuReportCommand},
+      {&kMenuSheetCommand, RunMenuSheetCommand},
       {&kRerateCommand, RunRerateCommand},
       {&kBackupCommand, RunBackupCommand},
       {&kRestoreCommand, RunRestoreCommand},

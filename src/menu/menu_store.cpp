@@ -99,3 +99,23 @@ IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double bo
   FailOnDbError(QStringLiteral("打开食物库出错"), [&] { LoadIntakeRows(db, analysis, std::move(rows)); });
   return analysis;
 }
+
+std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup) {
+  StoredDayAnalysis day;
+  day.shares = DefaultGroupMealShares();
+  for (int m = 0; m < kMealCount; ++m) {
+    day.lists[m] = FailOnDbError(MealListFailure(m), [&] { return LoadMealLines(db, m, weekday, ageGroup); });
+    day.shares.ticked[m] = !day.lists[m].empty();
+  }
+  std::vector<IntakeRow> rows = MenuIntakeRows(day.lists, day.shares);
+  if (rows.empty()) return std::nullopt;
+  long double boys = 0, girls = 0;
+  if (!IsAllAges(ageGroup)) {
+    if (const auto counts = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(db, ageGroup); })) {
+      boys = MealEquivalent(counts->first, day.shares);
+      girls = MealEquivalent(counts->second, day.shares);
+    }
+  }
+  day.analysis = AnalyseMenu(db, ageGroup, boys, girls, std::move(rows));
+  return day;
+}

@@ -35,5 +35,14 @@ Rows ReadMenuListing(Database& db, const QString& weekday, const QString& ageGro
 // message, "查询数据库出错！", "打开人数库错误", "打开食物库出错".
 IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double boyEquivalent,
                            long double girlEquivalent, std::vector<IntakeRow> rows);
+// A stored day analysed as the report command does: every meal with lines ticked at
+// the default shares, the persons from the saved head counts. nullopt when the day has
+// no lines. Ends the action as AnalyseMenu does (and "打开人数库出错").
+struct StoredDayAnalysis {
+  MealLists lists;
+  MealShares shares;
+  IntakeAnalysis analysis;
+};
+std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup);
 // "            没有加入人数!                     " (twelve blanks before, twenty-one after).
 QString NoPersonsMessage();
