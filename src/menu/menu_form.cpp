@@ -2,6 +2,8 @@
 
 #include "data/clock.h"
 #include "export/print_preview.h"
+#include "menu/allergy_store.h"
+#include "menu/diet_dialog.h"
 #include "menu/menu_sheet_report.h"
 #include "menu/purchase_form.h"
 #include "menu/purchase_store.h"
@@ -117,15 +119,20 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   purchaseButton_ = new QPushButton(QStringLiteral("采购单"), this);
   sheetButton_ = new QPushButton(QStringLiteral("食谱公示"), this);
   costLabel_ = new QLabel(this);
+  dietButton_ = new QPushButton(QStringLiteral("过敏与饮食"), this);
+  allergyLabel_ = new QLabel(this);
+  allergyLabel_->setWordWrap(true);
+  allergyLabel_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   auto* row2 = new QHBoxLayout;
   row2->addWidget(counts, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(dishHint);
-  for (QPushButton* b : {reportButton_, exportButton_, purchaseButton_, sheetButton_, analyseButton_,
+  for (QPushButton* b : {reportButton_, exportButton_, purchaseButton_, sheetButton_, dietButton_, analyseButton_,
                          saveCountsButton_, closeButton_})
     buttons->addWidget(b);
   right->addLayout(buttons);
   right->addWidget(costLabel_);
+  right->addWidget(allergyLabel_);
   row2->addLayout(right);
   outer->addLayout(row2);
 
@@ -182,7 +189,8 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   connectAction(closeAnalysis, &QPushButton::clicked, this, &Tcaipuform::onCloseAnalysisClicked);
   connectAction(purchaseButton_, &QPushButton::clicked, this, &Tcaipuform::onPurchaseListClicked);
   connectAction(sheetButton_, &QPushButton::clicked, this, &Tcaipuform::onMenuSheetClicked);
-  for (MealListWidget* list : lists_) connectAction(list, &MealListWidget::linesChanged, this, &Tcaipuform::updateCost);
+  connectAction(dietButton_, &QPushButton::clicked, this, &Tcaipuform::onDietClicked);
+  for (MealListWidget* list : lists_) connectAction(list, &MealListWidget::linesChanged, this, &Tcaipuform::updateDayNotes);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
   KeepOpenOnEscape(this);
 
@@ -249,7 +257,7 @@ void Tcaipuform::prepare() {
   shownTicks_ = s.ticked;
   loadLists();
   onTicksChanged();
-  updateCost();
+  updateDayNotes();
 }
 
 void Tcaipuform::loadLists(bool onlyNewlyTicked) {
@@ -266,14 +274,14 @@ void Tcaipuform::hideAnalysis() { analysisBox_->hide(); }
 void Tcaipuform::onWeekdayChanged() {
   hideAnalysis();
   loadLists();
-  updateCost();
+  updateDayNotes();
 }
 
 void Tcaipuform::onAgeGroupChanged() {
   hideAnalysis();
   loadLists();
   fillCounts();
-  updateCost();
+  updateDayNotes();
 }
 
 void Tcaipuform::fillCounts() {
@@ -390,10 +398,22 @@ void Tcaipuform::onCloseAnalysisClicked() { hideAnalysis(); }
 
 QString Tcaipuform::costText() const { return costLabel_->text(); }
 
-void Tcaipuform::updateCost() {
+void Tcaipuform::updateDayNotes() {
   const WeekCosts costs = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
                                         [&] { return ReadWeekCostsPerChild(Db(), ageGroup()); });
   costLabel_->setText(CostSummaryText(costs, MenuWeekdays().indexOf(weekday())));
+  const auto warnings = FailOnDbError(QStringLiteral("打开幼儿库出错"), [&] {
+    return ReadMenuAllergenWarnings(Db(), weekday(), ageGroup(), Today());
+  });
+  allergyLabel_->setText(AllergenWarningText(warnings));
+}
+
+QString Tcaipuform::allergyText() const { return allergyLabel_->text(); }
+
+void Tcaipuform::onDietClicked() {
+  DietDialog dialog(this);
+  dialog.exec();
+  updateDayNotes();
 }
 
 void Tcaipuform::onPurchaseListClicked() {
@@ -401,7 +421,7 @@ void Tcaipuform::onPurchaseListClicked() {
   const int day = MenuWeekdays().indexOf(weekday());
   form.dayBox()->setCurrentIndex(day + 1);
   form.exec();
-  updateCost();
+  updateDayNotes();
 }
 
 void Tcaipuform::onMenuSheetClicked() {

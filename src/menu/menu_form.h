@@ -37,6 +37,7 @@ class Tcaipuform : public QDialog {
   QString girlEquivalentText() const;
   bool analysisShown() const;
   QString costText() const;  // "本日每人伙食费 … 本周平均 …"
+  QString allergyText() const;  // "过敏提醒：…", empty without a warning
   IntakePanel* analysisPanel() const { return intakePanel_; }
   const IntakeAnalysis& analysis() const { return analysis_; }
   const Rows& listing() const { return listing_; }
@@ -60,6 +61,7 @@ class Tcaipuform : public QDialog {
   void onCloseAnalysisClicked();
   void onPurchaseListClicked();  // "采购单"
   void onMenuSheetClicked();     // "食谱公示"
+  void onDietClicked();          // "过敏与饮食"
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -73,7 +75,8 @@ class Tcaipuform : public QDialog {
   // The evaluation of both buttons; rebuilds the listing at its end.
   void evaluate();
   void rebuildListing();
-  void updateCost();
+  // The cost per child and the allergen warnings of the chosen day and age group.
+  void updateDayNotes();
 
   QComboBox* weekdayBox_ = nullptr;   // "日期选择"
   QComboBox* ageGroupBox_ = nullptr;  // "年龄段"
@@ -90,6 +93,8 @@ class Tcaipuform : public QDialog {
   QPushButton* purchaseButton_ = nullptr;
   QPushButton* sheetButton_ = nullptr;
   QLabel* costLabel_ = nullptr;
+  QPushButton* dietButton_ = nullptr;
+  QLabel* allergyLabel_ = nullptr;
   QSplitter* bands_ = nullptr;
   std::array<QWidget*, 3> bandWidgets_{};
   std::array<MealListWidget*, kMealCount> lists_{};

@@ -3,6 +3,7 @@
 #include "data/messages.h"
 #include "data/settings.h"
 #include "data/user_action.h"
+#include "menu/allergy_store.h"
 #include "menu/menu_rules.h"
 #include "menu/menu_store.h"
 
@@ -32,6 +33,10 @@ MenuSheet MakeMenuSheet(Database& db, const QString& ageGroup, const QDate& mond
           FailOnDbError(MealListFailure(meal), [&] { return LoadMealLines(db, meal, weekday, sheet.ageGroup); });
       for (const MenuLine& l : lines) AddSheetDish(sheet, meal, day, l.caiming);
     }
+    const auto warnings = FailOnDbError(QStringLiteral("打开幼儿库出错"), [&] {
+      return ReadMenuAllergenWarnings(db, weekday, sheet.ageGroup, monday.addDays(day));
+    });
+    for (const AllergenWarning& w : warnings) sheet.allergenDishes[day].insert(w.dish);
     if (!persons) continue;
     const std::optional<StoredDayAnalysis> analysed = AnalyseStoredDay(db, weekday, sheet.ageGroup);
     if (!analysed) continue;
