@@ -7,6 +7,7 @@
 #include "menu/menu_sheet_report.h"
 #include "menu/purchase_form.h"
 #include "menu/purchase_store.h"
+#include "menu/variety_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,6 +121,9 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   sheetButton_ = new QPushButton(QStringLiteral("食谱公示"), this);
   costLabel_ = new QLabel(this);
   dietButton_ = new QPushButton(QStringLiteral("过敏与饮食"), this);
+  copyButton_ = new QPushButton(QStringLiteral("复制食谱"), this);
+  varietyLabel_ = new QLabel(this);
+  varietyLabel_->setWordWrap(true);
   allergyLabel_ = new QLabel(this);
   allergyLabel_->setWordWrap(true);
   allergyLabel_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -127,11 +131,12 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   row2->addWidget(counts, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(dishHint);
-  for (QPushButton* b : {reportButton_, exportButton_, purchaseButton_, sheetButton_, dietButton_, analyseButton_,
+  for (QPushButton* b : {reportButton_, exportButton_, purchaseButton_, sheetButton_, dietButton_, copyButton_, analyseButton_,
                          saveCountsButton_, closeButton_})
     buttons->addWidget(b);
   right->addLayout(buttons);
   right->addWidget(costLabel_);
+  right->addWidget(varietyLabel_);
   right->addWidget(allergyLabel_);
   row2->addLayout(right);
   outer->addLayout(row2);
@@ -190,6 +195,7 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   connectAction(purchaseButton_, &QPushButton::clicked, this, &Tcaipuform::onPurchaseListClicked);
   connectAction(sheetButton_, &QPushButton::clicked, this, &Tcaipuform::onMenuSheetClicked);
   connectAction(dietButton_, &QPushButton::clicked, this, &Tcaipuform::onDietClicked);
+  connectAction(copyButton_, &QPushButton::clicked, this, &Tcaipuform::onCopyClicked);
   for (MealListWidget* list : lists_) connectAction(list, &MealListWidget::linesChanged, this, &Tcaipuform::updateDayNotes);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
   KeepOpenOnEscape(this);
@@ -401,12 +407,18 @@ QString Tcaipuform::costText() const { return costLabel_->text(); }
 void Tcaipuform::updateDayNotes() {
   const WeekCosts costs = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
                                         [&] { return ReadWeekCostsPerChild(Db(), ageGroup()); });
+  const QString variety = VarietyText(
+      FailOnDbError(QStringLiteral("打开食谱出错，请再查"), [&] { return LoadGroupWeek(Db(), ageGroup()); }), weekday());
+  varietyLabel_->setText(variety);
+  varietyLabel_->setStyleSheet(variety.contains(QStringLiteral("少于")) ? QStringLiteral("color: #b00000;") : QString());
   costLabel_->setText(CostSummaryText(costs, MenuWeekdays().indexOf(weekday())));
   const auto warnings = FailOnDbError(QStringLiteral("打开幼儿库出错"), [&] {
     return ReadMenuAllergenWarnings(Db(), weekday(), ageGroup(), Today());
   });
   allergyLabel_->setText(AllergenWarningText(warnings));
 }
+
+QString Tcaipuform::varietyText() const { return varietyLabel_->text(); }
 
 QString Tcaipuform::allergyText() const { return allergyLabel_->text(); }
 
@@ -428,4 +440,48 @@ void Tcaipuform::onMenuSheetClicked() {
   auto report = std::make_shared<ReportTemplate>();
   FillMenuSheet(*report, MakeMenuSheet(Db(), ageGroup(), DefaultSheetMonday(Today())));
   ShowPrintPreview(report, {SheetTitle(ageGroup()), {}}, this);
+}
+
+void Tcaipuform::onCopyClicked() {
+  QDialog ask(this);
+  ask.setWindowTitle(QStringLiteral("复制食谱"));
+  auto* layout = new QGridLayout(&ask);
+  auto* dayBox = new QComboBox(&ask);
+  dayBox->addItems(MenuWeekdays());
+  auto* groupBox = new QComboBox(&ask);
+  groupBox->addItems(MenuAgeGroups());
+  groupBox->setCurrentText(ageGroup());
+  auto* mealBox = new QComboBox(&ask);
+  mealBox->addItem(QStringLiteral("全部餐次"));
+  for (int m = 0; m < kMealCount; ++m) mealBox->addItem(MealName(m));
+  layout->addWidget(new QLabel(QStringLiteral("把 %1 %2 的食谱复制到").arg(weekday(), ageGroup()), &ask), 0, 0, 1, 2);
+  layout->addWidget(new QLabel(QStringLiteral("日期"), &ask), 1, 0);
+  layout->addWidget(dayBox, 1, 1);
+  layout->addWidget(new QLabel(QStringLiteral("年龄段"), &ask), 2, 0);
+  layout->addWidget(groupBox, 2, 1);
+  layout->addWidget(new QLabel(QStringLiteral("餐次"), &ask), 3, 0);
+  layout->addWidget(mealBox, 3, 1);
+  auto* ok = new QPushButton(QStringLiteral("复制"), &ask);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), &ask);
+  layout->addWidget(ok, 4, 0);
+  layout->addWidget(cancel, 4, 1);
+  connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+  if (ask.exec() != QDialog::Accepted) return;
+  copyDayTo(dayBox->currentText(), groupBox->currentText(), mealBox->currentIndex() - 1);
+}
+
+bool Tcaipuform::copyDayTo(const QString& toDay, const QString& toGroup, int meal) {
+  if (toDay == weekday() && toGroup == ageGroup()) FailWith(QStringLiteral("不能复制到同一天、同一年龄段"));
+  const bool occupied = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
+                                      [&] { return MenuDayHasLines(Db(), toDay, toGroup, meal); });
+  if (occupied && !AskYesNo(QStringLiteral("%1 %2 已有食谱，复制将替换这些配料，是否继续？").arg(toDay, toGroup)))
+    return false;
+  const int written = FailOnDbError(QStringLiteral("复制食谱出错"), [&] {
+    return CopyMenuDay(Db(), weekday(), ageGroup(), toDay, toGroup, meal, true);
+  });
+  loadLists();
+  updateDayNotes();
+  ShowInfo(QStringLiteral("已复制 %1 行配料").arg(written));
+  return true;
 }

@@ -37,7 +37,8 @@ class Tcaipuform : public QDialog {
   QString girlEquivalentText() const;
   bool analysisShown() const;
   QString costText() const;  // "本日每人伙食费 … 本周平均 …"
-  QString allergyText() const;  // "过敏提醒：…", empty without a warning
+  QString allergyText() const;
+  QString varietyText() const;  // "食物种类：本日 … 种…"  // "过敏提醒：…", empty without a warning
   IntakePanel* analysisPanel() const { return intakePanel_; }
   const IntakeAnalysis& analysis() const { return analysis_; }
   const Rows& listing() const { return listing_; }
@@ -62,6 +63,10 @@ class Tcaipuform : public QDialog {
   void onPurchaseListClicked();  // "采购单"
   void onMenuSheetClicked();     // "食谱公示"
   void onDietClicked();          // "过敏与饮食"
+  void onCopyClicked();          // "复制食谱": asks for the target, then copyDayTo
+  // Copies the chosen day's menu (meal -1: all meals) to a weekday and age group; asks
+  // before replacing lines there. False when the user declined.
+  bool copyDayTo(const QString& toDay, const QString& toGroup, int meal);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -94,7 +99,9 @@ class Tcaipuform : public QDialog {
   QPushButton* sheetButton_ = nullptr;
   QLabel* costLabel_ = nullptr;
   QPushButton* dietButton_ = nullptr;
+  QPushButton* copyButton_ = nullptr;
   QLabel* allergyLabel_ = nullptr;
+  QLabel* varietyLabel_ = nullptr;
   QSplitter* bands_ = nullptr;
   std::array<QWidget*, 3> bandWidgets_{};
   std::array<MealListWidget*, kMealCount> lists_{};

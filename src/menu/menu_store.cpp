@@ -1,5 +1,7 @@
 #include "menu/menu_store.h"
 
+#include <cmath>
+
 #include "analysis/intake_store.h"
 #include "analysis/nutrient_store.h"
 #include "data/messages.h"
@@ -118,4 +120,44 @@ std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& w
   }
   day.analysis = AnalyseMenu(db, ageGroup, boys, girls, std::move(rows));
   return day;
+}
+
+namespace {
+qint64 RegisteredOf(Database& db, const QString& group) {
+  if (IsAllAges(group)) {
+    const auto all = SumHeadCounts(db);
+    return all.first + all.second;
+  }
+  const auto c = ReadHeadCount(db, group);
+  return c ? c->first + c->second : 0;
+}
+}  // namespace
+
+bool MenuDayHasLines(Database& db, const QString& day, const QString& group, int meal) {
+  for (int m = 0; m < kMealCount; ++m)
+    if ((meal < 0 || meal == m) && !LoadMealLines(db, m, day, group).empty()) return true;
+  return false;
+}
+
+int CopyMenuDay(Database& db, const QString& fromDay, const QString& fromGroup, const QString& toDay,
+                const QString& toGroup, int meal, bool replace) {
+  const qint64 from = RegisteredOf(db, fromGroup);
+  const qint64 to = RegisteredOf(db, toGroup);
+  const double scale = from > 0 && to > 0 ? static_cast<double>(to) / static_cast<double>(from) : 1.0;
+  Transaction tx(db);
+  int written = 0;
+  for (int m = 0; m < kMealCount; ++m) {
+    if (meal >= 0 && meal != m) continue;
+    const std::vector<MenuLine> lines = LoadMealLines(db, m, fromDay, fromGroup);
+    if (replace)
+      db.exec(QStringLiteral("delete from %1 where riqi=? and nl=?").arg(MealTable(m)), {toDay.trimmed(), toGroup.trimmed()});
+    for (MenuLine l : lines) {
+      l.rowid = 0;
+      l.zhi = std::round(l.zhi * scale * 10) / 10;  // grams to one decimal
+      SaveMenuLine(db, m, toDay, toGroup, l);
+      ++written;
+    }
+  }
+  tx.commit();
+  return written;
 }

@@ -44,5 +44,13 @@ struct StoredDayAnalysis {
   IntakeAnalysis analysis;
 };
 std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup);
+// Copies a day's menu (meal -1: every meal) to another weekday and/or age group. The
+// grams are scaled by the target group's registered children over the source group's
+// when both have some. With replace, the target meals' lines are deleted first; without,
+// the copied lines are added. Returns the lines written. One transaction.
+int CopyMenuDay(Database& db, const QString& fromDay, const QString& fromGroup, const QString& toDay,
+                const QString& toGroup, int meal, bool replace);
+// Whether the target already has lines in the meals a copy would write.
+bool MenuDayHasLines(Database& db, const QString& day, const QString& group, int meal);
 // "            没有加入人数!                     " (twelve blanks before, twenty-one after).
 QString NoPersonsMessage();

@@ -73,9 +73,14 @@ void SaveFoodPrice(Database& db, const QString& foodid, std::optional<double> pr
           {foodid.trimmed(), *price});
 }
 
-WeekCosts ReadWeekCostsPerChild(Database& db, const QString& ageGroup) {
+std::vector<PurchaseSource> LoadGroupWeek(Database& db, const QString& ageGroup) {
   std::vector<PurchaseSource> lines;
   for (const PurchaseSource& l : LoadPurchaseSources(db, MenuWeekdays()))
     if (l.ageGroup == ageGroup.trimmed()) lines.push_back(l);
+  return lines;
+}
+
+WeekCosts ReadWeekCostsPerChild(Database& db, const QString& ageGroup) {
+  const std::vector<PurchaseSource> lines = LoadGroupWeek(db, ageGroup);
   return WeekCostsPerChild(lines, ageGroup, LoadFoodFacts(db, lines), LoadRegisteredCounts(db).value(ageGroup.trimmed()));
 }

@@ -17,6 +17,8 @@ FoodFacts LoadFoodFacts(Database& db, const std::vector<PurchaseSource>& lines);
 // Children registered per age group in renshu (boys + girls); "全部" is their sum.
 QHash<QString, qint64> LoadRegisteredCounts(Database& db);
 
+// An age group's lines of the whole week.
+std::vector<PurchaseSource> LoadGroupWeek(Database& db, const QString& ageGroup);
 // The cost per child of an age group's menus for each weekday and the week.
 WeekCosts ReadWeekCostsPerChild(Database& db, const QString& ageGroup);
 

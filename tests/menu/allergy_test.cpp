@@ -11,6 +11,7 @@
 #include "menu/menu_form.h"
 #include "menu/menu_sheet_cli.h"
 #include "menu/menu_store.h"
+#include "menu/variety_rules.h"
 #include "support/command_capture.h"
 #include "support/pdf_text.h"
 #include "support/window_test.h"
@@ -119,6 +120,71 @@ TEST_F(AllergyTest, DialogKeepsAChildsAndAFoodsAllergens) {
   dialog.foodChecks()[AllergenList().indexOf("鸡蛋")]->setChecked(false);
   click(&dialog, "保存食物过敏原");
   EXPECT_EQ(ReadFoodAllergens(home.db(), "111101x", "鸡蛋（代表值）"), QStringList{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VarietyRules, CountsFoodsAndRepeatedDishes) {
+  std::vector<PurchaseSource> week;
+  const auto add = [&](const char* day, const char* dish, const char* id, const char* name) {
+    PurchaseSource s;
+    s.weekday = day;
+    s.dish = dish;
+    s.foodid = id;
+    s.foodname = name;
+    week.push_back(s);
+  };
+  add("星期一", "米饭", "012101", "稻米");
+  add("星期一", "青菜汤", "045101", "青菜");
+  add("星期一", "青菜面", "045101", "青菜");  // same food, counted once
+  add("星期一", "小点心", "", "自制点心");     // no number: by name
+  add("星期三", "米饭", "012101", "稻米");
+  add("星期五", "米饭", "012101", "稻米");
+  EXPECT_EQ(VarietyText(week, "星期一"), QString("食物种类：本日 3 种（少于12种）；本周重复：米饭（星期一、星期三、星期五）"));
+  EXPECT_EQ(VarietyText(week, "星期二"), QString("食物种类：本日 0 种；本周重复：米饭（星期一、星期三、星期五）"));
+  for (int i = 0; i < 12; ++i) add("星期二", "杂烩", QByteArray::number(900000 + i).constData(), "x");
+  EXPECT_EQ(VarietyText(week, "星期二").left(12), QString("食物种类：本日 12 种"));
+  EXPECT_FALSE(VarietyText(week, "星期二").contains("少于"));
+}
+
+}  // namespace
+
+namespace {
+
+class CopyMenuTest : public WindowTestFor<Tcaipuform> {
+ protected:
+  CopyMenuTest() {
+    Database& db = home.db();
+    db.exec("delete from renshu where nl in ('3','4')");
+    db.exec("insert into renshu (nl, nan, nv) values ('3', 10, 10), ('4', 15, 15)");
+    SaveMenuLine(db, kBreakfast, "星期一", "3", MenuLine{0, "牛奶", "纯牛奶", "101101", 2000});
+    SaveMenuLine(db, kLunch, "星期一", "3", MenuLine{0, "米饭", "稻米", "011101", 1000});
+    SaveMenuLine(db, kLunch, "星期二", "4", MenuLine{0, "面条", "小麦", "011101", 500});
+  }
+  std::vector<double> grams(int meal, const QString& day, const QString& group) {
+    std::vector<double> out;
+    for (const MenuLine& l : LoadMealLines(home.db(), meal, day, group)) out.push_back(l.zhi);
+    return out;
+  }
+};
+
+TEST_F(CopyMenuTest, CopiesScaledToTheGroupAndAsksBeforeReplacing) {
+  window->setWeekday("星期一");
+  window->setAgeGroup("3");
+  // Another weekday of the same group: the grams as they are.
+  EXPECT_TRUE(window->copyDayTo("星期三", "3", -1));
+  EXPECT_EQ(grams(kLunch, "星期三", "3"), std::vector<double>{1000});
+  // Lunch only to the four-year-olds' Tuesday, which has a lunch: declined, nothing changes.
+  sink.answers.enqueue(false);
+  EXPECT_FALSE(window->copyDayTo("星期二", "4", kLunch));
+  EXPECT_EQ(grams(kLunch, "星期二", "4"), std::vector<double>{500});
+  // Accepted: replaced, scaled by 30 ÷ 20; breakfast untouched.
+  EXPECT_TRUE(window->copyDayTo("星期二", "4", kLunch));
+  EXPECT_EQ(grams(kLunch, "星期二", "4"), std::vector<double>{1500});
+  EXPECT_TRUE(grams(kBreakfast, "星期二", "4").empty());
+  EXPECT_EQ(sink.last(), QString("已复制 1 行配料"));
 }
 
 }  // namespace
