@@ -122,6 +122,7 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   costLabel_ = new QLabel(this);
   dietButton_ = new QPushButton(QStringLiteral("过敏与饮食"), this);
   copyButton_ = new QPushButton(QStringLiteral("复制食谱"), this);
+  templateButton_ = new QPushButton(QStringLiteral("模板填充"), this);
   varietyLabel_ = new QLabel(this);
   varietyLabel_->setWordWrap(true);
   allergyLabel_ = new QLabel(this);
@@ -131,7 +132,7 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   row2->addWidget(counts, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(dishHint);
-  for (QPushButton* b : {reportButton_, exportButton_, purchaseButton_, sheetButton_, dietButton_, copyButton_, analyseButton_,
+  for (QPushButton* b : {reportButton_, exportButton_, purchaseButton_, sheetButton_, dietButton_, copyButton_, templateButton_, analyseButton_,
                          saveCountsButton_, closeButton_})
     buttons->addWidget(b);
   right->addLayout(buttons);
@@ -196,6 +197,7 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   connectAction(sheetButton_, &QPushButton::clicked, this, &Tcaipuform::onMenuSheetClicked);
   connectAction(dietButton_, &QPushButton::clicked, this, &Tcaipuform::onDietClicked);
   connectAction(copyButton_, &QPushButton::clicked, this, &Tcaipuform::onCopyClicked);
+  connectAction(templateButton_, &QPushButton::clicked, this, &Tcaipuform::onTemplateClicked);
   for (MealListWidget* list : lists_) connectAction(list, &MealListWidget::linesChanged, this, &Tcaipuform::updateDayNotes);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
   KeepOpenOnEscape(this);
@@ -483,5 +485,48 @@ bool Tcaipuform::copyDayTo(const QString& toDay, const QString& toGroup, int mea
   loadLists();
   updateDayNotes();
   ShowInfo(QStringLiteral("已复制 %1 行配料").arg(written));
+  return true;
+}
+
+void Tcaipuform::onTemplateClicked() {
+  QDialog ask(this);
+  ask.setWindowTitle(QStringLiteral("模板填充"));
+  auto* layout = new QGridLayout(&ask);
+  auto* mealBox = new QComboBox(&ask);
+  for (int m = 0; m < kMealCount; ++m) mealBox->addItem(MealName(m));
+  mealBox->setCurrentIndex(kLunch);
+  auto* stepBox = new QComboBox(&ask);
+  stepBox->setEditable(false);
+  for (const char* step : {"1-2岁", "2岁", "2岁半", "3岁", "3岁半", "4岁", "4岁半", "5岁", "5岁半", "6岁"})
+    stepBox->addItem(QString::fromUtf8(step));
+  if (!TemplateStepOf(ageGroup()).isEmpty()) stepBox->setCurrentText(TemplateStepOf(ageGroup()));
+  layout->addWidget(new QLabel(QStringLiteral("%1 %2：按推荐模板填充（克数按登记人数）").arg(weekday(), ageGroup()), &ask), 0, 0, 1, 2);
+  layout->addWidget(new QLabel(QStringLiteral("餐次"), &ask), 1, 0);
+  layout->addWidget(mealBox, 1, 1);
+  layout->addWidget(new QLabel(QStringLiteral("模板年龄"), &ask), 2, 0);
+  layout->addWidget(stepBox, 2, 1);
+  auto* ok = new QPushButton(QStringLiteral("填充"), &ask);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), &ask);
+  layout->addWidget(ok, 3, 0);
+  layout->addWidget(cancel, 3, 1);
+  connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+  if (ask.exec() != QDialog::Accepted) return;
+  fillFromTemplate(mealBox->currentIndex(), stepBox->currentText());
+}
+
+bool Tcaipuform::fillFromTemplate(int meal, const QString& ageStep) {
+  const bool occupied = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
+                                      [&] { return MenuDayHasLines(Db(), weekday(), ageGroup(), meal); });
+  if (occupied && !AskYesNo(QStringLiteral("%1 %2 的%3已有配料，填充将替换这些配料，是否继续？")
+                                .arg(weekday(), ageGroup(), MealName(meal))))
+    return false;
+  const int written = FailOnDbError(QStringLiteral("复制食谱出错"), [&] {
+    return FillMealFromTemplate(Db(), weekday(), ageGroup(), meal, ageStep, true);
+  });
+  if (written == 0) FailWith(QStringLiteral("模板“%1”没有配料").arg(ageStep));
+  loadLists();
+  updateDayNotes();
+  ShowInfo(QStringLiteral("已填充 %1 行配料").arg(written));
   return true;
 }

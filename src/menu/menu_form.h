@@ -67,6 +67,10 @@ class Tcaipuform : public QDialog {
   // Copies the chosen day's menu (meal -1: all meals) to a weekday and age group; asks
   // before replacing lines there. False when the user declined.
   bool copyDayTo(const QString& toDay, const QString& toGroup, int meal);
+  void onTemplateClicked();  // "模板填充": asks for the meal and age step, then fillFromTemplate
+  // Fills a meal of the chosen day and age group from the template of an age step, the
+  // grams for the group's registered children; asks before replacing the meal's lines.
+  bool fillFromTemplate(int meal, const QString& ageStep);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -100,6 +104,7 @@ class Tcaipuform : public QDialog {
   QLabel* costLabel_ = nullptr;
   QPushButton* dietButton_ = nullptr;
   QPushButton* copyButton_ = nullptr;
+  QPushButton* templateButton_ = nullptr;
   QLabel* allergyLabel_ = nullptr;
   QLabel* varietyLabel_ = nullptr;
   QSplitter* bands_ = nullptr;

@@ -161,3 +161,29 @@ int CopyMenuDay(Database& db, const QString& fromDay, const QString& fromGroup, 
   tx.commit();
   return written;
 }
+
+QString TemplateStepOf(const QString& ageGroup) {
+  return IsAllAges(ageGroup) ? QString() : ageGroup.trimmed() + QStringLiteral("岁");
+}
+
+int FillMealFromTemplate(Database& db, const QString& day, const QString& group, int meal, const QString& ageStep,
+                         bool replace) {
+  const qint64 children = RegisteredOf(db, group);
+  const Rows rows = db.query(
+      QStringLiteral("select foodid, foodName, foodgross from MenuTemplate where Name=? and foodgross>0 order by rowid"),
+      {ageStep.trimmed()});
+  if (rows.empty()) return 0;
+  Transaction tx(db);
+  if (replace)
+    db.exec(QStringLiteral("delete from %1 where riqi=? and nl=?").arg(MealTable(meal)), {day.trimmed(), group.trimmed()});
+  for (const Row& r : rows) {
+    MenuLine l;
+    l.caiming = QStringLiteral("推荐食谱") + ageStep.trimmed();
+    l.id = r.text(QStringLiteral("foodid")).trimmed();
+    l.pei = r.text(QStringLiteral("foodName")).trimmed();
+    l.zhi = std::round(r.number(QStringLiteral("foodgross")) * 1000 * static_cast<double>(children) * 10) / 10;
+    SaveMenuLine(db, meal, day, group, l);
+  }
+  tx.commit();
+  return static_cast<int>(rows.size());
+}

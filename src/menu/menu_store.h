@@ -50,6 +50,14 @@ std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& w
 // the copied lines are added. Returns the lines written. One transaction.
 int CopyMenuDay(Database& db, const QString& fromDay, const QString& fromGroup, const QString& toDay,
                 const QString& toGroup, int meal, bool replace);
+// Fills one meal of a day from a recipe template (MenuTemplate, amounts per child and
+// day in kilograms) of an age step: grams = amount × 1000 × the group's registered
+// children, to one decimal; the dish is named "推荐食谱" + the age step. With replace,
+// the meal's lines are deleted first. Returns the lines written (0: the step has none).
+int FillMealFromTemplate(Database& db, const QString& day, const QString& group, int meal, const QString& ageStep,
+                         bool replace);
+// The template age step of a menu age group: "3" → "3岁"; empty for "全部".
+QString TemplateStepOf(const QString& ageGroup);
 // Whether the target already has lines in the meals a copy would write.
 bool MenuDayHasLines(Database& db, const QString& day, const QString& group, int meal);
 // "            没有加入人数!                     " (twelve blanks before, twenty-one after).

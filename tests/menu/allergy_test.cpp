@@ -187,4 +187,20 @@ TEST_F(CopyMenuTest, CopiesScaledToTheGroupAndAsksBeforeReplacing) {
   EXPECT_EQ(sink.last(), QString("已复制 1 行配料"));
 }
 
+TEST_F(CopyMenuTest, FillsAMealFromTheTemplateForTheGroupsChildren) {
+  home.db().exec("insert into MenuTemplate (foodid, foodName, Name, foodgross) values "
+                 "('101101', '纯牛奶', '3岁', 0.25), ('011101', '小麦', '3岁', 0.0125), ('011101', '小麦', '3岁', 0), "
+                 "('011101', '小麦', '4岁', 0.5)");
+  window->setWeekday("星期一");
+  window->setAgeGroup("3");
+  sink.answers.enqueue(false);  // breakfast has a line: declined
+  EXPECT_FALSE(window->fillFromTemplate(kBreakfast, "3岁"));
+  EXPECT_EQ(grams(kBreakfast, "星期一", "3"), std::vector<double>{2000});
+  EXPECT_TRUE(window->fillFromTemplate(kBreakfast, "3岁"));
+  EXPECT_EQ(grams(kBreakfast, "星期一", "3"), (std::vector<double>{5000, 250}));  // × 20 children
+  EXPECT_EQ(LoadMealLines(home.db(), kBreakfast, "星期一", "3").front().caiming, "推荐食谱3岁");
+  EXPECT_FALSE(act([&] { window->fillFromTemplate(kDinner, "5岁"); }));
+  EXPECT_EQ(sink.last(), QString("模板“5岁”没有配料"));
+}
+
 }  // namespace
