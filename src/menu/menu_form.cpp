@@ -132,10 +132,15 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   row2->addWidget(counts, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(dishHint);
-  for (QPushButton* b : {reportButton_, exportButton_, purchaseButton_, sheetButton_, dietButton_, copyButton_, templateButton_, analyseButton_,
-                         saveCountsButton_, closeButton_})
+  for (QPushButton* b : {reportButton_, exportButton_, analyseButton_, saveCountsButton_, closeButton_})
     buttons->addWidget(b);
   right->addLayout(buttons);
+  // The kitchen's and the parents' pieces on a row of their own.
+  auto* kitchenButtons = new QHBoxLayout;
+  kitchenButtons->setSpacing(4);
+  for (QPushButton* b : {purchaseButton_, sheetButton_, dietButton_, copyButton_, templateButton_})
+    kitchenButtons->addWidget(b);
+  right->addLayout(kitchenButtons);
   right->addWidget(costLabel_);
   right->addWidget(varietyLabel_);
   right->addWidget(allergyLabel_);
