@@ -5,12 +5,14 @@
 #include "growth/rerate_cli.h"
 #include "growth/statistics_cli.h"
 #include "menu/menu_report_cli.h"
+#include "menu/menu_sheet_cli.h"
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
       {&kGroupReportCommand, RunGroupReportCommand},
       {&kSingleReportCommand, RunSingleReportCommand},
       {&kMenuReportCommand, RunMenuReportCommand},
+      {&kMenuSheetCommand, RunMenuSheetCommand},
       {&kRerateCommand, RunRerateCommand},
       {&kStatisticsCommand, RunStatisticsCommand},
       {&kBackupCommand, RunBackupCommand},

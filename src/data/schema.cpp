@@ -63,6 +63,11 @@ const TableDef kTables[] = {
      "va INTEGER, vb1 REAL, vb2 REAL, vpp REAL, se INTEGER"},
     {"food",
      "foodid VARCHAR(8), foodname VARCHAR(60), price VARCHAR(50), sheru REAL, Zprice REAL, id VARCHAR(50)"},
+    // The kitchen's price per food: yuan per 公斤 of purchased weight.
+    {"FoodPrice", "foodid VARCHAR(8) PRIMARY KEY, price REAL"},
+    // Allergens and diet note of a child (by 编号); allergens of a food when the kitchen set them.
+    {"ChildDiet", "编号 VARCHAR(50) PRIMARY KEY, allergens TEXT, other TEXT, note TEXT"},
+    {"FoodAllergen", "foodid VARCHAR(8) PRIMARY KEY, allergens TEXT"},
     {"foodre", "gu REAL, shu REAL, dou REAL, tizhi REAL, dongwu REAL, reneng REAL"},
     {"fooddbz", "dbz REAL, zf REAL, tsh REAL"},
     {"foodyou", "you REAL, fei REAL"},

@@ -27,3 +27,8 @@ QString MakerWebAddress() {
 }
 
 QString MakerPhone() { return SettingValue("NUTRITION_MAKER_PHONE", "maker/phone", QString()).trimmed(); }
+
+QString KindergartenName() {
+  const QString name = SettingValue("NUTRITION_KINDERGARTEN_NAME", "kindergarten/name", QString()).trimmed();
+  return name.isEmpty() ? QStringLiteral("青禾幼儿园") : name;
+}

@@ -7,6 +7,8 @@ QString DatabasePassword();        // NUTRITION_DB_PASSWORD, [database] password
 // The maker's contact lines: shown only when set, empty otherwise.
 QString MakerWebAddress();         // NUTRITION_WEB_ADDRESS, [maker] web
 QString MakerPhone();              // NUTRITION_MAKER_PHONE, [maker] phone
+// The kindergarten's name on the sheets for parents.
+QString KindergartenName();        // NUTRITION_KINDERGARTEN_NAME, [kindergarten] name
 QString SettingValue(const QString& envName, const QString& iniKey, const QString& fallback);
 
 // The built-in database password: one hanzi, three lower-case letters, four digits.

@@ -1,5 +1,6 @@
 #include "export/paged_document.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -32,6 +33,29 @@ bool WritePdf(PagedDocument& document, const QString& path, QString* error) {
     painter.end();
   }
   if (!file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool WritePng(PagedDocument& document, const QString& path, int dpi, QString* error) {
+  const QPageLayout layout = document.pageLayout();
+  const QSize size = layout.fullRectPixels(dpi).size();
+  QImage image(size, QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(dpi / 0.0254));
+  image.setDotsPerMeterY(qRound(dpi / 0.0254));
+  image.fill(Qt::white);
+  if (document.layout(&image) < 1) {
+    if (error) *error = QStringLiteral("没有可保存的页面");
+    return false;
+  }
+  {
+    QPainter painter(&image);
+    document.paintPage(&painter, 0);
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
     if (error) *error = file.errorString();
     return false;
   }

@@ -21,3 +21,5 @@ class PagedDocument {
 
 // Writes every page into a PDF. The file appears under its name only when complete.
 bool WritePdf(PagedDocument& document, const QString& path, QString* error = nullptr);
+// Writes the first page as a PNG picture at the given resolution (white paper).
+bool WritePng(PagedDocument& document, const QString& path, int dpi = 150, QString* error = nullptr);

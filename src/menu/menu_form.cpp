@@ -1,5 +1,14 @@
 #include "menu/menu_form.h"
 
+#include "data/clock.h"
+#include "export/print_preview.h"
+#include "menu/allergy_store.h"
+#include "menu/diet_dialog.h"
+#include "menu/menu_sheet_report.h"
+#include "menu/purchase_form.h"
+#include "menu/purchase_store.h"
+#include "menu/variety_rules.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -108,6 +117,17 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   analyseButton_ = new QPushButton(QStringLiteral("动态分析"), this);
   saveCountsButton_ = new QPushButton(QStringLiteral("保存人数"), this);
   closeButton_ = new QPushButton(QStringLiteral("返  回"), this);
+  purchaseButton_ = new QPushButton(QStringLiteral("采购单"), this);
+  sheetButton_ = new QPushButton(QStringLiteral("食谱公示"), this);
+  costLabel_ = new QLabel(this);
+  dietButton_ = new QPushButton(QStringLiteral("过敏与饮食"), this);
+  copyButton_ = new QPushButton(QStringLiteral("复制食谱"), this);
+  templateButton_ = new QPushButton(QStringLiteral("模板填充"), this);
+  varietyLabel_ = new QLabel(this);
+  varietyLabel_->setWordWrap(true);
+  allergyLabel_ = new QLabel(this);
+  allergyLabel_->setWordWrap(true);
+  allergyLabel_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   auto* row2 = new QHBoxLayout;
   row2->addWidget(counts, 1);
   auto* right = new QVBoxLayout;
@@ -115,6 +135,15 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   for (QPushButton* b : {reportButton_, exportButton_, analyseButton_, saveCountsButton_, closeButton_})
     buttons->addWidget(b);
   right->addLayout(buttons);
+  // The kitchen's and the parents' pieces on a row of their own.
+  auto* kitchenButtons = new QHBoxLayout;
+  kitchenButtons->setSpacing(4);
+  for (QPushButton* b : {purchaseButton_, sheetButton_, dietButton_, copyButton_, templateButton_})
+    kitchenButtons->addWidget(b);
+  right->addLayout(kitchenButtons);
+  right->addWidget(costLabel_);
+  right->addWidget(varietyLabel_);
+  right->addWidget(allergyLabel_);
   row2->addLayout(right);
   outer->addLayout(row2);
 
@@ -169,6 +198,12 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   connectAction(reportButton_, &QPushButton::clicked, this, &Tcaipuform::onReportClicked);
   connectAction(exportButton_, &QPushButton::clicked, this, &Tcaipuform::onExportClicked);
   connectAction(closeAnalysis, &QPushButton::clicked, this, &Tcaipuform::onCloseAnalysisClicked);
+  connectAction(purchaseButton_, &QPushButton::clicked, this, &Tcaipuform::onPurchaseListClicked);
+  connectAction(sheetButton_, &QPushButton::clicked, this, &Tcaipuform::onMenuSheetClicked);
+  connectAction(dietButton_, &QPushButton::clicked, this, &Tcaipuform::onDietClicked);
+  connectAction(copyButton_, &QPushButton::clicked, this, &Tcaipuform::onCopyClicked);
+  connectAction(templateButton_, &QPushButton::clicked, this, &Tcaipuform::onTemplateClicked);
+  for (MealListWidget* list : lists_) connectAction(list, &MealListWidget::linesChanged, this, &Tcaipuform::updateDayNotes);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
   KeepOpenOnEscape(this);
 
@@ -235,6 +270,7 @@ void Tcaipuform::prepare() {
   shownTicks_ = s.ticked;
   loadLists();
   onTicksChanged();
+  updateDayNotes();
 }
 
 void Tcaipuform::loadLists(bool onlyNewlyTicked) {
@@ -251,12 +287,14 @@ void Tcaipuform::hideAnalysis() { analysisBox_->hide(); }
 void Tcaipuform::onWeekdayChanged() {
   hideAnalysis();
   loadLists();
+  updateDayNotes();
 }
 
 void Tcaipuform::onAgeGroupChanged() {
   hideAnalysis();
   loadLists();
   fillCounts();
+  updateDayNotes();
 }
 
 void Tcaipuform::fillCounts() {
@@ -370,3 +408,130 @@ void Tcaipuform::onExportClicked() {
 }
 
 void Tcaipuform::onCloseAnalysisClicked() { hideAnalysis(); }
+
+QString Tcaipuform::costText() const { return costLabel_->text(); }
+
+void Tcaipuform::updateDayNotes() {
+  const WeekCosts costs = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
+                                        [&] { return ReadWeekCostsPerChild(Db(), ageGroup()); });
+  const QString variety = VarietyText(
+      FailOnDbError(QStringLiteral("打开食谱出错，请再查"), [&] { return LoadGroupWeek(Db(), ageGroup()); }), weekday());
+  varietyLabel_->setText(variety);
+  varietyLabel_->setStyleSheet(variety.contains(QStringLiteral("少于")) ? QStringLiteral("color: #b00000;") : QString());
+  costLabel_->setText(CostSummaryText(costs, MenuWeekdays().indexOf(weekday())));
+  const auto warnings = FailOnDbError(QStringLiteral("打开幼儿库出错"), [&] {
+    return ReadMenuAllergenWarnings(Db(), weekday(), ageGroup(), Today());
+  });
+  allergyLabel_->setText(AllergenWarningText(warnings));
+}
+
+QString Tcaipuform::varietyText() const { return varietyLabel_->text(); }
+
+QString Tcaipuform::allergyText() const { return allergyLabel_->text(); }
+
+void Tcaipuform::onDietClicked() {
+  DietDialog dialog(this);
+  dialog.exec();
+  updateDayNotes();
+}
+
+void Tcaipuform::onPurchaseListClicked() {
+  PurchaseListForm form(this);
+  const int day = MenuWeekdays().indexOf(weekday());
+  form.dayBox()->setCurrentIndex(day + 1);
+  form.exec();
+  updateDayNotes();
+}
+
+void Tcaipuform::onMenuSheetClicked() {
+  auto report = std::make_shared<ReportTemplate>();
+  FillMenuSheet(*report, MakeMenuSheet(Db(), ageGroup(), DefaultSheetMonday(Today())));
+  ShowPrintPreview(report, {SheetTitle(ageGroup()), {}}, this);
+}
+
+void Tcaipuform::onCopyClicked() {
+  QDialog ask(this);
+  ask.setWindowTitle(QStringLiteral("复制食谱"));
+  auto* layout = new QGridLayout(&ask);
+  auto* dayBox = new QComboBox(&ask);
+  dayBox->addItems(MenuWeekdays());
+  auto* groupBox = new QComboBox(&ask);
+  groupBox->addItems(MenuAgeGroups());
+  groupBox->setCurrentText(ageGroup());
+  auto* mealBox = new QComboBox(&ask);
+  mealBox->addItem(QStringLiteral("全部餐次"));
+  for (int m = 0; m < kMealCount; ++m) mealBox->addItem(MealName(m));
+  layout->addWidget(new QLabel(QStringLiteral("把 %1 %2 的食谱复制到").arg(weekday(), ageGroup()), &ask), 0, 0, 1, 2);
+  layout->addWidget(new QLabel(QStringLiteral("日期"), &ask), 1, 0);
+  layout->addWidget(dayBox, 1, 1);
+  layout->addWidget(new QLabel(QStringLiteral("年龄段"), &ask), 2, 0);
+  layout->addWidget(groupBox, 2, 1);
+  layout->addWidget(new QLabel(QStringLiteral("餐次"), &ask), 3, 0);
+  layout->addWidget(mealBox, 3, 1);
+  auto* ok = new QPushButton(QStringLiteral("复制"), &ask);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), &ask);
+  layout->addWidget(ok, 4, 0);
+  layout->addWidget(cancel, 4, 1);
+  connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+  if (ask.exec() != QDialog::Accepted) return;
+  copyDayTo(dayBox->currentText(), groupBox->currentText(), mealBox->currentIndex() - 1);
+}
+
+bool Tcaipuform::copyDayTo(const QString& toDay, const QString& toGroup, int meal) {
+  if (toDay == weekday() && toGroup == ageGroup()) FailWith(QStringLiteral("不能复制到同一天、同一年龄段"));
+  const bool occupied = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
+                                      [&] { return MenuDayHasLines(Db(), toDay, toGroup, meal); });
+  if (occupied && !AskYesNo(QStringLiteral("%1 %2 已有食谱，复制将替换这些配料，是否继续？").arg(toDay, toGroup)))
+    return false;
+  const int written = FailOnDbError(QStringLiteral("复制食谱出错"), [&] {
+    return CopyMenuDay(Db(), weekday(), ageGroup(), toDay, toGroup, meal, true);
+  });
+  loadLists();
+  updateDayNotes();
+  ShowInfo(QStringLiteral("已复制 %1 行配料").arg(written));
+  return true;
+}
+
+void Tcaipuform::onTemplateClicked() {
+  QDialog ask(this);
+  ask.setWindowTitle(QStringLiteral("模板填充"));
+  auto* layout = new QGridLayout(&ask);
+  auto* mealBox = new QComboBox(&ask);
+  for (int m = 0; m < kMealCount; ++m) mealBox->addItem(MealName(m));
+  mealBox->setCurrentIndex(kLunch);
+  auto* stepBox = new QComboBox(&ask);
+  stepBox->setEditable(false);
+  for (const char* step : {"1-2岁", "2岁", "2岁半", "3岁", "3岁半", "4岁", "4岁半", "5岁", "5岁半", "6岁"})
+    stepBox->addItem(QString::fromUtf8(step));
+  if (!TemplateStepOf(ageGroup()).isEmpty()) stepBox->setCurrentText(TemplateStepOf(ageGroup()));
+  layout->addWidget(new QLabel(QStringLiteral("%1 %2：按推荐模板填充（克数按登记人数）").arg(weekday(), ageGroup()), &ask), 0, 0, 1, 2);
+  layout->addWidget(new QLabel(QStringLiteral("餐次"), &ask), 1, 0);
+  layout->addWidget(mealBox, 1, 1);
+  layout->addWidget(new QLabel(QStringLiteral("模板年龄"), &ask), 2, 0);
+  layout->addWidget(stepBox, 2, 1);
+  auto* ok = new QPushButton(QStringLiteral("填充"), &ask);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), &ask);
+  layout->addWidget(ok, 3, 0);
+  layout->addWidget(cancel, 3, 1);
+  connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+  if (ask.exec() != QDialog::Accepted) return;
+  fillFromTemplate(mealBox->currentIndex(), stepBox->currentText());
+}
+
+bool Tcaipuform::fillFromTemplate(int meal, const QString& ageStep) {
+  const bool occupied = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
+                                      [&] { return MenuDayHasLines(Db(), weekday(), ageGroup(), meal); });
+  if (occupied && !AskYesNo(QStringLiteral("%1 %2 的%3已有配料，填充将替换这些配料，是否继续？")
+                                .arg(weekday(), ageGroup(), MealName(meal))))
+    return false;
+  const int written = FailOnDbError(QStringLiteral("复制食谱出错"), [&] {
+    return FillMealFromTemplate(Db(), weekday(), ageGroup(), meal, ageStep, true);
+  });
+  if (written == 0) FailWith(QStringLiteral("模板“%1”没有配料").arg(ageStep));
+  loadLists();
+  updateDayNotes();
+  ShowInfo(QStringLiteral("已填充 %1 行配料").arg(written));
+  return true;
+}

@@ -10,6 +10,7 @@ class IntakePanel;
 class MealListWidget;
 class MealSharePanel;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
@@ -35,6 +36,9 @@ class Tcaipuform : public QDialog {
   QString boyEquivalentText() const;
   QString girlEquivalentText() const;
   bool analysisShown() const;
+  QString costText() const;  // "本日每人伙食费 … 本周平均 …"
+  QString allergyText() const;
+  QString varietyText() const;  // "食物种类：本日 … 种…"  // "过敏提醒：…", empty without a warning
   IntakePanel* analysisPanel() const { return intakePanel_; }
   const IntakeAnalysis& analysis() const { return analysis_; }
   const Rows& listing() const { return listing_; }
@@ -56,6 +60,17 @@ class Tcaipuform : public QDialog {
   void onReportClicked();      // "分析参考报告"
   void onExportClicked();      // "保存为Excel"
   void onCloseAnalysisClicked();
+  void onPurchaseListClicked();  // "采购单"
+  void onMenuSheetClicked();     // "食谱公示"
+  void onDietClicked();          // "过敏与饮食"
+  void onCopyClicked();          // "复制食谱": asks for the target, then copyDayTo
+  // Copies the chosen day's menu (meal -1: all meals) to a weekday and age group; asks
+  // before replacing lines there. False when the user declined.
+  bool copyDayTo(const QString& toDay, const QString& toGroup, int meal);
+  void onTemplateClicked();  // "模板填充": asks for the meal and age step, then fillFromTemplate
+  // Fills a meal of the chosen day and age group from the template of an age step, the
+  // grams for the group's registered children; asks before replacing the meal's lines.
+  bool fillFromTemplate(int meal, const QString& ageStep);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -69,6 +84,8 @@ class Tcaipuform : public QDialog {
   // The evaluation of both buttons; rebuilds the listing at its end.
   void evaluate();
   void rebuildListing();
+  // The cost per child and the allergen warnings of the chosen day and age group.
+  void updateDayNotes();
 
   QComboBox* weekdayBox_ = nullptr;   // "日期选择"
   QComboBox* ageGroupBox_ = nullptr;  // "年龄段"
@@ -82,6 +99,14 @@ class Tcaipuform : public QDialog {
   QPushButton* analyseButton_ = nullptr;
   QPushButton* saveCountsButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
+  QPushButton* purchaseButton_ = nullptr;
+  QPushButton* sheetButton_ = nullptr;
+  QLabel* costLabel_ = nullptr;
+  QPushButton* dietButton_ = nullptr;
+  QPushButton* copyButton_ = nullptr;
+  QPushButton* templateButton_ = nullptr;
+  QLabel* allergyLabel_ = nullptr;
+  QLabel* varietyLabel_ = nullptr;
   QSplitter* bands_ = nullptr;
   std::array<QWidget*, 3> bandWidgets_{};
   std::array<MealListWidget*, kMealCount> lists_{};

@@ -29,30 +29,13 @@ int Run(const CommandArgs& args) {
   CommandConnection connection;
   CheckCommandOperator(Db(), args.option(QStringLiteral("--operator")));
 
-  // The meals with lines, ticked, at the window's default shares.
-  MealLists lists;
-  MealShares shares = DefaultGroupMealShares();
-  for (int m = 0; m < kMealCount; ++m) {
-    lists[m] = FailOnDbError(MealListFailure(m), [&] { return LoadMealLines(Db(), m, weekday, ageGroup); });
-    shares.ticked[m] = !lists[m].empty();
-  }
-  const std::vector<IntakeRow> rows = MenuIntakeRows(lists, shares);
-  if (rows.empty()) FailWith(QStringLiteral("没有可导出的数据！"));
-
-  long double boys = 0, girls = 0;
-  if (!IsAllAges(ageGroup)) {
-    if (const auto counts =
-            FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), ageGroup); })) {
-      boys = MealEquivalent(counts->first, shares);
-      girls = MealEquivalent(counts->second, shares);
-    }
-  }
-  const IntakeAnalysis analysis = AnalyseMenu(Db(), ageGroup, boys, girls, rows);
+  const std::optional<StoredDayAnalysis> day = AnalyseStoredDay(Db(), weekday, ageGroup);
+  if (!day) FailWith(QStringLiteral("没有可导出的数据！"));
   Rows listing = FailOnDbError(QStringLiteral("打开早餐表出错，请再查"), [&] {
-    return ReadMenuListing(Db(), weekday, ageGroup, MealsInListing(lists, shares));
+    return ReadMenuListing(Db(), weekday, ageGroup, MealsInListing(day->lists, day->shares));
   });
   ReportTemplate report;
-  FillMenuReport(report, analysis.evaluation(), std::move(listing));
+  FillMenuReport(report, day->analysis.evaluation(), std::move(listing));
   if (!report.writePdf(pdf))
     FailWith(QStringLiteral("无法写入PDF文件“%1”，请检查文件夹是否存在并且可以写入").arg(pdf));
   return kCommandOk;

@@ -1,5 +1,7 @@
 #include "menu/menu_store.h"
 
+#include <cmath>
+
 #include "analysis/intake_store.h"
 #include "analysis/nutrient_store.h"
 #include "data/messages.h"
@@ -98,4 +100,90 @@ IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double bo
   analysis.setDivisor(formed->persons);
   FailOnDbError(QStringLiteral("打开食物库出错"), [&] { LoadIntakeRows(db, analysis, std::move(rows)); });
   return analysis;
+}
+
+std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup) {
+  StoredDayAnalysis day;
+  day.shares = DefaultGroupMealShares();
+  for (int m = 0; m < kMealCount; ++m) {
+    day.lists[m] = FailOnDbError(MealListFailure(m), [&] { return LoadMealLines(db, m, weekday, ageGroup); });
+    day.shares.ticked[m] = !day.lists[m].empty();
+  }
+  std::vector<IntakeRow> rows = MenuIntakeRows(day.lists, day.shares);
+  if (rows.empty()) return std::nullopt;
+  long double boys = 0, girls = 0;
+  if (!IsAllAges(ageGroup)) {
+    if (const auto counts = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(db, ageGroup); })) {
+      boys = MealEquivalent(counts->first, day.shares);
+      girls = MealEquivalent(counts->second, day.shares);
+    }
+  }
+  day.analysis = AnalyseMenu(db, ageGroup, boys, girls, std::move(rows));
+  return day;
+}
+
+namespace {
+qint64 RegisteredOf(Database& db, const QString& group) {
+  if (IsAllAges(group)) {
+    const auto all = SumHeadCounts(db);
+    return all.first + all.second;
+  }
+  const auto c = ReadHeadCount(db, group);
+  return c ? c->first + c->second : 0;
+}
+}  // namespace
+
+bool MenuDayHasLines(Database& db, const QString& day, const QString& group, int meal) {
+  for (int m = 0; m < kMealCount; ++m)
+    if ((meal < 0 || meal == m) && !LoadMealLines(db, m, day, group).empty()) return true;
+  return false;
+}
+
+int CopyMenuDay(Database& db, const QString& fromDay, const QString& fromGroup, const QString& toDay,
+                const QString& toGroup, int meal, bool replace) {
+  const qint64 from = RegisteredOf(db, fromGroup);
+  const qint64 to = RegisteredOf(db, toGroup);
+  const double scale = from > 0 && to > 0 ? static_cast<double>(to) / static_cast<double>(from) : 1.0;
+  Transaction tx(db);
+  int written = 0;
+  for (int m = 0; m < kMealCount; ++m) {
+    if (meal >= 0 && meal != m) continue;
+    const std::vector<MenuLine> lines = LoadMealLines(db, m, fromDay, fromGroup);
+    if (replace)
+      db.exec(QStringLiteral("delete from %1 where riqi=? and nl=?").arg(MealTable(m)), {toDay.trimmed(), toGroup.trimmed()});
+    for (MenuLine l : lines) {
+      l.rowid = 0;
+      l.zhi = std::round(l.zhi * scale * 10) / 10;  // grams to one decimal
+      SaveMenuLine(db, m, toDay, toGroup, l);
+      ++written;
+    }
+  }
+  tx.commit();
+  return written;
+}
+
+QString TemplateStepOf(const QString& ageGroup) {
+  return IsAllAges(ageGroup) ? QString() : ageGroup.trimmed() + QStringLiteral("岁");
+}
+
+int FillMealFromTemplate(Database& db, const QString& day, const QString& group, int meal, const QString& ageStep,
+                         bool replace) {
+  const qint64 children = RegisteredOf(db, group);
+  const Rows rows = db.query(
+      QStringLiteral("select foodid, foodName, foodgross from MenuTemplate where Name=? and foodgross>0 order by rowid"),
+      {ageStep.trimmed()});
+  if (rows.empty()) return 0;
+  Transaction tx(db);
+  if (replace)
+    db.exec(QStringLiteral("delete from %1 where riqi=? and nl=?").arg(MealTable(meal)), {day.trimmed(), group.trimmed()});
+  for (const Row& r : rows) {
+    MenuLine l;
+    l.caiming = QStringLiteral("推荐食谱") + ageStep.trimmed();
+    l.id = r.text(QStringLiteral("foodid")).trimmed();
+    l.pei = r.text(QStringLiteral("foodName")).trimmed();
+    l.zhi = std::round(r.number(QStringLiteral("foodgross")) * 1000 * static_cast<double>(children) * 10) / 10;
+    SaveMenuLine(db, meal, day, group, l);
+  }
+  tx.commit();
+  return static_cast<int>(rows.size());
 }

@@ -35,5 +35,30 @@ Rows ReadMenuListing(Database& db, const QString& weekday, const QString& ageGro
 // message, "查询数据库出错！", "打开人数库错误", "打开食物库出错".
 IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double boyEquivalent,
                            long double girlEquivalent, std::vector<IntakeRow> rows);
+// A stored day analysed as the report command does: every meal with lines ticked at
+// the default shares, the persons from the saved head counts. nullopt when the day has
+// no lines. Ends the action as AnalyseMenu does (and "打开人数库出错").
+struct StoredDayAnalysis {
+  MealLists lists;
+  MealShares shares;
+  IntakeAnalysis analysis;
+};
+std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup);
+// Copies a day's menu (meal -1: every meal) to another weekday and/or age group. The
+// grams are scaled by the target group's registered children over the source group's
+// when both have some. With replace, the target meals' lines are deleted first; without,
+// the copied lines are added. Returns the lines written. One transaction.
+int CopyMenuDay(Database& db, const QString& fromDay, const QString& fromGroup, const QString& toDay,
+                const QString& toGroup, int meal, bool replace);
+// Fills one meal of a day from a recipe template (MenuTemplate, amounts per child and
+// day in kilograms) of an age step: grams = amount × 1000 × the group's registered
+// children, to one decimal; the dish is named "推荐食谱" + the age step. With replace,
+// the meal's lines are deleted first. Returns the lines written (0: the step has none).
+int FillMealFromTemplate(Database& db, const QString& day, const QString& group, int meal, const QString& ageStep,
+                         bool replace);
+// The template age step of a menu age group: "3" → "3岁"; empty for "全部".
+QString TemplateStepOf(const QString& ageGroup);
+// Whether the target already has lines in the meals a copy would write.
+bool MenuDayHasLines(Database& db, const QString& day, const QString& group, int meal);
 // "            没有加入人数!                     " (twelve blanks before, twenty-one after).
 QString NoPersonsMessage();

@@ -1,0 +1,75 @@
+#include "menu/purchase_report.h"
+
+#include "data/messages.h"
+#include "data/settings.h"
+#include "menu/menu_rules.h"
+#include "menu/purchase_store.h"
+
+namespace {
+QString AgeName(const QString& group) {
+  return IsAllAges(group) ? QStringLiteral("全园") : group + QStringLiteral("岁");
+}
+}  // namespace
+
+QString PurchaseListTitle(const QStringList& weekdays) {
+  if (weekdays.isEmpty()) return QStringLiteral("采购单");
+  if (weekdays.size() == 1) return QStringLiteral("采购单（%1）").arg(weekdays.front());
+  return QStringLiteral("采购单（%1至%2）").arg(weekdays.front(), weekdays.back());
+}
+
+PurchaseList MakePurchaseList(Database& db, const QStringList& weekdays, const QHash<QString, qint64>& expected) {
+  PurchaseList list;
+  list.weekdays = weekdays;
+  const std::vector<PurchaseSource> lines = LoadPurchaseSources(db, weekdays);
+  const FoodFacts facts = LoadFoodFacts(db, lines);
+  const QHash<QString, qint64> registered = LoadRegisteredCounts(db);
+
+  QHash<QString, double> scales;
+  QStringList scaled;
+  QStringList costLines;
+  for (const QString& group : MenuAgeGroups()) {
+    bool used = false;
+    for (const PurchaseSource& l : lines) used = used || l.ageGroup == group;
+    if (!used) continue;
+    const qint64 reg = registered.value(group);
+    std::optional<qint64> exp;
+    if (expected.contains(group)) exp = expected.value(group);
+    scales.insert(group, HeadCountScale(reg, exp));
+    if (exp && reg > 0 && *exp != reg)
+      scaled << QStringLiteral("%1 预计%2人/登记%3人").arg(AgeName(group)).arg(*exp).arg(reg);
+
+    const WeekCosts costs = WeekCostsPerChild(lines, group, facts, reg);
+    QStringList days;
+    for (int d = 0; d < MenuWeekdays().size(); ++d)
+      if (costs.perDay[d]) days << QStringLiteral("%1 %2元").arg(MenuWeekdays()[d]).arg(RoundYuan(*costs.perDay[d]), 0, 'f', 2);
+    QString line = QStringLiteral("%1（登记%2人）：").arg(AgeName(group)).arg(reg);
+    line += days.isEmpty() ? QStringLiteral("无登记人数，不能计算") : days.join(QStringLiteral("，"));
+    if (costs.average && days.size() > 1)
+      line += QStringLiteral("；平均 %1元").arg(RoundYuan(*costs.average), 0, 'f', 2);
+    if (costs.missingPrices > 0) line += QStringLiteral("（%1 行配料未定价，未计入）").arg(costs.missingPrices);
+    costLines << line;
+  }
+  list.headsText = scaled.isEmpty() ? QStringLiteral("按食谱克数（登记人数）")
+                                    : QStringLiteral("按预计人数折算：") + scaled.join(QStringLiteral("；"));
+  list.costText = costLines.join(QLatin1Char('\n'));
+  list.rows = BuildPurchaseList(lines, facts, scales);
+  list.total = PurchaseTotal(list.rows);
+  return list;
+}
+
+void FillPurchaseReport(ReportTemplate& report, const PurchaseList& list) {
+  LoadReportOrFail(report, QStringLiteral("采购单"), QStringLiteral("Title"), PurchaseListTitle(list.weekdays));
+  for (const char* name : {"Kindergarten", "Heads", "Total", "Costs"})
+    if (!report.hasObject(QString::fromLatin1(name))) FailWith(QStringLiteral("未加载打印模板"));
+  report.setText(QStringLiteral("Kindergarten"), KindergartenName());
+  report.setText(QStringLiteral("Heads"), list.headsText);
+  report.setText(QStringLiteral("Total"), QString::number(list.total, 'f', 2));
+  report.setText(QStringLiteral("Costs"), list.costText);
+  report.setRows(PurchaseBandRows(list.rows));
+}
+
+QString ExportPurchaseList(const PurchaseList& list) {
+  if (list.rows.empty()) FailWith(QStringLiteral("没有可导出的数据！"));
+  return ExportDatasetToExcel(PurchaseListTitle(list.weekdays), PurchaseBandRows(list.rows, list.total),
+                              PurchaseListFields());
+}

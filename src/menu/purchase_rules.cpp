@@ -1,0 +1,143 @@
+#include "menu/purchase_rules.h"
+
+#include <QMap>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "menu/menu_rules.h"
+
+EdibleShare EdibleShareOf(const FoodBuyingFacts& facts) {
+  if (!facts.found || !(facts.foodish > 0) || facts.foodish > 100) return {};
+  return {facts.foodish / 100.0, true};
+}
+
+double HeadCountScale(qint64 registered, std::optional<qint64> expected) {
+  if (!expected || registered <= 0 || *expected < 0) return 1;
+  return static_cast<double>(*expected) / static_cast<double>(registered);
+}
+
+namespace {
+double RoundTo(double v, double step) { return std::round(v / step + (v >= 0 ? 1e-9 : -1e-9)) * step; }
+QString FoodKey(const PurchaseSource& l) { return l.foodid.trimmed().isEmpty() ? l.foodname.trimmed() : l.foodid.trimmed(); }
+}  // namespace
+
+double RoundKg(double kg) { return RoundTo(kg, 0.01); }
+double RoundYuan(double yuan) { return RoundTo(yuan, 0.01); }
+
+std::vector<PurchaseRow> BuildPurchaseList(const std::vector<PurchaseSource>& lines, const FoodFacts& facts,
+                                           const QHash<QString, double>& scales) {
+  std::map<std::pair<int, QString>, PurchaseRow> byDayFood;
+  for (const PurchaseSource& l : lines) {
+    const int day = MenuWeekdays().indexOf(l.weekday.trimmed());
+    const QString key = FoodKey(l);
+    PurchaseRow& r = byDayFood[{day, key}];
+    if (r.weekday.isEmpty()) {
+      r.weekday = l.weekday.trimmed();
+      r.foodid = l.foodid.trimmed();
+      r.foodname = l.foodname.trimmed();
+      const FoodBuyingFacts f = facts.value(r.foodid);
+      const EdibleShare share = EdibleShareOf(f);
+      r.foodish = share.share * 100;
+      r.foodishKnown = share.known;
+      r.price = f.price;
+    }
+    r.edibleKg += l.grams * scales.value(l.ageGroup.trimmed(), 1.0) / 1000.0;
+  }
+  std::vector<PurchaseRow> out;
+  out.reserve(byDayFood.size());
+  for (auto& [key, r] : byDayFood) {
+    r.purchasedKg = RoundKg(r.edibleKg / (r.foodish / 100.0));
+    r.amount = r.price ? RoundYuan(r.purchasedKg * *r.price) : 0;
+    out.push_back(r);
+  }
+  return out;
+}
+
+double PurchaseTotal(const std::vector<PurchaseRow>& rows) {
+  double sum = 0;
+  for (const PurchaseRow& r : rows) sum += r.amount;
+  return RoundYuan(sum);
+}
+
+std::optional<double> CostPerChild(const std::vector<PurchaseSource>& dayLines, const FoodFacts& facts,
+                                   qint64 registered, int* missingPrices) {
+  if (registered <= 0 || dayLines.empty()) return std::nullopt;
+  double cost = 0;
+  for (const PurchaseSource& l : dayLines) {
+    const FoodBuyingFacts f = facts.value(l.foodid.trimmed());
+    if (!f.price) {
+      if (missingPrices) ++*missingPrices;
+      continue;
+    }
+    cost += l.grams / 1000.0 / EdibleShareOf(f).share * *f.price;
+  }
+  return cost / static_cast<double>(registered);
+}
+
+WeekCosts WeekCostsPerChild(const std::vector<PurchaseSource>& lines, const QString& ageGroup,
+                            const FoodFacts& facts, qint64 registered) {
+  WeekCosts w;
+  double sum = 0;
+  int days = 0;
+  for (const QString& day : MenuWeekdays()) {
+    std::vector<PurchaseSource> dayLines;
+    for (const PurchaseSource& l : lines)
+      if (l.weekday.trimmed() == day && l.ageGroup.trimmed() == ageGroup.trimmed()) dayLines.push_back(l);
+    const std::optional<double> c = CostPerChild(dayLines, facts, registered, &w.missingPrices);
+    w.perDay.push_back(c);
+    if (c) {
+      sum += *c;
+      ++days;
+    }
+  }
+  if (days > 0) w.average = sum / days;
+  return w;
+}
+
+QString CostSummaryText(const WeekCosts& costs, int weekdayIndex) {
+  const auto money = [](const std::optional<double>& v) {
+    return v ? QString::number(RoundYuan(*v), 'f', 2) + QStringLiteral(" 元") : QStringLiteral("—");
+  };
+  std::optional<double> day;
+  if (weekdayIndex >= 0 && weekdayIndex < static_cast<int>(costs.perDay.size())) day = costs.perDay[weekdayIndex];
+  QString text = QStringLiteral("本日每人伙食费 %1，本周平均 %2").arg(money(day), money(costs.average));
+  if (costs.missingPrices > 0) text += QStringLiteral("（%1 行配料未定价，未计入）").arg(costs.missingPrices);
+  return text;
+}
+
+QString PurchaseNote(const PurchaseRow& row) {
+  QStringList notes;
+  if (!row.foodishKnown) notes << QStringLiteral("无食部,按100%");
+  if (!row.price) notes << QStringLiteral("未定价");
+  return notes.join(QStringLiteral("；"));
+}
+
+Rows PurchaseBandRows(const std::vector<PurchaseRow>& rows, std::optional<double> total) {
+  auto header = std::make_shared<Row::Header>();
+  header->names = {"riqi", "foodid", "foodname", "foodish", "edible", "kg", "price", "amount", "note"};
+  for (int i = 0; i < header->names.size(); ++i) header->index.insert(header->names[i].toLower(), i);
+  Rows out;
+  out.reserve(rows.size());
+  for (const PurchaseRow& r : rows) {
+    out.emplace_back(header, QVector<QVariant>{r.weekday, r.foodid, r.foodname, r.foodish, RoundKg(r.edibleKg),
+                                                r.purchasedKg, r.price ? QVariant(*r.price) : QVariant(),
+                                                r.amount, PurchaseNote(r)});
+  }
+  if (total)
+    out.emplace_back(header, QVector<QVariant>{QStringLiteral("合计"), QVariant(), QVariant(), QVariant(), QVariant(),
+                                                QVariant(), QVariant(), *total, QVariant()});
+  return out;
+}
+
+QList<DatasetField> PurchaseListFields() {
+  return {{"riqi", QStringLiteral("采购日"), 8, {}},
+          {"foodid", QStringLiteral("食物编号"), 8, {}},
+          {"foodname", QStringLiteral("食物名称"), 16, {}},
+          {"foodish", QStringLiteral("食部(%)"), 8, QStringLiteral("0")},
+          {"edible", QStringLiteral("可食重量(公斤)"), 12, QStringLiteral("0.00")},
+          {"kg", QStringLiteral("采购重量(公斤)"), 12, QStringLiteral("0.00")},
+          {"price", QStringLiteral("单价(元/公斤)"), 12, QStringLiteral("0.00")},
+          {"amount", QStringLiteral("金额(元)"), 10, QStringLiteral("0.00")},
+          {"note", QStringLiteral("备注"), 14, {}}};
+}
