@@ -29,7 +29,7 @@ void SetAppHomeForTests(const QString& folder) { overrideHome() = folder; }
 
 bool RunsInstalled() {
   if (!overrideHome().isEmpty() || !envFolder("NUTRITION_HOME").isEmpty()) return false;
-  return QFileInfo(executableDir()).fileName() == QLatin1String("bin") &&
+  return QDir(executableDir()).dirName() == QLatin1String("bin") &&
          QFileInfo::exists(installedShareDir() + QStringLiteral("help"));
 }
 
