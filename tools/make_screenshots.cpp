@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "analysis/group_analysis_form.h"
+#include "analysis/group_report_preview.h"
 #include "analysis/individual_analysis_form.h"
 #include "app/application.h"
 #include "app/main_window.h"
@@ -17,6 +18,9 @@
 #include "children/student_info_form.h"
 #include "data/backup_dialog.h"
 #include "data/data_module.h"
+#include "data/paths.h"
+#include "data/user_action.h"
+#include "demo/demo_kindergarten.h"
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
@@ -50,10 +54,14 @@ bool Save(QWidget* w, const QString& file) {
   return ok;
 }
 
+// The window is shown first: showing starts some windows afresh, so the preparation
+// (a child chosen, a file opened) comes after it.
 template <class W>
 bool Shot(const QString& out, const QString& name, const std::function<void(W&)>& prepare = {}) {
   W window;
-  if (prepare) prepare(window);
+  window.show();
+  Settle(200);
+  if (prepare) runUserAction([&] { prepare(window); });
   return Save(&window, QDir(out).filePath(name + ".png"));
 }
 
@@ -99,7 +107,17 @@ int main(int argc, char* argv[]) {
     w.setWeekday(QStringLiteral("星期一"));
     w.setAgeGroup(QStringLiteral("4"));
   });
-  ok &= Shot<TselectForm>(out, "group_analysis");
+  // The demo's saved group analysis: its set-up page, then its results.
+  const QDir saved(DemoAnalysisFolder(DataHome()));
+  const QStringList groupFiles = saved.entryList({QStringLiteral("2*.txt")});
+  const QString groupFile = groupFiles.isEmpty() ? QString() : saved.filePath(groupFiles.first());
+  InstallGroupReportActions();
+  SetGroupFileDialogForTests([&](bool save, const QString&, const QString&) { return save ? QString() : groupFile; });
+  ok &= Shot<TselectForm>(out, "group_analysis", [](TselectForm& w) { OpenGroupAnalysis(w); });
+  ok &= Shot<TselectForm>(out, "group_analysis_result", [](TselectForm& w) {
+    OpenGroupAnalysis(w);
+    w.nextStep();
+  });
   ok &= Shot<TGerenForm>(out, "individual_analysis", [&](TGerenForm& w) { w.setNumber(child); });
   ok &= Shot<TDataBackupfrm>(out, "backup");
   ok &= Shot<TUserManageFrm>(out, "operators");

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "analysis/group_file_rules.h"
+#include "analysis/group_setup_rules.h"
 #include "analysis/individual_rules.h"
 #include "children/child_store.h"
 #include "data/database.h"
@@ -265,13 +266,19 @@ QStringList WriteDemoAnalyses(Database& db, const QString& folder, const QDate& 
   const MealShares shares = DefaultGroupMealShares();
   for (int m = 0; m < kMealCount; ++m) setup.mealPercent[m] = shares.ticked[m] ? shares.percent[m] : 0;
   setup.remainder = QString::number(MealRemainder(shares));
-  const auto counts = HeadCountsByAge(db, monday);
-  for (const auto& [age, sexes] : counts) {
+  // The head counts as the window fills the grid: each day and meal typed, the totals
+  // and equivalents worked out by the window's own rule.
+  HeadCountCells cells;
+  WriteGridLabels(cells, monday);
+  for (const auto& [age, sexes] : HeadCountsByAge(db, monday)) {
     const int persons = sexes.first + sexes.second;
     for (int d = 0; d < kPeriodDays; ++d)
       for (int m = 0; m < kMealCount; ++m)
-        if (shares.ticked[m]) setup.grid[kFirstMealColumn + m][6 * age + d] = QString::number(persons);
+        if (shares.ticked[m]) cells[6 * age + d][kFirstMealColumn + m] = QString::number(persons);
   }
+  RecomputeGrid(cells, shares, true, true);
+  for (int r = 0; r < kGridRows; ++r)
+    for (int c = kGroupFirstSavedColumn; c < kGridColumns; ++c) setup.grid[c][r] = cells[r][c];
   QStringList written;
   const QString groupPath = QDir(folder).filePath(ProposedGroupFileName(monday));
   WriteFile(groupPath, GroupFileBytes(setup, foods));
