@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "analysis/group_analysis_form.h"
 #include "analysis/group_file_rules.h"
+#include "analysis/group_report_preview.h"
 #include "analysis/individual_rules.h"
 #include "children/child_rules.h"
 #include "growth/growth_rules.h"
@@ -13,6 +15,8 @@
 #include "data/settings.h"
 #include "demo/demo_kindergarten.h"
 #include "menu/menu_rules.h"
+#include "data/user_action.h"
+#include "support/recording_sink.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -127,6 +131,36 @@ TEST_F(DemoKindergarten, AFolderWithADatabaseIsNeverOverwritten) {
   const QByteArray before = ReadAll(databasePath());
   EXPECT_THROW(CreateDemoFolder(dir_->path(), DatabasePassword(), TempHome::FullSeedDir(), kToday), DbError);
   EXPECT_EQ(ReadAll(databasePath()), before);
+}
+
+// The saved group analysis opens in the window as one the window saved: its head
+// counts give the whole kindergarten's equivalent (120 children, five days, 90% of the
+// day's meals) and its foods an evaluation.
+TEST(DemoAnalysis, TheSavedGroupAnalysisOpensInTheWindow) {
+  TempHome home(TempHome::FullSeedDir());
+  QTemporaryDir user;
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", user.path().toLocal8Bit());  // the window makes its saved-analysis folder
+  RecordingSink sink;
+  FillDemoKindergarten(home.db(), kToday);
+  const QStringList files = WriteDemoAnalyses(home.db(), user.filePath("saved"), kToday);
+  ASSERT_FALSE(files.isEmpty());
+  InstallGroupReportActions();
+  SetGroupFileDialogForTests([&](bool save, const QString&, const QString&) { return save ? QString() : files[0]; });
+  {
+    TselectForm form;
+    form.show();
+    runUserAction([&] {
+      OpenGroupAnalysis(form);
+      form.nextStep();
+    });
+    EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+    EXPECT_TRUE(form.onIntakePage());
+    EXPECT_NEAR(double(form.W()), 540.0, 0.001);
+    EXPECT_GT(form.intakeRows().size(), 10u);
+  }
+  SetGroupFileDialogForTests({});
+  qputenv("HOME", oldHome);
 }
 
 // The command as a user runs it from the build tree (the seed files beside the program).
