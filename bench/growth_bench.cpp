@@ -1,10 +1,9 @@
 // Re-rating every examination and opening the examination window, over the delivered
-// reference tables with 10,000 children and 100,000 examinations.
+// reference tables with the demo kindergarten at 10,000 children (some 100,000 examinations).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
@@ -17,6 +16,7 @@
 #include "data/settings.h"
 #include "growth/examination_form.h"
 #include "growth/growth_store.h"
+#include "demo/demo_kindergarten.h"
 #include "widgets/data_grid.h"
 
 namespace {
@@ -39,32 +39,14 @@ struct Fixture {
     dm.closeConnection();
   }
 
-  // Children born 2017-2021 in the 44 classes, each examined every half year.
+  // The demo kindergarten at a larger size: children in the classes, each examined
+  // every three months and rated, menus and head counts.
   void fill(int children, int examsEach) {
-    QRandomGenerator rng(7);
-    Database& db = dm.db();
-    Transaction tx(db);
-    const QStringList classes = ClassCategories();
-    for (int c = 0; c < children; ++c) {
-      const QString number = QStringLiteral("%1").arg(c + 1, 5, 10, QLatin1Char('0'));
-      const QDate birth = QDate(2017, 1, 1).addDays(rng.bounded(5 * 365));
-      const bool boy = rng.bounded(2) == 0;
-      db.exec("INSERT INTO StudentInfo (编号, 幼儿姓名, 班级类别, 性别, 出生年月, 状态) VALUES (?,?,?,?,?,1)",
-              {number, QStringLiteral("幼儿%1").arg(c), classes[c % classes.size()], boy ? "男" : "女",
-               birth.toString(Qt::ISODate)});
-      for (int e = 0; e < examsEach; ++e) {
-        const QDate when = birth.addMonths(12 + 6 * e);
-        const double months = 12 + 6 * e;
-        db.exec("INSERT INTO TGFY (编号, TJRQ, SG, TZ, XSS) VALUES (?,?,?,?,?)",
-                {number, when.toString(Qt::ISODate), std::round((75 + 0.55 * months + rng.bounded(8.0)) * 10) / 10,
-                 std::round((9 + 0.17 * months + rng.bounded(3.0)) * 100) / 100, 100 + int(rng.bounded(60))});
-      }
-    }
-    tx.commit();
+    FillDemoKindergarten(dm.db(), QDate(2024, 11, 20), DemoSize{children, examsEach});
   }
 };
 
-// 10,000 children (100,000 examinations) or 1,000 (10,000 examinations).
+// 10,000 children (some 100,000 examinations) or 1,000 (some 10,000).
 Fixture& fixture(int children) {
   static std::map<int, std::unique_ptr<Fixture>> made;
   auto& f = made[children];

@@ -2,6 +2,7 @@
 
 #include "analysis/group_report_cli.h"
 #include "app/backup_command.h"
+#include "demo/demo_command.h"
 #include "growth/rerate_cli.h"
 #include "growth/statistics_cli.h"
 #include "menu/menu_report_cli.h"
@@ -17,6 +18,7 @@ const QList<CommandEntry>& Commands() {
       {&kStatisticsCommand, RunStatisticsCommand},
       {&kBackupCommand, RunBackupCommand},
       {&kRestoreCommand, RunRestoreCommand},
+      {&kCreateDemoCommand, RunCreateDemoCommand},
   };
   return commands;
 }

@@ -11,6 +11,7 @@
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/paths.h"
+#include "data/seed.h"
 #include "operators/login_form.h"
 #include "widgets/message_box_sink.h"
 
@@ -53,6 +54,12 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsSet("NUTRITION_TRACE_WINDOWS")) app.installEventFilter(&trace);
 
   if (!RunStartupModules()) return 1;
+  try {
+    CreateUserDatabaseIfMissing();
+  } catch (const std::exception& e) {
+    ShowErrorBox(QStringLiteral("无法在%1建立数据库：%2").arg(DataDir(), ExceptionText(e)));
+    return 1;
+  }
 
   // A second copy asks the first to come forward and ends before the database is touched.
   SingleInstance instance(DataDir());

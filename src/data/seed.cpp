@@ -6,7 +6,9 @@
 #include <QTextStream>
 
 #include "data/database.h"
+#include "data/paths.h"
 #include "data/schema.h"
+#include "data/settings.h"
 #include "operators/password_rules.h"
 
 QStringList SplitCsvLine(const QString& line) {
@@ -131,4 +133,10 @@ void BuildSeedDatabase(const QString& path, const QString& password, const QStri
     QFile::remove(tmp);
     throw DbError(1, QStringLiteral("无法写入数据库文件 %1").arg(path));
   }
+}
+
+bool CreateUserDatabaseIfMissing() {
+  if (!RunsInstalled() || QFileInfo::exists(DatabasePath())) return false;
+  BuildSeedDatabase(DatabasePath(), DatabasePassword(), SeedDir());
+  return true;
 }

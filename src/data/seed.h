@@ -16,3 +16,8 @@ QStringList SplitCsvLine(const QString& line);
 
 // Builds a complete new database file at path; refuses to overwrite an existing one.
 void BuildSeedDatabase(const QString& path, const QString& password, const QString& seedDir);
+
+// An installed program makes the user's database from its seed files on first start
+// (RunsInstalled, paths.h); an existing database is never touched. Returns true when
+// one was made. Throws DbError when it cannot be made.
+bool CreateUserDatabaseIfMissing();

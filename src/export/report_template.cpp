@@ -49,7 +49,7 @@ bool ReportTemplate::load(const QString& baseNameOrPath) {
       base.chop(4);
     else if (base.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
       base.chop(5);
-    path = TemplateDir() + base + QStringLiteral(".html");
+    path = TemplateFile(base + QStringLiteral(".html"));
   }
   QFile file(path);
   if (!file.exists() || !file.open(QIODevice::ReadOnly)) {

@@ -297,8 +297,8 @@ QString WriteWordFromTemplate(const QList<QPair<QString, QString>>& replacements
                               const QList<QStringList>& gridColumns) {
   // Each failure names what went wrong: the user can then mend it (there is no word
   // processor to install, unlike the message of old).
-  const QString source = TemplateDir() + QStringLiteral("word.docx");
-  const QString out = TemplateDir() + QStringLiteral("1.docx");
+  const QString source = TemplateFile(QStringLiteral("word.docx"));
+  const QString out = UserTemplateDir() + QStringLiteral("1.docx");
   WordDocument doc;
   QString error;
   if (!QFile::exists(source))
@@ -313,6 +313,7 @@ QString WriteWordFromTemplate(const QList<QPair<QString, QString>>& replacements
                      .arg(QDir::toNativeSeparators(source))
                      .arg(gridColumns[c].size())
                      .arg(gridColumns.size()));
+  QDir().mkpath(UserTemplateDir());  // an installed program writes into the user's data folder
   if (!doc.saveAs(out, &error))
     FailWith(QStringLiteral("无法写入文件“%1”，请检查文件是否被其他程序打开、文件夹是否可以写入")
                  .arg(QDir::toNativeSeparators(out)));

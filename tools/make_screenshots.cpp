@@ -1,0 +1,127 @@
+// Takes a picture of every window over the data folder in use (the demo kindergarten:
+// NUTRITION_DATA=DIR) and writes them as PNG files into OUT_DIR.
+// Usage: make_screenshots OUT_DIR   (run by tools/make_screenshots.sh under Xvfb)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "analysis/group_analysis_form.h"
+#include "analysis/group_report_preview.h"
+#include "analysis/individual_analysis_form.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "children/leave_form.h"
+#include "children/student_info_form.h"
+#include "data/backup_dialog.h"
+#include "data/data_module.h"
+#include "data/paths.h"
+#include "data/user_action.h"
+#include "demo/demo_kindergarten.h"
+#include "food/food_maintenance_form.h"
+#include "food/food_picker_form.h"
+#include "food/nutrient_query_form.h"
+#include "food/recipe_template_form.h"
+#include "food/recommended_recipe_form.h"
+#include "growth/examination_form.h"
+#include "growth/growth_chart_form.h"
+#include "growth/growth_store.h"
+#include "growth/rating_distribution_form.h"
+#include "menu/menu_form.h"
+#include "operators/login_form.h"
+#include "operators/operator_maintenance_form.h"
+#include "operators/operator_store.h"
+#include "operators/password_change_form.h"
+
+namespace {
+
+void Settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Save(QWidget* w, const QString& file) {
+  w->show();
+  w->raise();
+  Settle(400);
+  const bool ok = w->grab().save(file, "PNG");
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.toUtf8().constData());
+  w->hide();
+  return ok;
+}
+
+// The window is shown first: showing starts some windows afresh, so the preparation
+// (a child chosen, a file opened) comes after it.
+template <class W>
+bool Shot(const QString& out, const QString& name, const std::function<void(W&)>& prepare = {}) {
+  W window;
+  window.show();
+  Settle(200);
+  if (prepare) runUserAction([&] { prepare(window); });
+  return Save(&window, QDir(out).filePath(name + ".png"));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  SetUpApplication(app);
+  if (app.arguments().size() != 2) {
+    std::fprintf(stderr, "usage: make_screenshots OUT_DIR\n");
+    return 2;
+  }
+  const QString out = app.arguments().at(1);
+  QDir().mkpath(out);
+  TfrmDM dm;
+  frmDM = &dm;
+  dm.DataModuleCreate();
+  if (!dm.connected()) return 1;
+  CurrentOperator = {"001", "", "管理员", 1, 1};
+  const QString child = dm.db().query("SELECT 编号 FROM StudentInfo ORDER BY 编号 LIMIT 1").front().text("编号");
+  const qint64 exam = dm.db().query("SELECT max(id) AS id FROM TGFY WHERE 编号 = ?", {child}).front().value("id").toLongLong();
+
+  bool ok = true;
+  ok &= Shot<TUserlogyfForm1>(out, "login");
+  {
+    TMainxifrm main;
+    main.setCompactOnClose(false);
+    main.resize(1000, 680);
+    ok &= Save(&main, QDir(out).filePath("main.png"));
+  }
+  ok &= Shot<TStudentInfoFrm>(out, "children");
+  ok &= Shot<TLeaveFrm>(out, "promotion");
+  ok &= Shot<TXTJFrm>(out, "examination");
+  ok &= Shot<TfypjForm>(out, "growth_chart", [&](TfypjForm& w) { w.load(0, child, exam); });
+  ok &= Shot<TZpjForm>(out, "rating_distribution",
+                       [&](TZpjForm& w) { w.showTally(1, TallyRatings(dm.db(), ExaminationSearch{}, false)); });
+  ok &= Shot<TmainenanceFrm>(out, "foods");
+  ok &= Shot<TchaxunFrm>(out, "nutrient_query");
+  ok &= Shot<TTemplateFrm>(out, "recipe_templates");
+  ok &= Shot<TReMenuFrm>(out, "recommended_recipes");
+  ok &= Shot<TbangzhuFrm>(out, "food_picker");
+  ok &= Shot<Tcaipuform>(out, "menu", [](Tcaipuform& w) {
+    w.setWeekday(QStringLiteral("星期一"));
+    w.setAgeGroup(QStringLiteral("4"));
+  });
+  // The demo's saved group analysis: its set-up page, then its results.
+  const QDir saved(DemoAnalysisFolder(DataHome()));
+  const QStringList groupFiles = saved.entryList({QStringLiteral("2*.txt")});
+  const QString groupFile = groupFiles.isEmpty() ? QString() : saved.filePath(groupFiles.first());
+  InstallGroupReportActions();
+  SetGroupFileDialogForTests([&](bool save, const QString&, const QString&) { return save ? QString() : groupFile; });
+  ok &= Shot<TselectForm>(out, "group_analysis", [](TselectForm& w) { OpenGroupAnalysis(w); });
+  ok &= Shot<TselectForm>(out, "group_analysis_result", [](TselectForm& w) {
+    OpenGroupAnalysis(w);
+    w.nextStep();
+  });
+  ok &= Shot<TGerenForm>(out, "individual_analysis", [&](TGerenForm& w) { w.setNumber(child); });
+  ok &= Shot<TDataBackupfrm>(out, "backup");
+  ok &= Shot<TUserManageFrm>(out, "operators");
+  ok &= Shot<TChgPwdFrm>(out, "password");
+  frmDM = nullptr;
+  return ok ? 0 : 1;
+}
