@@ -10,7 +10,7 @@
 DietNormDialog::DietNormDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("dietNormDialog"));
   setWindowTitle(QStringLiteral("膳食评价"));
-  resize(560, 560);
+  resize(600, 640);
   auto* layout = new QVBoxLayout(this);
   auto* title = new QLabel(DietNormTitle(), this);
   title->setAlignment(Qt::AlignCenter);
@@ -31,8 +31,8 @@ DietNormDialog::DietNormDialog(QWidget* parent) : QDialog(parent) {
 
 void DietNormDialog::setRows(const std::vector<DietNormRow>& rows, bool mealsKnown) {
   panel_->setRows(rows);
-  QString note = QStringLiteral("各项限值取自数据表 DietNorm，可按本地区标准修改。");
-  if (!mealsKnown) note += QStringLiteral("本分析不分餐次，三餐供能比不作评价（—）。");
+  QString note = QStringLiteral("限值取自膳食评价标准表，可按本地区标准修改。");
+  if (!mealsKnown) note += QStringLiteral("\n本分析不分餐次，三餐供能比不作评价（—）。");
   noteLabel_->setText(note);
 }
 
