@@ -59,10 +59,12 @@ void CheckReportList(bool listOpen, size_t rowCount) {
   if (rowCount == 0) FailWith(QStringLiteral("请先增加食谱！"));
 }
 
-void FillGroupReport(ReportTemplate& report, const GroupReportInput& input, Rows band) {
+void FillGroupReport(ReportTemplate& report, const GroupReportInput& input, Rows band,
+                     const std::vector<DietNormRow>& dietNorms) {
   const std::vector<ReportObjectText> objects = GroupReportObjects(input);
   LoadReportOrFail(report, QStringLiteral("食谱11"), objects.front().name, objects.front().text);
   for (size_t i = 1; i < objects.size(); ++i) report.setText(objects[i].name, objects[i].text);
+  for (const ReportObjectText& o : DietNormReportObjects(dietNorms)) report.setText(o.name, o.text);
   report.setRows(std::move(band));
 }
 

@@ -2,6 +2,7 @@
 #include <QString>
 #include <vector>
 
+#include "analysis/diet_norm_rules.h"
 #include "analysis/intake_analysis.h"
 #include "analysis/group_file_rules.h"
 #include "analysis/group_report_rules.h"
@@ -23,8 +24,9 @@ void CheckReportList(bool listOpen, size_t rowCount);
 
 // "食谱11": loads the template, sets STime ("未加载打印模板" through FailWith when the
 // file or STime is missing), then every other object in order, and the band.
-// Objects the template lacks are skipped.
-void FillGroupReport(ReportTemplate& report, const GroupReportInput& input, Rows band);
+// Objects the template lacks are skipped. The diet norm rows fill the section DN1a … .
+void FillGroupReport(ReportTemplate& report, const GroupReportInput& input, Rows band,
+                     const std::vector<DietNormRow>& dietNorms = {});
 // "统计": memo2 with the heading ("未加载打印模板" without it), Memo6 with the operator.
 void FillStatisticsReport(ReportTemplate& report, const QString& heading, const QString& operatorName, Rows band);
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "analysis/diet_norm_store.h"
 #include "analysis/group_report.h"
 #include "analysis/individual_report.h"
 #include "data/clock.h"
@@ -57,8 +58,10 @@ int Run(const CommandArgs& args) {
 
   CheckReportList(true, analysis.rows().size());
   ReportTemplate report;
+  const std::vector<DietNormRow> norms =
+      FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), analysis); });
   FillGroupReport(report, GroupReportInputOf(analysis, setup, op.OperatorName),
-                  GroupReportBand(analysis.rows(), analysis.divisor()));
+                  GroupReportBand(analysis.rows(), analysis.divisor()), norms);
   QString error;
   if (!report.writePdf(pdf, &error))
     FailWith(QStringLiteral("无法写入PDF文件“%1”，请检查文件夹是否存在并且可以写入").arg(pdf));

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "analysis/group_analysis_form.h"
+#include "analysis/diet_norm_store.h"
 #include "analysis/group_report.h"
 #include "data/clock.h"
 #include "data/data_module.h"
@@ -58,8 +59,10 @@ void ShowGroupAnalysisReport(TselectForm& form) {
   CheckReportList(form.onIntakePage(), form.intakeRows().size());
   auto report = std::make_shared<ReportTemplate>();
   const IntakeAnalysis& analysis = form.analysis();
+  const std::vector<DietNormRow> norms =
+      FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), analysis); });
   FillGroupReport(*report, GroupReportInputOf(analysis, form.currentSetup(), CurrentOperator.OperatorName),
-                  GroupReportBand(analysis.rows(), analysis.divisor()));
+                  GroupReportBand(analysis.rows(), analysis.divisor()), norms);
   PreviewOptions options;
   options.caption = QStringLiteral("分析报告打印");
   ShowPrintPreview(report, options, &form);

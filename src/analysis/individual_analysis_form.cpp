@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/diet_norm_store.h"
 #include "analysis/group_report.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/individual_report.h"
@@ -199,7 +200,9 @@ void TgerenfenForm::onDaysChanged(int days) {
 void TgerenfenForm::onPrintClicked() {
   CheckReportList(true, analysis().rows().size());
   auto report = std::make_shared<ReportTemplate>();
-  FillIndividualReport(*report, child_, analysis());
+  const std::vector<DietNormRow> norms =
+      FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), analysis()); });
+  FillIndividualReport(*report, child_, analysis(), norms);
   PreviewOptions options;
   options.caption = QStringLiteral("个体分析报告");
   ShowPrintPreview(report, options, this);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "analysis/diet_norm_store.h"
 #include "analysis/group_report.h"
 #include "analysis/individual_store.h"
 #include "analysis/intake_store.h"
@@ -42,12 +43,14 @@ IntakeAnalysis IndividualIntakeAnalysis(Database& db, const ChildData& child, in
   return analysis;
 }
 
-void FillIndividualReport(ReportTemplate& report, const ChildData& child, const IntakeAnalysis& analysis) {
+void FillIndividualReport(ReportTemplate& report, const ChildData& child, const IntakeAnalysis& analysis,
+                          const std::vector<DietNormRow>& dietNorms) {
   GroupReportInput input = GroupReportInputOf(analysis, GroupSetup{}, QString());
   input.tallies = analysis.reportTallies(LegumeSource::AlsoWithAnimal);
   const std::vector<ReportObjectText> objects = IndividualReportObjects(child, input);
   LoadReportOrFail(report, QStringLiteral("食谱121"), objects.front().name, objects.front().text);
   for (size_t i = 1; i < objects.size(); ++i) report.setText(objects[i].name, objects[i].text);
+  for (const ReportObjectText& o : DietNormReportObjects(dietNorms)) report.setText(o.name, o.text);
   report.setRows(GroupReportBand(analysis.rows(), analysis.divisor()));
 }
 
@@ -77,7 +80,9 @@ void WriteSingleReportPdf(Database& db, const QString& file, const QString& pdf)
   });
   CheckReportList(true, analysis.rows().size());
   ReportTemplate report;
-  FillIndividualReport(report, content.child, analysis);
+  const std::vector<DietNormRow> norms =
+      FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(db, analysis); });
+  FillIndividualReport(report, content.child, analysis, norms);
   if (!report.writePdf(pdf))
     FailWith(QStringLiteral("无法写入PDF文件“%1”，请检查文件夹是否存在并且可以写入").arg(pdf));
 }

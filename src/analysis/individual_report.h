@@ -2,6 +2,7 @@
 #include <QString>
 #include <vector>
 
+#include "analysis/diet_norm_rules.h"
 #include "analysis/individual_rules.h"
 #include "analysis/intake_analysis.h"
 #include "data/database.h"
@@ -22,7 +23,8 @@ IntakeAnalysis IndividualIntakeAnalysis(Database& db, const ChildData& child, in
 
 // "食谱121": w3 first ("未加载打印模板" through FailWith when the template or w3 is
 // missing), then every other object, and the food list as the band.
-void FillIndividualReport(ReportTemplate& report, const ChildData& child, const IntakeAnalysis& analysis);
+void FillIndividualReport(ReportTemplate& report, const ChildData& child, const IntakeAnalysis& analysis,
+                          const std::vector<DietNormRow>& dietNorms = {});
 
 // Writes the saved file whole: FailWith naming the file when it cannot be written.
 void WriteSingleFile(const QString& path, const ChildData& child, int days, const std::vector<IntakeRow>& rows);

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/diet_norm_dialog.h"
+#include "analysis/diet_norm_store.h"
 #include "analysis/energy_source_form.h"
 #include "analysis/intake_entry_rules.h"
 #include "analysis/intake_store.h"
@@ -79,10 +81,17 @@ IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : Q
   header->setObjectName(QStringLiteral("header"));
   headerLayout_ = new QGridLayout(header);
   headerLayout_->setContentsMargins(0, 0, 0, 0);
-  pieChartButton_ = new QPushButton(QStringLiteral("饼图"), this);
+  headerButtons_ = new QWidget(header);
+  auto* headerButtonsLayout = new QHBoxLayout(headerButtons_);
+  headerButtonsLayout->setContentsMargins(0, 0, 0, 0);
+  pieChartButton_ = new QPushButton(QStringLiteral("饼图"), headerButtons_);
   pieChartButton_->setObjectName(QStringLiteral("pieChartButton"));
-  headerLayout_->addWidget(pieChartButton_, 0, 0);
   pieChartButton_->setVisible(options_.showPieChart);
+  dietNormButton_ = new QPushButton(QStringLiteral("膳食评价"), headerButtons_);
+  dietNormButton_->setObjectName(QStringLiteral("dietNormButton"));
+  headerButtonsLayout->addWidget(pieChartButton_);
+  headerButtonsLayout->addWidget(dietNormButton_);
+  headerLayout_->addWidget(headerButtons_, 0, 0);
   left->addWidget(header);
   left->addSpacing(4);  // the header's hint never touches the tool buttons
 
@@ -189,6 +198,7 @@ IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : Q
   connectAction(cancelEditButton_, &QToolButton::clicked, this, &IntakePanel::onCancelEditClicked);
   connectAction(deleteButton_, &QToolButton::clicked, this, &IntakePanel::onDeleteClicked);
   connectAction(pieChartButton_, &QPushButton::clicked, this, &IntakePanel::onPieChartClicked);
+  connectAction(dietNormButton_, &QPushButton::clicked, this, &IntakePanel::onDietNormClicked);
   connectAction(foodList_, &DataGrid::rowDoubleClicked, this, [this](int row) {
     foodList_->setCurrentRow(row);
     onRowDoubleClicked();
@@ -198,9 +208,9 @@ IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : Q
 }
 
 void IntakePanel::setHeader(const QList<QWidget*>& row, QWidget* below) {
-  headerLayout_->removeWidget(pieChartButton_);
+  headerLayout_->removeWidget(headerButtons_);
   for (int i = 0; i < row.size(); ++i) headerLayout_->addWidget(row[i], 0, i);
-  headerLayout_->addWidget(pieChartButton_, 0, static_cast<int>(row.size()));
+  headerLayout_->addWidget(headerButtons_, 0, static_cast<int>(row.size()));
   if (below) headerLayout_->addWidget(below, 1, 0, 1, static_cast<int>(row.size()) + 1);
 }
 
@@ -383,6 +393,18 @@ void IntakePanel::onPieChartClicked() {
   if (foodList_->rowCount() == 0) FailWith(QStringLiteral("您未加入食物!"));
   BusyNotice busy(analysingNotice_);
   RunAnalysisDialog(SharedForm<Tfenbuform>(this));
+}
+
+void IntakePanel::setMealEnergyShares(const std::optional<MealGroupShares>& shares) { mealShares_ = shares; }
+
+void IntakePanel::onDietNormClicked() {
+  if (analysis_.empty()) FailWith(QStringLiteral("您未加入食物!"));
+  std::vector<DietNormRow> rows;
+  FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { rows = DietNormsOf(Db(), analysis_, mealShares_); });
+  auto* dialog = new DietNormDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setRows(rows, mealShares_.has_value());
+  RunAnalysisDialog(dialog);
 }
 
 void IntakePanel::onBarClicked(int n) {

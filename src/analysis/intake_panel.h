@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <vector>
 
+#include <optional>
+
+#include "analysis/diet_norm_rules.h"
 #include "analysis/intake_analysis.h"
 
 class DataGrid;
@@ -57,6 +60,9 @@ class IntakePanel : public QWidget {
   void setStandard(const NutrientStandard& standard);
   void setDivisor(long double divisor);
   const IntakeAnalysis& analysis() const { return analysis_; }
+  // Energy shares of the meals where the window knows them (the weekly menu); without
+  // them the meal rows of the diet norm check are not assessed.
+  void setMealEnergyShares(const std::optional<MealGroupShares>& shares);
 
   // Rereads the working list into the grid and evaluates it: "插入数据库出错" when the
   // list cannot be read, "打开食物库出错" when a food cannot (FailWith).
@@ -85,6 +91,7 @@ class IntakePanel : public QWidget {
   void onCancelEditClicked();    // "取消"
   void onDeleteClicked();        // "删除"
   void onPieChartClicked();      // "饼图"
+  void onDietNormClicked();      // "膳食评价": the diet norm check of the list
   void onBarClicked(int nutrient);
 
  Q_SIGNALS:
@@ -108,7 +115,10 @@ class IntakePanel : public QWidget {
 
   QGridLayout* headerLayout_ = nullptr;
   QHBoxLayout* toolLayout_ = nullptr;
+  std::optional<MealGroupShares> mealShares_;
+  QWidget* headerButtons_ = nullptr;  // "饼图" and "膳食评价", after the window's own header row
   QPushButton* pieChartButton_ = nullptr;
+  QPushButton* dietNormButton_ = nullptr;
   QToolButton* addButton_ = nullptr;
   QToolButton* modifyButton_ = nullptr;
   QToolButton* cancelEditButton_ = nullptr;

@@ -72,6 +72,8 @@ const TableDef kTables[] = {
     {"fooddbz", "dbz REAL, zf REAL, tsh REAL"},
     {"foodyou", "you REAL, fei REAL"},
     {"cood", "b VARCHAR(50)"},
+    // Limits of the diet norm check in percent (sx empty: no upper limit); a region sets its own.
+    {"DietNorm", "xh INTEGER, xm VARCHAR(30), mc VARCHAR(60), xx REAL, sx REAL"},
 };
 
 }  // namespace

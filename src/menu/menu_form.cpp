@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "analysis/diet_norm_store.h"
 #include "analysis/intake_panel.h"
 #include "analysis/number_text.h"
 #include "data/data_module.h"
@@ -384,6 +385,9 @@ void Tcaipuform::evaluate() {
                           MenuIntakeRows(lists, shares_->shares()));
   intakePanel_->setStandard(analysis_.standard());
   intakePanel_->setDivisor(analysis_.divisor());
+  mealEnergyShares_ =
+      MealEnergyShares(analysis_.rows(), analysis_.compositions(), MenuIntakeMeals(lists, shares_->shares()));
+  intakePanel_->setMealEnergyShares(mealEnergyShares_);
   intakePanel_->showRows(analysis_.rows(), analysis_.compositions());
   rebuildListing();
 }
@@ -396,7 +400,9 @@ void Tcaipuform::onAnalyseClicked() {
 void Tcaipuform::onReportClicked() {
   evaluate();
   auto report = std::make_shared<ReportTemplate>();
-  FillMenuReport(*report, analysis_.evaluation(), listing_);
+  const std::vector<DietNormRow> norms = FailOnDbError(
+      QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), analysis_, mealEnergyShares_); });
+  FillMenuReport(*report, analysis_.evaluation(), listing_, norms);
   PreviewOptions options;
   options.caption = QStringLiteral("分析参考报告");
   ShowPrintPreview(report, options, this);

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDialog>
 #include <array>
+#include <optional>
 
+#include "analysis/diet_norm_rules.h"
 #include "analysis/intake_analysis.h"
 #include "data/database.h"
 #include "menu/menu_rules.h"
@@ -117,6 +119,7 @@ class Tcaipuform : public QDialog {
   long double boyEquivalent_ = 0;
   long double girlEquivalent_ = 0;
   IntakeAnalysis analysis_;
+  std::optional<MealGroupShares> mealEnergyShares_;  // of the last evaluation
   Rows listing_;
   bool preparing_ = false;
 };

@@ -6,7 +6,8 @@
 #include "export/excel_object.h"
 #include "menu/menu_rules.h"
 
-void FillMenuReport(ReportTemplate& report, const IntakeEvaluation& evaluation, Rows listing) {
+void FillMenuReport(ReportTemplate& report, const IntakeEvaluation& evaluation, Rows listing,
+                    const std::vector<DietNormRow>& dietNorms) {
   LoadReportOrFail(report, QStringLiteral("食谱1"), QStringLiteral("Memo15"), QStringLiteral("营养素评价"));
   for (int n = 0; n < kNutrientCount; ++n) {
     const QString letter = QString::fromLatin1(NutrientSet()[n].reportLetter);
@@ -18,6 +19,7 @@ void FillMenuReport(ReportTemplate& report, const IntakeEvaluation& evaluation, 
     const QString advice = AdviceFor(n, evaluation.shownRatio[n]);
     if (!advice.isEmpty()) report.setText(letter + QLatin1Char('4'), advice);
   }
+  for (const ReportObjectText& o : DietNormReportObjects(dietNorms)) report.setText(o.name, o.text);
   report.setRows(std::move(listing));
 }
 

@@ -1,5 +1,6 @@
 #include "menu/menu_report_cli.h"
 
+#include "analysis/diet_norm_store.h"
 #include "data/command_line.h"
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -35,7 +36,11 @@ int Run(const CommandArgs& args) {
     return ReadMenuListing(Db(), weekday, ageGroup, MealsInListing(day->lists, day->shares));
   });
   ReportTemplate report;
-  FillMenuReport(report, day->analysis.evaluation(), std::move(listing));
+  const std::optional<MealGroupShares> meals = MealEnergyShares(
+      day->analysis.rows(), day->analysis.compositions(), MenuIntakeMeals(day->lists, day->shares));
+  const std::vector<DietNormRow> norms =
+      FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), day->analysis, meals); });
+  FillMenuReport(report, day->analysis.evaluation(), std::move(listing), norms);
   if (!report.writePdf(pdf))
     FailWith(QStringLiteral("无法写入PDF文件“%1”，请检查文件夹是否存在并且可以写入").arg(pdf));
   return kCommandOk;

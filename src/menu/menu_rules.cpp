@@ -83,6 +83,14 @@ std::array<bool, kMealCount> MealsInListing(const MealLists& lists, const MealSh
   return in;
 }
 
+std::vector<int> MenuIntakeMeals(const MealLists& lists, const MealShares& shares) {
+  const std::array<bool, kMealCount> in = MealsInListing(lists, shares);
+  std::vector<int> meals;
+  for (int m = 0; m < kMealCount; ++m)
+    if (in[m]) meals.insert(meals.end(), lists[m].size(), m);
+  return meals;
+}
+
 std::vector<IntakeRow> MenuIntakeRows(const MealLists& lists, const MealShares& shares) {
   const std::array<bool, kMealCount> in = MealsInListing(lists, shares);
   std::vector<IntakeRow> rows;

@@ -67,6 +67,8 @@ std::optional<MenuStandard> MenuStandardForAll(const std::vector<AgeHeadCount>& 
 // The lines of the ticked, non-empty meals in meal order, as rows of an intake list
 // (grams as the amount), so the shared evaluation sums them in that order.
 std::vector<IntakeRow> MenuIntakeRows(const MealLists& lists, const MealShares& shares);
+// The meal of each of those rows, in the same order.
+std::vector<int> MenuIntakeMeals(const MealLists& lists, const MealShares& shares);
 // Which meals join the listing: ticked and with a non-empty list.
 std::array<bool, kMealCount> MealsInListing(const MealLists& lists, const MealShares& shares);
 

@@ -64,8 +64,8 @@ TEST(GroupReportFill, RealAnalysisPrintsToPdf) {
   // Under the title: the week and the ages the analysis covers.
   EXPECT_TRUE(text.contains(QStringLiteral("分析时间:2024-03-04至2024-03-08"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("年龄:2岁至6岁")));
-  // A filed form, not half-empty pages: three foods fit on two pages.
-  EXPECT_LE(text.count('\f'), 2) << text.toStdString();
+  // A filed form, not half-empty pages: three foods and the diet norm section fit on three pages.
+  EXPECT_LE(text.count('\f'), 3) << text.toStdString();
   EXPECT_FALSE(text.contains("nan")) << text.toStdString();
 }
 

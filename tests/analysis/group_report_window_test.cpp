@@ -6,10 +6,13 @@
 #include <QToolButton>
 #include <QPushButton>
 
+#include "analysis/diet_norm_dialog.h"
+#include "analysis/diet_norm_panel.h"
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/intake_store.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "data/clock.h"
 #include "data/desktop.h"
 #include "data/paths.h"
@@ -92,11 +95,33 @@ TEST_F(GroupReportWindowTest, ReportButtonsPreviewTheFilledReports) {
   EXPECT_EQ(report->text("Memo41"), QStringLiteral("填报人:管理员"));
   EXPECT_EQ(report->text("MA3"), form->evaluation().ratioText(0));
   EXPECT_EQ(report->rows().size(), 2u);
+  // The diet norm section: the analysis's own energy ratio; no meals known in a group analysis.
+  EXPECT_EQ(report->text("DN1a"), QStringLiteral("能量（占推荐摄入量%）"));
+  EXPECT_EQ(report->text("DN1b"), QString::number(static_cast<double>(form->evaluation().ratio[kEnergy] * 100), 'f', 2));
+  EXPECT_EQ(report->text("DN14d"), QStringLiteral("—"));
 
   act([&] { form->onStatisticsClicked(); });
   ASSERT_EQ(previews.size(), 2);
   EXPECT_EQ(previews[1].report->text("memo2"), QStringLiteral("折合人数:59"));
   EXPECT_EQ(previews[1].report->text("Memo6"), QStringLiteral("填报人:管理员"));
+}
+
+TEST_F(GroupReportWindowTest, DietNormButtonShowsTheCheckOfTheList) {
+  QList<QStringList> shown;
+  SetAnalysisDialogRunnerForTests([&](QDialog* d) {
+    if (auto* n = qobject_cast<DietNormDialog*>(d))
+      for (int r = 0; r < n->panel()->rowCount(); ++r) shown << n->panel()->rowTexts(r);
+    return 0;
+  });
+  fillSetup();
+  click(form, "下一步");
+  add(QStringLiteral("稻米"), "12");
+  add(QStringLiteral("鸡蛋"), "3");
+  click(form, "膳食评价");
+  ASSERT_EQ(shown.size(), 16) << sink.last().toStdString();
+  EXPECT_EQ(shown[0][1], QString::number(static_cast<double>(form->evaluation().ratio[kEnergy] * 100), 'f', 2));
+  EXPECT_EQ(shown[9][2], QStringLiteral("12～15"));
+  for (int r = 13; r < 16; ++r) EXPECT_EQ(shown[r][3], QStringLiteral("—"));
 }
 
 TEST_F(GroupReportWindowTest, SaveCloseAndOpenRestoresTheAnalysis) {

@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "analysis/diet_norm_dialog.h"
+#include "analysis/diet_norm_panel.h"
 #include "analysis/intake_panel.h"
 #include "analysis/nutrient_evaluation_dialog.h"
 #include "app/app_rules.h"
@@ -257,6 +259,25 @@ TEST_F(MenuFormTest, BarsCapAtTwoAndTheDialogShowsTheWholeRatio) {
   EXPECT_EQ(dialog->ratioText(), QStringLiteral("0.60"));
   EXPECT_EQ(dialog->adviceText(),
             QStringLiteral("摄入低下,建议增加以下食物:白菜(脱水)、奶酪、芝麻、胡萝卜、豆腐干。"));
+}
+
+TEST_F(MenuFormTest, DietNormCheckAssessesTheMealsOfTheMenu) {
+  form->setAgeGroup("3");
+  setCounts("10", "10");
+  // Rice only: 3114 kcal at lunch and 1038 at dinner, nothing at breakfast.
+  enterLine(kLunch, "米饭", "011101", "稻米", "900");
+  enterLine(kDinner, "米饭", "011101", "稻米", "300");
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
+  ASSERT_TRUE(click(form->analysisPanel(), QStringLiteral("膳食评价")));
+  ASSERT_EQ(dialogs.size(), 1) << sink.last().toStdString();
+  auto* dialog = qobject_cast<DietNormDialog*>(dialogs.last());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->panel()->rowCount(), 16);
+  EXPECT_EQ(dialog->panel()->rowTexts(13), (QStringList{QStringLiteral("早餐（含早点）供能比（%）"), "0.00",
+                                                        QStringLiteral("25～35"), QStringLiteral("不达标")}));
+  EXPECT_EQ(dialog->panel()->rowTexts(14).mid(1), (QStringList{"75.00", QStringLiteral("35～45"), QStringLiteral("不达标")}));
+  EXPECT_EQ(dialog->panel()->rowTexts(15).mid(1), (QStringList{"25.00", QStringLiteral("25～35"), QStringLiteral("达标")}));
+  EXPECT_FALSE(dialog->noteText().contains(QStringLiteral("不作评价")));
 }
 
 TEST_F(MenuFormTest, ListingHoldsCaipuAndTheTickedNonEmptyMeals) {

@@ -42,6 +42,18 @@ TEST_F(MenuReportCommand, WritesTheDaysReport) {
   EXPECT_TRUE(text.contains(QStringLiteral("1275.00"))) << text.toStdString();
 }
 
+TEST_F(MenuReportCommand, DietNormSectionAssessesTheMealShares) {
+  const QString pdf = home.home() + "norm.pdf";
+  const CapturedRun r = RunMenuReport({"--menu-report", "星期一", "4", "--pdf", pdf});
+  ASSERT_EQ(r.status, 0) << r.errors.toStdString();
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("膳食营养评价（托幼机构卫生保健标准）"))) << text.toStdString();
+  // Rice 900 g × 346 kcal and milk 2000 g × 54 kcal per 100 g: lunch 3114 of 4194 kcal,
+  // the evening snack counts with dinner (1080 kcal), nothing at breakfast.
+  for (const char* expected : {"0.00 +25～35 +不达标", "74.25 +35～45 +不达标", "25.75 +25～35 +达标"})
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(expected)))) << expected << "\n" << text.toStdString();
+}
+
 TEST_F(MenuReportCommand, FailuresAndUsage) {
   struct Case {
     QStringList args;

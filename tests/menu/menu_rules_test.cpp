@@ -98,6 +98,8 @@ TEST(MenuRulesTest, TickedNonEmptyMealsJoinTheListingInMealOrder) {
   EXPECT_EQ(rows[0].sheru, 100);
   EXPECT_EQ(rows[1].sheru, 900);
   EXPECT_EQ(rows[2].foodid, QStringLiteral("101101"));
+  // The meal of each row, for the meal energy shares.
+  EXPECT_EQ(MenuIntakeMeals(lists, s), (std::vector<int>{kBreakfast, kLunch, kEveningSnack}));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "analysis/group_report_rules.h"
+#include "analysis/intake_analysis.h"
+
+// The diet norm check of the kindergarten health-care standard: each figure of an
+// analysis against the limits of the table `DietNorm` (percent, read by the store).
+
+// "膳食营养评价（托幼机构卫生保健标准）"
+QString DietNormTitle();
+
+// One row of `DietNorm`: item key (xm), caption (mc), lower and upper limit (xx, sx).
+struct DietNormLimit {
+  QString item;
+  QString caption;
+  std::optional<double> lower;
+  std::optional<double> upper;
+};
+
+enum class NormMark { Met, NotMet, NotAssessed };
+// "达标", "不达标", "—".
+QString NormMarkText(NormMark mark);
+
+struct DietNormRow {
+  QString item;
+  QString caption;
+  QString figure;  // "85.30", or "—" when there is nothing to measure
+  QString limit;   // "≥80", "12～15"
+  NormMark mark = NormMark::NotAssessed;
+};
+
+// Energy shares in percent of breakfast with the morning snack, lunch with the
+// afternoon snack, dinner with the evening snack.
+using MealGroupShares = std::array<double, 3>;
+
+// The shares of a list whose rows belong to known meals (mealOfRow[i] is the Meal of
+// rows[i]), each rounded to two decimals; nullopt when the list has no energy.
+std::optional<MealGroupShares> MealEnergyShares(const std::vector<IntakeRow>& rows,
+                                                const std::vector<FoodComposition>& compositions,
+                                                const std::vector<int>& mealOfRow);
+
+// The text of a limit: "≥80", "≤15", "12～15".
+QString NormLimitText(const DietNormLimit& limit);
+// A figure (already rounded as shown) against a limit: met when lower ≤ figure ≤ upper.
+NormMark MarkOf(double figure, const DietNormLimit& limit);
+
+// Every limit in table order with the analysis's figure: nutrients as intake over the
+// recommended intake (percent), energy sources and high-quality protein from the
+// analysis's own distributions, meal shares only when given (otherwise "—"). An
+// empty analysis, an undefined ratio or an unknown item is not assessed.
+std::vector<DietNormRow> CheckDietNorms(const std::vector<DietNormLimit>& limits, const IntakeAnalysis& analysis,
+                                        const std::optional<MealGroupShares>& meals = std::nullopt);
+
+// The report objects of the section: DN<i>a caption, DN<i>b figure, DN<i>c limit,
+// DN<i>d mark for i = 1 … rows.
+std::vector<ReportObjectText> DietNormReportObjects(const std::vector<DietNormRow>& rows);

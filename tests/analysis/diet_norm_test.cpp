@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "analysis/diet_norm_dialog.h"
+#include "analysis/diet_norm_panel.h"
+#include "analysis/diet_norm_rules.h"
+#include "analysis/diet_norm_store.h"
+#include "analysis/group_report.h"
+#include "analysis/intake_panel.h"
+#include "analysis/meal_rules.h"
+#include "analysis/nutrient_evaluation_dialog.h"
+#include "data/seed.h"
+#include "support/pdf_text.h"
+#include "support/recording_sink.h"
+#include "support/temp_home.h"
+
+namespace {
+
+DietNormLimit AtLeast(const QString& item, double lower) { return {item, item, lower, std::nullopt}; }
+DietNormLimit Between(const QString& item, double lower, double upper) { return {item, item, lower, upper}; }
+
+// 100 g of one food eaten by one person: energy, protein and fat per 100 g as given,
+// so energy from protein is protein × 4 / energy and from fat fat × 9 / energy.
+IntakeAnalysis OneFood(const QString& foodid, long double energy, long double protein, long double fat,
+                       const NutrientStandard& standard) {
+  FoodComposition f;
+  f.found = true;
+  f.foodish = 100;
+  f.content[kEnergy] = energy;
+  f.content[kProtein] = protein;
+  f.content[kFat] = fat;
+  f.content[kCalcium] = 400;
+  IntakeRow r;
+  r.foodid = foodid;
+  r.foodname = QStringLiteral("试验食物");
+  r.sheru = 100;
+  r.id = QStringLiteral("0001");
+  IntakeAnalysis a;
+  a.setStandard(standard);
+  a.setDivisor(1);
+  a.setRows({r}, {f});
+  return a;
+}
+
+NutrientStandard Standard(long double energy, long double protein) {
+  NutrientStandard s{};
+  s[kEnergy] = energy;
+  s[kProtein] = protein;
+  s[kCalcium] = 500;
+  return s;
+}
+
+const DietNormRow& RowOf(const std::vector<DietNormRow>& rows, const QString& item) {
+  for (const DietNormRow& r : rows)
+    if (r.item == item) return r;
+  static DietNormRow none;
+  ADD_FAILURE() << "no row " << item.toStdString();
+  return none;
+}
+
+}  // namespace
+
+TEST(DietNormRules, MarksAtTheLimits) {
+  struct Case {
+    double figure;
+    DietNormLimit limit;
+    NormMark mark;
+  };
+  const DietNormLimit atLeast80 = AtLeast("energy", 80);
+  const DietNormLimit protein = Between("protein_energy", 12, 15);
+  for (const Case& c : {Case{79.99, atLeast80, NormMark::NotMet}, Case{80.00, atLeast80, NormMark::Met},
+                        Case{120, atLeast80, NormMark::Met}, Case{11.99, protein, NormMark::NotMet},
+                        Case{12.00, protein, NormMark::Met}, Case{15.00, protein, NormMark::Met},
+                        Case{15.01, protein, NormMark::NotMet}, Case{85, AtLeast("energy", 90), NormMark::NotMet}})
+    EXPECT_EQ(MarkOf(c.figure, c.limit), c.mark) << c.figure << " " << NormLimitText(c.limit).toStdString();
+  EXPECT_EQ(NormLimitText(protein), QStringLiteral("12～15"));
+  EXPECT_EQ(NormLimitText(atLeast80), QStringLiteral("≥80"));
+  EXPECT_EQ(NormMarkText(NormMark::Met), QStringLiteral("达标"));
+  EXPECT_EQ(NormMarkText(NormMark::NotMet), QStringLiteral("不达标"));
+}
+
+TEST(DietNormRules, FiguresOfAnAnalysisAtTheLimits) {
+  const std::vector<DietNormLimit> limits{AtLeast("energy", 80), AtLeast("protein", 80),
+                                          Between("protein_energy", 12, 15), Between("fat_energy", 30, 35),
+                                          Between("carbohydrate_energy", 50, 60), AtLeast("quality_protein", 50),
+                                          AtLeast("zinc", 80), Between("breakfast", 25, 35)};
+  struct Case {
+    long double energy, protein, fat;  // per 100 g, 100 g eaten
+    const char* energyFigure;
+    NormMark energyMark;
+    const char* proteinEnergy;
+    NormMark proteinEnergyMark;
+  };
+  // Standard 1000 kcal and 20 g protein.
+  for (const Case& c : {Case{799.9L, 23.997L, 26.66L, "79.99", NormMark::NotMet, "12.00", NormMark::Met},
+                        Case{800, 30, 30, "80.00", NormMark::Met, "15.00", NormMark::Met},
+                        Case{800, 30.02L, 30, "80.00", NormMark::Met, "15.01", NormMark::NotMet},
+                        Case{800, 23.98L, 30, "80.00", NormMark::Met, "11.99", NormMark::NotMet}}) {
+    const auto rows = CheckDietNorms(limits, OneFood("011101", c.energy, c.protein, c.fat, Standard(1000, 20)));
+    ASSERT_EQ(rows.size(), limits.size());
+    EXPECT_EQ(RowOf(rows, "energy").figure, c.energyFigure);
+    EXPECT_EQ(RowOf(rows, "energy").mark, c.energyMark) << c.energyFigure;
+    EXPECT_EQ(RowOf(rows, "protein_energy").figure, c.proteinEnergy);
+    EXPECT_EQ(RowOf(rows, "protein_energy").mark, c.proteinEnergyMark) << c.proteinEnergy;
+    EXPECT_EQ(RowOf(rows, "protein").mark, NormMark::Met);
+  }
+  // 800 kcal, 30 g protein (120 kcal = 15 %), 30 g fat (270 kcal = 33.75 %): carbohydrate the rest.
+  const auto rows = CheckDietNorms(limits, OneFood("011101", 800, 30, 30, Standard(1000, 20)));
+  EXPECT_EQ(RowOf(rows, "fat_energy").figure, "33.75");
+  EXPECT_EQ(RowOf(rows, "fat_energy").mark, NormMark::Met);
+  EXPECT_EQ(RowOf(rows, "carbohydrate_energy").figure, "51.25");
+  EXPECT_EQ(RowOf(rows, "carbohydrate_energy").mark, NormMark::Met);
+  // Rice (cereal) protein is not high-quality; an egg's is.
+  EXPECT_EQ(RowOf(rows, "quality_protein").figure, "0.00");
+  EXPECT_EQ(RowOf(rows, "quality_protein").mark, NormMark::NotMet);
+  const auto egg = CheckDietNorms(limits, OneFood("111101", 800, 30, 30, Standard(1000, 20)));
+  EXPECT_EQ(RowOf(egg, "quality_protein").figure, "100.00");
+  EXPECT_EQ(RowOf(egg, "quality_protein").mark, NormMark::Met);
+  // A standard of 0 (zinc here) and unknown meals are not assessed.
+  EXPECT_EQ(RowOf(rows, "zinc").figure, "—");
+  EXPECT_EQ(RowOf(rows, "zinc").mark, NormMark::NotAssessed);
+  EXPECT_EQ(RowOf(rows, "breakfast").mark, NormMark::NotAssessed);
+  // An empty analysis assesses nothing.
+  for (const DietNormRow& r : CheckDietNorms(limits, IntakeAnalysis{})) EXPECT_EQ(r.mark, NormMark::NotAssessed);
+}
+
+TEST(DietNormRules, MealSharesGroupTheSnacksWithTheirMeals) {
+  // Energy 300 breakfast + 100 morning snack, 350 lunch + 50 afternoon snack, 200 dinner.
+  std::vector<IntakeRow> rows(5);
+  std::vector<FoodComposition> foods(5);
+  const long double energy[] = {300, 100, 350, 50, 200};
+  for (int i = 0; i < 5; ++i) {
+    rows[i].sheru = 100;
+    foods[i].found = true;
+    foods[i].foodish = 100;
+    foods[i].content[kEnergy] = energy[i];
+  }
+  const auto shares =
+      MealEnergyShares(rows, foods, {kBreakfast, kMorningSnack, kLunch, kAfternoonSnack, kDinner});
+  ASSERT_TRUE(shares);
+  EXPECT_DOUBLE_EQ((*shares)[0], 40);
+  EXPECT_DOUBLE_EQ((*shares)[1], 40);
+  EXPECT_DOUBLE_EQ((*shares)[2], 20);
+  const std::vector<DietNormLimit> limits{Between("breakfast", 25, 35), Between("lunch", 35, 45),
+                                          Between("dinner", 25, 35)};
+  IntakeAnalysis a;
+  a.setStandard(Standard(1000, 20));
+  a.setDivisor(1);
+  a.setRows(rows, foods);
+  const auto checked = CheckDietNorms(limits, a, shares);
+  EXPECT_EQ(checked[0].figure, "40.00");
+  EXPECT_EQ(checked[0].mark, NormMark::NotMet);
+  EXPECT_EQ(checked[1].mark, NormMark::Met);
+  EXPECT_EQ(checked[2].mark, NormMark::NotMet);
+  // No energy: no shares.
+  for (auto& f : foods) f.content[kEnergy] = 0;
+  EXPECT_FALSE(MealEnergyShares(rows, foods, {0, 1, 2, 3, 4}));
+}
+
+TEST(DietNormStore, OlderDatabaseGetsTheDeliveredLimitsAndARegionItsOwn) {
+  TempHome home;
+  home.db().exec("DROP TABLE DietNorm");
+  std::vector<DietNormLimit> limits = ReadDietNorms(home.db());
+  ASSERT_EQ(limits.size(), 16u);
+  EXPECT_EQ(limits[0].item, "energy");
+  EXPECT_EQ(limits[0].lower, 80);
+  EXPECT_FALSE(limits[0].upper);
+  EXPECT_EQ(limits[9].item, "protein_energy");
+  EXPECT_EQ(limits[9].upper, 15);
+  EXPECT_EQ(limits[15].item, "dinner");
+
+  // A stricter region: 85 % of the energy is no longer enough.
+  home.db().exec("UPDATE DietNorm SET xx = 90 WHERE xm = 'energy'");
+  const auto rows = DietNormsOf(home.db(), OneFood("011101", 850, 25, 30, Standard(1000, 20)));
+  EXPECT_EQ(RowOf(rows, "energy").figure, "85.00");
+  EXPECT_EQ(RowOf(rows, "energy").limit, "≥90");
+  EXPECT_EQ(RowOf(rows, "energy").mark, NormMark::NotMet);
+  EXPECT_EQ(ReadDietNorms(home.db()).size(), 16u);  // read again, not filled twice
+}
+
+TEST(DietNormReport, GroupReportShowsTheSection) {
+  TempHome home;
+  RecordingSink sink;
+  // Rice: energy 80 % met, no high-quality protein.
+  const IntakeAnalysis analysis = OneFood("011101", 800, 30, 30, Standard(1000, 20));
+  GroupReportInput in;
+  in.heading = GroupHeadingText(1);
+  in.W = 1;
+  ReportTemplate report;
+  FillGroupReport(report, in, {}, DietNormsOf(home.db(), analysis));
+  EXPECT_EQ(report.text("DN1b"), "80.00");
+  EXPECT_EQ(report.text("DN1d"), QStringLiteral("达标"));
+  EXPECT_EQ(report.text("DN13b"), "0.00");
+  EXPECT_EQ(report.text("DN13d"), QStringLiteral("不达标"));
+  const QString pdf = home.home() + "norm.pdf";
+  ASSERT_TRUE(report.writePdf(pdf));
+  const QString text = PdfText(pdf);
+  for (const QString& expected : {DietNormTitle(), QStringLiteral("蛋白质供能比"), QStringLiteral("12～15"),
+                                  QStringLiteral("达标"), QStringLiteral("不达标")})
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+}
+
+TEST(DietNormDialog, PanelShowsTheRowsAndTheMealNote) {
+  TempHome home;
+  const auto rows = DietNormsOf(home.db(), OneFood("111101", 800, 30, 30, Standard(1000, 20)));
+  DietNormDialog dialog;
+  dialog.setRows(rows, false);
+  ASSERT_EQ(dialog.panel()->rowCount(), 16);
+  EXPECT_EQ(dialog.panel()->rowTexts(0),
+            (QStringList{QStringLiteral("能量（占推荐摄入量%）"), "80.00", QStringLiteral("≥80"), QStringLiteral("达标")}));
+  EXPECT_EQ(dialog.panel()->rowTexts(13).at(3), QStringLiteral("—"));
+  EXPECT_TRUE(dialog.noteText().contains(QStringLiteral("不作评价")));
+  dialog.setRows(rows, true);
+  EXPECT_FALSE(dialog.noteText().contains(QStringLiteral("不作评价")));
+}
+
+TEST(DietNormDialog, IntakePanelButtonOpensTheCheckOfItsList) {
+  TempHome home;
+  RecordingSink sink;
+  QString opened;
+  SetAnalysisDialogRunnerForTests([&](QDialog* d) {
+    if (auto* n = qobject_cast<DietNormDialog*>(d)) opened = n->panel()->rowTexts(0).join('|');
+    return 0;
+  });
+  IntakePanel panel;
+  auto* button = panel.findChild<QPushButton*>("dietNormButton");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->text(), QStringLiteral("膳食评价"));
+  button->click();  // nothing listed yet
+  EXPECT_EQ(sink.last(), QStringLiteral("您未加入食物!"));
+  EXPECT_TRUE(opened.isEmpty());
+  const IntakeAnalysis a = OneFood("111101", 800, 30, 30, Standard(1000, 20));
+  panel.setStandard(a.standard());
+  panel.setDivisor(1);
+  panel.showRows(a.rows(), a.compositions());
+  button->click();
+  EXPECT_EQ(opened, QStringLiteral("能量（占推荐摄入量%）|80.00|≥80|达标"));
+  SetAnalysisDialogRunnerForTests({});
+}
