@@ -4,6 +4,7 @@
 
 #include "analysis/energy_source_rules.h"
 #include "analysis/meal_rules.h"
+#include "analysis/number_text.h"
 
 namespace {
 
@@ -130,3 +131,14 @@ std::vector<ReportObjectText> DietNormReportObjects(const std::vector<DietNormRo
   }
   return out;
 }
+
+std::optional<std::optional<double>> ParseNormLimit(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::optional<double>();
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v) || v < 0 || v > 1000) return std::nullopt;
+  return std::optional<double>(v);
+}
+
+QString NormLimitText(const std::optional<double>& limit) { return limit ? FormatGeneral(*limit) : QString(); }

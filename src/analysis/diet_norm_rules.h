@@ -21,6 +21,12 @@ struct DietNormLimit {
   std::optional<double> upper;
 };
 
+// A limit as typed in percent: empty means no limit; otherwise a number from 0 to 1000.
+// nullopt (outer) when the text is not such a number.
+std::optional<std::optional<double>> ParseNormLimit(const QString& text);
+// The text a limit is shown with: "" for none, else the shortest number ("80", "12.5").
+QString NormLimitText(const std::optional<double>& limit);
+
 enum class NormMark { Met, NotMet, NotAssessed };
 // "达标", "不达标", "—".
 QString NormMarkText(NormMark mark);

@@ -30,6 +30,23 @@ std::vector<DietNormLimit> ReadDietNorms(Database& db) {
   return out;
 }
 
+void WriteDietNorms(Database& db, const std::vector<DietNormLimit>& limits) {
+  Transaction tx(db);
+  for (const DietNormLimit& l : limits)
+    db.exec(QStringLiteral("UPDATE DietNorm SET xx = ?, sx = ? WHERE trim(xm) = ?"),
+            {l.lower ? QVariant(*l.lower) : QVariant(), l.upper ? QVariant(*l.upper) : QVariant(), l.item});
+  tx.commit();
+}
+
+void RestoreDeliveredDietNorms(Database& db) {
+  EnsureDietNormTable(db);  // its own transaction: they do not nest
+  Transaction tx(db);
+  db.exec(QStringLiteral("DELETE FROM DietNorm"));
+  initDietNormResources();
+  LoadSeedCsv(db, QStringLiteral(":/core/seed/DietNorm.csv"));
+  tx.commit();
+}
+
 std::vector<DietNormRow> DietNormsOf(Database& db, const IntakeAnalysis& analysis,
                                      const std::optional<MealGroupShares>& meals) {
   return CheckDietNorms(ReadDietNorms(db), analysis, meals);

@@ -21,6 +21,7 @@ enum : int {
   RestoreBackup = 29,
   GroupAnalysis = 31,
   IndividualAnalysis = 32,
+  DietNormSettings = 33,
   Backup = 41,
   RestoreFolder = 42,
   OperatorMaintenance = 43,

@@ -1,3 +1,4 @@
+#include "analysis/diet_norm_settings_dialog.h"
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/individual_analysis_form.h"
@@ -59,5 +60,6 @@ void RegisterAllForms() {
   RegisterFormOpener(TreeCode::ChangePassword, [](QWidget* main, int) { SharedForm<TChgPwdFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::MenuDesign, [](QWidget* main, int) { SharedForm<Tcaipuform>(main)->exec(); });
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::DietNormSettings, [](QWidget* main, int) { SharedForm<TDietNormFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::IndividualAnalysis, [](QWidget* main, int) { SharedForm<TGerenForm>(main)->exec(); });
 }
