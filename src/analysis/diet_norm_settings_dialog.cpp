@@ -22,7 +22,7 @@ TDietNormFrm::TDietNormFrm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TDietNormFrm"));
   setWindowTitle(QStringLiteral("膳食评价标准"));
   setModal(true);
-  resize(620, 520);
+  resize(560, 560);
   KeepOpenOnEscape(this);
 
   auto* hint = new QLabel(
@@ -34,7 +34,7 @@ TDietNormFrm::TDietNormFrm(QWidget* parent) : QDialog(parent) {
       {QStringLiteral("项目"), QStringLiteral("说明"), QStringLiteral("下限(%)"), QStringLiteral("上限(%)")});
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setSectionResizeMode(kCaption, QHeaderView::Stretch);
-  table_->setColumnWidth(kItem, 150);
+  table_->setColumnHidden(kItem, true);  // the table's own key; the user reads the caption
   table_->setColumnWidth(kLower, 80);
   table_->setColumnWidth(kUpper, 80);
 
@@ -83,8 +83,8 @@ void TDietNormFrm::onSaveClicked() {
     DietNormLimit& l = edited[static_cast<size_t>(r)];
     const auto lower = ParseNormLimit(table_->item(r, kLower)->text());
     const auto upper = ParseNormLimit(table_->item(r, kUpper)->text());
-    if (!lower || !upper) FailWithFmt(QStringLiteral("“%s”的界限必须是0到1000之间的数字，或留空"), {l.item});
-    if (*lower && *upper && **lower > **upper) FailWithFmt(QStringLiteral("“%s”的下限不能大于上限"), {l.item});
+    if (!lower || !upper) FailWithFmt(QStringLiteral("“%s”的界限必须是0到1000之间的数字，或留空"), {l.caption});
+    if (*lower && *upper && **lower > **upper) FailWithFmt(QStringLiteral("“%s”的下限不能大于上限"), {l.caption});
     l.lower = *lower;
     l.upper = *upper;
   }

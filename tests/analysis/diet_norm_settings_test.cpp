@@ -56,7 +56,7 @@ TEST_F(DietNormSettingsTest, BadLimitsAreRefusedAndNothingChanges) {
     table()->item(0, 2)->setText(c.lower);
     table()->item(0, 3)->setText(c.upper);
     click(window.get(), "保存");
-    EXPECT_EQ(sink.last(), QString("“%1”%2").arg(first, QString::fromUtf8(c.message))) << c.lower;
+    EXPECT_EQ(sink.last(), QString("“%1”%2").arg(table()->item(0, 1)->text(), QString::fromUtf8(c.message))) << c.lower;
     EXPECT_EQ(storedLower(first), before) << c.lower;
   }
 }
