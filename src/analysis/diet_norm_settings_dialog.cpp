@@ -31,7 +31,7 @@ TDietNormFrm::TDietNormFrm(QWidget* parent) : QDialog(parent) {
   table_ = new QTableWidget(0, 4, this);
   table_->setObjectName(QStringLiteral("limitsTable"));
   table_->setHorizontalHeaderLabels(
-      {QStringLiteral("项目"), QStringLiteral("说明"), QStringLiteral("下限(%)"), QStringLiteral("上限(%)")});
+      {QStringLiteral("编码"), QStringLiteral("评价项目"), QStringLiteral("下限(%)"), QStringLiteral("上限(%)")});
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setSectionResizeMode(kCaption, QHeaderView::Stretch);
   table_->setColumnHidden(kItem, true);  // the table's own key; the user reads the caption
