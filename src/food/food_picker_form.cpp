@@ -83,6 +83,7 @@ void TbangzhuFrm::showEvent(QShowEvent* e) {
 
 void TbangzhuFrm::FormShow() {
   // Reset the filters without a search per change, then search once.
+  wholeList_.reset();
   resetting_ = true;
   ComboBox1->setCurrentIndex(kFoodCategoryCount);
   Edit1->clear();
@@ -100,8 +101,17 @@ void TbangzhuFrm::search() {
   if (resetting_) return;
   const QString pattern = NamePattern(Edit1->text(), CheckBox1->isChecked());
   listLoaded_ = false;
-  DBGrid1->setRowsOrFail([&] { return PickerSearchFoods(Db(), pattern, categoryPattern_); },
-                         QStringLiteral("数据库连接出错,请检查网络"));
+  const bool wholeCategory = Edit1->text().trimmed().isEmpty();
+  DBGrid1->setRowsOrFail(
+      [&] {
+        if (!wholeCategory) return PickerSearchFoods(Db(), pattern, categoryPattern_);
+        if (!wholeList_ || wholeListCategory_ != categoryPattern_) {
+          wholeList_ = PickerSearchFoods(Db(), pattern, categoryPattern_);
+          wholeListCategory_ = categoryPattern_;
+        }
+        return *wholeList_;
+      },
+      QStringLiteral("数据库连接出错,请检查网络"));
   // Each keystroke's list starts at its first food: "确定" takes the row the user
   // sees highlighted at the top, not whatever sat at the old position.
   DBGrid1->setCurrentRow(0);

@@ -52,6 +52,11 @@ class TbangzhuFrm : public QDialog {
   PickedFood result_;
   bool listLoaded_ = false;
   bool resetting_ = false;
+  // Every food of a category, as the empty box lists it, read once per showing: the
+  // picker is modal, so the table cannot change while it is open, and going back to
+  // the empty box is then no new read of the whole table.
+  QString wholeListCategory_;
+  std::optional<Rows> wholeList_;
 };
 
 // Installs the picker window as the program's food picker (PickFood).
