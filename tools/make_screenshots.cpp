@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/diet_norm_settings_dialog.h"
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/individual_analysis_form.h"
@@ -26,11 +27,15 @@
 #include "food/nutrient_query_form.h"
 #include "food/recipe_template_form.h"
 #include "food/recommended_recipe_form.h"
+#include "growth/at_risk_form.h"
 #include "growth/examination_form.h"
 #include "growth/growth_chart_form.h"
+#include "growth/growth_statistics_form.h"
 #include "growth/growth_store.h"
 #include "growth/rating_distribution_form.h"
+#include "menu/diet_dialog.h"
 #include "menu/menu_form.h"
+#include "menu/purchase_form.h"
 #include "operators/login_form.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
@@ -98,6 +103,8 @@ int main(int argc, char* argv[]) {
   ok &= Shot<TfypjForm>(out, "growth_chart", [&](TfypjForm& w) { w.load(0, child, exam); });
   ok &= Shot<TZpjForm>(out, "rating_distribution",
                        [&](TZpjForm& w) { w.showTally(1, TallyRatings(dm.db(), ExaminationSearch{}, false)); });
+  ok &= Shot<TTjtjForm>(out, "growth_statistics");
+  ok &= Shot<TTrxForm>(out, "at_risk");
   ok &= Shot<TmainenanceFrm>(out, "foods");
   ok &= Shot<TchaxunFrm>(out, "nutrient_query");
   ok &= Shot<TTemplateFrm>(out, "recipe_templates");
@@ -107,6 +114,9 @@ int main(int argc, char* argv[]) {
     w.setWeekday(QStringLiteral("星期一"));
     w.setAgeGroup(QStringLiteral("4"));
   });
+  ok &= Shot<PurchaseListForm>(out, "purchase_list");
+  ok &= Shot<DietDialog>(out, "diet");
+  ok &= Shot<TDietNormFrm>(out, "diet_norm");
   // The demo's saved group analysis: its set-up page, then its results.
   const QDir saved(DemoAnalysisFolder(DataHome()));
   const QStringList groupFiles = saved.entryList({QStringLiteral("2*.txt")});
