@@ -2,6 +2,8 @@
 // (database reads included), and the head-count grid recomputation.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -106,11 +108,4 @@ void BM_WindowRecomputeGrid(benchmark::State& state) {
 BENCHMARK(BM_WindowRecomputeGrid)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -1,6 +1,8 @@
 // Roster import, the register search shown in its grid and the whole-kindergarten
 // promotion over a register of 10,000 children.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <xlsxwriter.h>
 
 #include <QApplication>
@@ -156,11 +158,4 @@ BENCHMARK(BM_OpenPromotionWindow)->Unit(benchmark::kMillisecond)->Iterations(20)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  SetUpApplication(app);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -2,6 +2,8 @@
 // over the delivered food table and over a 10,000-row synthetic table.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -135,12 +137,5 @@ BENCHMARK(BM_PickerKeystroke_Synthetic10k)->Unit(benchmark::kMillisecond)->Itera
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  SetUpApplication(app);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fixture.reset();
-  return 0;
+  return RunBenchmarks(argc, argv, [] { fixture.reset(); });
 }

@@ -2,6 +2,8 @@
 // reference tables with the demo kindergarten at 10,000 children (some 100,000 examinations).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -21,23 +23,8 @@
 
 namespace {
 
-struct Fixture {
-  QTemporaryDir dir;
-  TfrmDM dm;
-
-  explicit Fixture(int children) {
-    SetAppHomeForTests(dir.path());
-    QDir().mkpath(dir.path() + "/data1");
-    const QString path = dir.path() + "/data1/Nutrition.mdb";
-    BuildSeedDatabase(path, DatabasePassword(), QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed"));
-    dm.DataModuleCreate(path, DatabasePassword());
-    frmDM = &dm;
-    fill(children, 10);
-  }
-  ~Fixture() {
-    frmDM = nullptr;
-    dm.closeConnection();
-  }
+struct Fixture : SeededBenchHome {
+  explicit Fixture(int children) { fill(children, 10); }
 
   // The demo kindergarten at a larger size: children in the classes, each examined
   // every three months and rated, menus and head counts.
@@ -84,12 +71,4 @@ BENCHMARK(BM_OpenExaminationWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  SetUpApplication(app);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -2,6 +2,8 @@
 // with 100,000 rated examinations (target: the statistics within a second).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -17,17 +19,8 @@
 
 namespace {
 
-struct Fixture {
-  QTemporaryDir dir;
-  TfrmDM dm;
-
+struct Fixture : SeededBenchHome {
   Fixture() {
-    SetAppHomeForTests(dir.path());
-    QDir().mkpath(dir.path() + "/data1");
-    const QString path = dir.path() + "/data1/Nutrition.mdb";
-    BuildSeedDatabase(path, DatabasePassword(), QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed"));
-    dm.DataModuleCreate(path, DatabasePassword());
-    frmDM = &dm;
     QRandomGenerator rng(11);
     Database& db = dm.db();
     Transaction tx(db);
@@ -75,12 +68,4 @@ BENCHMARK(BM_RegisterOfChildrenAtRisk)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  SetUpApplication(app);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

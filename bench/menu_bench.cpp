@@ -1,6 +1,8 @@
 // Weekly menu: "动态分析" over a full day (six meals × 15 lines) with a 2,000-food table.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -77,11 +79,4 @@ void BM_MenuAnalysisCore(benchmark::State& state) {
 BENCHMARK(BM_MenuAnalysisCore)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

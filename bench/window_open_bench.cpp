@@ -3,6 +3,8 @@
 // the whole run). Target: 50 ms each.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,22 +27,8 @@
 
 namespace {
 
-struct Home {
-  QTemporaryDir dir;
-  TfrmDM dm;
-  Home() {
-    SetAppHomeForTests(dir.path());
-    QDir().mkpath(dir.path() + "/data1");
-    const QString path = dir.path() + "/data1/Nutrition.mdb";
-    BuildSeedDatabase(path, DatabasePassword(), QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed"));
-    dm.DataModuleCreate(path, DatabasePassword());
-    frmDM = &dm;
-    CurrentOperator = {"001", "", "管理员", 1, 1};
-  }
-  ~Home() {
-    frmDM = nullptr;
-    dm.closeConnection();
-  }
+struct Home : SeededBenchHome {
+  Home() { CurrentOperator = {"001", "", "管理员", 1, 1}; }
 };
 std::unique_ptr<Home> home;
 
@@ -98,13 +86,6 @@ WINDOW_BENCH(MenuDesign, [] { return new Tcaipuform; })
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  SetUpApplication(app);
-  home = std::make_unique<Home>();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  home.reset();
-  return 0;
+  // The home is made after the application exists (fonts, styles) and before the runs.
+  return RunBenchmarks(argc, argv, [] { home.reset(); }, [] { home = std::make_unique<Home>(); });
 }
