@@ -1,0 +1,284 @@
+// Text typed into a window and saved is stored as typed (or as the box's own length
+// limit and character filter leave it) and the window's search finds that row again,
+// with quotes, LIKE wildcards and an injection attempt among the texts.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "children/student_info_form.h"
+#include "data/text_rules.h"
+#include "food/food_maintenance_form.h"
+#include "food/food_picker.h"
+#include "food/food_store.h"
+#include "growth/examination_form.h"
+#include "menu/diet_dialog.h"
+#include "menu/meal_list_widget.h"
+#include "menu/menu_form.h"
+#include "menu/menu_store.h"
+#include "operators/operator_login.h"
+#include "operators/operator_maintenance_form.h"
+#include "operators/operator_store.h"
+#include "operators/password_rules.h"
+#include "safety_support.h"
+#include "support/window_test.h"
+#include "widgets/data_grid.h"
+
+namespace {
+
+void AddPresentChild(Database& db, const QString& number, const QString& name) {
+  db.exec(QStringLiteral("insert into StudentInfo (编号, 幼儿姓名, 班级类别, 性别, 出生年月, 入园日期, 状态) "
+                         "values (?, ?, '中1', '男', '2020-03-05', '2023-09-01', 1)"),
+          {number, name});
+}
+
+// ---- Child register: name and remarks ----
+
+class ChildRoundTrip : public WindowTestFor<TStudentInfoFrm> {
+ protected:
+  ChildRoundTrip() {
+    AddPresentChild(home.db(), QStringLiteral("0001"), QStringLiteral("王小明"));
+    AddPresentChild(home.db(), QStringLiteral("0002"), QStringLiteral("李小红"));
+  }
+  template <class W>
+  W* child(const char* name) {
+    return window->findChild<W*>(QString::fromLatin1(name));
+  }
+  QStringList search(const QString& name) {
+    type(child<QLineEdit>("nameFilterEdit"), name);
+    window->findChild<QTabWidget*>()->setCurrentIndex(0);
+    click(window.get(), QStringLiteral("查询(&Q)"));
+    return gridValues(child<DataGrid>("childGrid"), QStringLiteral("编号"));
+  }
+};
+
+TEST_F(ChildRoundTrip, NameAndRemarksStoredAsTypedAndFoundByName) {
+  for (const QString& text : HostileTexts()) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    sink.clear();
+    window->findChild<QTabWidget*>()->setCurrentIndex(1);
+    ASSERT_TRUE(click(window.get(), QStringLiteral("增加")));
+    const QString number = child<QLineEdit>("numberEdit")->text();
+    child<QComboBox>("classEdit")->setCurrentText(QStringLiteral("小1"));
+    type(child<QLineEdit>("nameEdit"), text);
+    child<QPlainTextEdit>("remarksEdit")->setPlainText(text);
+    const QString shownName = child<QLineEdit>("nameEdit")->text();
+    ASSERT_TRUE(click(window.get(), QStringLiteral(" 保存")));
+    if (shownName.trimmed().isEmpty()) {
+      // A lone quote is a character the name field drops: nothing is left to save.
+      EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("幼儿姓名不能为空")});
+      click(window.get(), QStringLiteral("取消"));
+      EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo where 编号=?", {number}).toInt(), 0);
+      continue;
+    }
+    EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+    // The box's limit (16) and its filter of quotes, separators and spaces decide what is kept.
+    if (text == QStringLiteral("%") || text == QStringLiteral("_")) EXPECT_EQ(shownName, text);
+    if (text == LongChineseText()) EXPECT_EQ(shownName, text.left(16));
+    if (text.contains(QLatin1Char('\''))) EXPECT_FALSE(shownName.contains(QLatin1Char('\'')));
+    const Row saved = *home.db().queryOne("select * from StudentInfo where 编号=?", {number});
+    EXPECT_EQ(saved.text("幼儿姓名"), shownName);
+    EXPECT_EQ(saved.text("备注"), text);
+
+    const QStringList found = search(shownName);
+    EXPECT_TRUE(found.contains(number));
+    if (text == QStringLiteral("%")) {
+      // The name box takes the user's own wildcards: "%" is any name.
+      EXPECT_EQ(found.size(), home.db().scalar("select count(*) from StudentInfo where 状态=1").toInt());
+    } else if (text == QStringLiteral("_")) {
+      // "_" is any one-character name: the children named "%" and "_".
+      EXPECT_EQ(found.size(), 2);
+    } else {
+      EXPECT_EQ(found, QStringList{number});
+    }
+  }
+  EXPECT_TRUE(home.db().scalar("select count(*) from Operator").toInt() > 0);
+}
+
+// ---- Food maintenance: food name, found by the name search with and without "模糊查询" ----
+
+class FoodRoundTrip : public WindowTestFor<TmainenanceFrm> {
+ protected:
+  QStringList search(const QString& name, bool fuzzy) {
+    window->Edit1->setText(QString());
+    window->Edit2->setText(name);
+    window->CheckBox1->setChecked(fuzzy);
+    window->ComboBox1->setCurrentIndex(21);
+    click(window->BitBtn1);
+    return gridValues(window->DBGrid1, QStringLiteral("foodid"));
+  }
+};
+
+TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
+  // Names that hold the other texts, so that a wildcard or a loose match would show them too.
+  InsertFood(home.db(), {{"foodid", "990100"}, {"foodname", QStringLiteral("百分之%百")}});
+  InsertFood(home.db(), {{"foodid", "990101"}, {"foodname", QStringLiteral("下_划线")}});
+  InsertFood(home.db(), {{"foodid", "990102"}, {"foodname", QStringLiteral("单引号")}});
+  const QStringList texts = HostileTexts();
+  for (int i = 0; i < texts.size(); ++i) {
+    const QString& text = texts[i];
+    SCOPED_TRACE(text.left(30).toStdString());
+    sink.clear();
+    const QString id = QStringLiteral("99000%1").arg(i);
+    window->PageControl1->setCurrentIndex(1);
+    window->AddButton->click();
+    type(window->field(QStringLiteral("foodid")), id);
+    type(window->field(QStringLiteral("foodname")), text);
+    const QString shown = window->field(QStringLiteral("foodname"))->text();
+    window->ModifyButton->click();
+    window->SaveButton->click();
+    EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+    EXPECT_EQ(shown, text.left(window->field(QStringLiteral("foodname"))->maxLength()));
+    const Rows saved = SearchFoods(home.db(), id, QStringLiteral("%"), QStringLiteral("%"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].text("foodname"), shown);
+
+    EXPECT_EQ(search(shown, false), QStringList{id});
+    // Fuzzy: every food whose name or spell code holds the text itself, nothing else.
+    QStringList holding;
+    for (const Row& f : ListAllFoods(home.db()))
+      if (f.text("foodname").contains(shown, Qt::CaseInsensitive) || f.text("Spell").contains(shown, Qt::CaseInsensitive))
+        holding << f.text("foodid");
+    QStringList fuzzy = search(shown, true);
+    fuzzy.sort();
+    holding.sort();
+    EXPECT_EQ(fuzzy, holding);
+    EXPECT_TRUE(fuzzy.contains(id));
+    if (text == QStringLiteral("%")) EXPECT_EQ(fuzzy, QStringList({id, QStringLiteral("990100")}));
+    if (text == QStringLiteral("_")) EXPECT_EQ(fuzzy, QStringList({id, QStringLiteral("990101")}));
+  }
+}
+
+// ---- Operator maintenance: operator name ----
+
+class OperatorRoundTrip : public WindowTestFor<TUserManageFrm> {
+ protected:
+  OperatorRoundTrip() { CurrentOperator = *FindOperator(home.db(), QStringLiteral("001")); }
+  ~OperatorRoundTrip() override { CurrentOperator = {}; }
+  QLineEdit* box(const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+};
+
+TEST_F(OperatorRoundTrip, NameStoredAsTheBoxKeepsIt) {
+  for (const QString& text : HostileTexts()) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    sink.clear();
+    window->hide();
+    window->show();
+    ASSERT_TRUE(click(window.get(), QStringLiteral("添加(&A)")));
+    const QString account = box("accountEdit")->text();
+    type(box("nameEdit"), text);
+    type(box("passwordEdit"), text);
+    type(box("confirmEdit"), text);
+    const QString shown = box("nameEdit")->text();
+    ASSERT_TRUE(click(window.get(), QStringLiteral(" 保存(&S)")));
+    if (shown.trimmed().isEmpty()) {
+      EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("姓名不能不能为空！")});
+      click(window.get(), QStringLiteral("取消(&C)"));
+      continue;
+    }
+    EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+    const auto stored = FindOperator(home.db(), account);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->OperatorName, shown);
+    if (text == QStringLiteral("%") || text == QStringLiteral("_")) EXPECT_EQ(shown, text);
+    if (text == LongChineseText()) EXPECT_EQ(shown, text.left(12));
+    EXPECT_TRUE(VerifyPassword(text.left(20), stored->PWD));
+    EXPECT_EQ(rowOf(window->findChild<DataGrid*>(QStringLiteral("operatorGrid")), QStringLiteral("Login"), account) >= 0,
+              true);
+  }
+}
+
+// ---- Weekly menu: dish names ----
+
+class MenuRoundTrip : public WindowTestFor<Tcaipuform> {};
+
+TEST_F(MenuRoundTrip, DishNameStoredAsTypedAndListedAgain) {
+  window->setAgeGroup(QStringLiteral("3"));
+  SetFoodPicker([](QWidget*) { return PickedFood{QStringLiteral("011101"), QStringLiteral("稻米")}; });
+  MealListWidget* list = window->mealList(kLunch);
+  for (const QString& text : HostileTexts()) {
+    sink.clear();
+    act([&] { list->onAddClicked(); });
+    list->setDish(text);
+    act([&] { list->onCellDoubleClicked(list->currentRow(), 1); });
+    list->setGrams(QStringLiteral("50"));
+    act([&] { list->onSaveClicked(); });
+    EXPECT_TRUE(sink.boxes.isEmpty()) << text.left(30).toStdString() << ": " << sink.last().toStdString();
+  }
+  QStringList stored;
+  for (const auto& line : LoadMealLines(home.db(), kLunch, QStringLiteral("星期一"), QStringLiteral("3")))
+    stored << line.caiming;
+  EXPECT_EQ(stored, HostileTexts());
+  // Opened again, the window lists the same names.
+  window->hide();
+  window->show();
+  window->setAgeGroup(QStringLiteral("3"));
+  QStringList listed;
+  for (const auto& line : window->mealList(kLunch)->lines()) listed << line.caiming;
+  EXPECT_EQ(listed, HostileTexts());
+}
+
+// ---- Examinations: remark and examining unit ----
+
+class ExaminationRoundTrip : public WindowTestFor<TXTJFrm> {
+ protected:
+  ExaminationRoundTrip() {
+    AddPresentChild(home.db(), QStringLiteral("0001"), QStringLiteral("王小明"));
+    home.db().exec(QStringLiteral("insert into TGFY (编号, TJRQ, SG, TZ, XSS) values ('0001', '2024-03-01', 105, 17, 120)"));
+  }
+};
+
+TEST_F(ExaminationRoundTrip, RemarkAndUnitStoredAsTyped) {
+  for (const QString& text : HostileTexts()) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    sink.clear();
+    window->search();
+    window->examinationList()->setCurrentRow(0);
+    act([&] { window->showDetailPage(); });
+    act([&] { window->onEditClicked(); });
+    window->findChild<QPlainTextEdit*>(QStringLiteral("bz"))->setPlainText(text);
+    window->findChild<QPlainTextEdit*>(QStringLiteral("tjdw"))->setPlainText(text);
+    act([&] { window->onSaveClicked(); });
+    EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+    const Row r = *home.db().queryOne(QStringLiteral("select bz, tjdw from TGFY where 编号='0001'"));
+    EXPECT_EQ(r.text("bz"), text);
+    EXPECT_EQ(r.text("tjdw"), text);
+    // Opened again from the list, the boxes show the stored text.
+    window->showSearchPage();
+    window->search();
+    window->examinationList()->setCurrentRow(0);
+    act([&] { window->showDetailPage(); });
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("bz"))->toPlainText(), text);
+    window->showSearchPage();
+  }
+}
+
+// ---- Allergies and diets: a child's diet note and other allergens ----
+
+class DietRoundTrip : public WindowTestFor<DietDialog> {
+ protected:
+  DietRoundTrip() { AddPresentChild(home.db(), QStringLiteral("0001"), QStringLiteral("王小明")); }
+};
+
+TEST_F(DietRoundTrip, NoteStoredAsTypedAndShownAgain) {
+  for (const QString& text : HostileTexts()) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    sink.clear();
+    window->childBox()->setCurrentIndex(0);
+    type(window->noteEdit(), text);
+    type(window->otherEdit(), text);
+    act([&] { window->onSaveChildClicked(); });
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("已保存")});
+    const Row r = *home.db().queryOne(QStringLiteral("select note, other from ChildDiet where 编号='0001'"));
+    EXPECT_EQ(r.text("note"), window->noteEdit()->text());
+    EXPECT_EQ(window->noteEdit()->text(), text.left(window->noteEdit()->maxLength()));
+    window->hide();
+    window->show();
+    EXPECT_EQ(window->noteEdit()->text(), r.text("note"));
+  }
+}
+
+}  // namespace
