@@ -14,12 +14,15 @@
 #include "food/food_maintenance_form.h"
 #include "food/food_picker.h"
 #include "food/food_store.h"
+#include "food/food_picker_form.h"
+#include "growth/at_risk_form.h"
 #include "growth/examination_form.h"
 #include "menu/diet_dialog.h"
 #include "menu/meal_list_widget.h"
 #include "menu/menu_form.h"
 #include "menu/menu_store.h"
 #include "operators/operator_login.h"
+#include "operators/login_form.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
@@ -149,6 +152,18 @@ TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
     EXPECT_TRUE(fuzzy.contains(id));
     if (text == QStringLiteral("%")) EXPECT_EQ(fuzzy, QStringList({id, QStringLiteral("990100")}));
     if (text == QStringLiteral("_")) EXPECT_EQ(fuzzy, QStringList({id, QStringLiteral("990101")}));
+
+    // The food picker searches the same way as the user types.
+    TbangzhuFrm picker;
+    picker.show();
+    picker.CheckBox1->setChecked(false);
+    type(picker.Edit1, shown);
+    EXPECT_EQ(gridValues(picker.DBGrid1, QStringLiteral("foodid")), QStringList{id});
+    picker.CheckBox1->setChecked(true);
+    QStringList picked = gridValues(picker.DBGrid1, QStringLiteral("foodid"));
+    picked.sort();
+    EXPECT_EQ(picked, holding);
+    picker.hide();
   }
 }
 
@@ -159,6 +174,16 @@ class OperatorRoundTrip : public WindowTestFor<TUserManageFrm> {
   OperatorRoundTrip() { CurrentOperator = *FindOperator(home.db(), QStringLiteral("001")); }
   ~OperatorRoundTrip() override { CurrentOperator = {}; }
   QLineEdit* box(const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  bool logIn(const QString& account, const QString& password) {
+    TUserlogyfForm1 login;
+    login.show();
+    if (!choose(login.findChild<QComboBox*>(QStringLiteral("usercombo")), account)) return false;
+    type(login.findChild<QLineEdit*>(QStringLiteral("oppass")), password);
+    CurrentOperator = {};
+    sink.clear();
+    click(&login, QStringLiteral("确 定"));
+    return CurrentOperator.Login == account && sink.boxes.isEmpty();
+  }
 };
 
 TEST_F(OperatorRoundTrip, NameStoredAsTheBoxKeepsIt) {
@@ -186,6 +211,11 @@ TEST_F(OperatorRoundTrip, NameStoredAsTheBoxKeepsIt) {
     if (text == QStringLiteral("%") || text == QStringLiteral("_")) EXPECT_EQ(shown, text);
     if (text == LongChineseText()) EXPECT_EQ(shown, text.left(12));
     EXPECT_TRUE(VerifyPassword(text.left(20), stored->PWD));
+    // The login takes the password as typed, and "%" or "_" match no other password.
+    EXPECT_TRUE(logIn(account, text.left(20)));
+    EXPECT_FALSE(logIn(account, QStringLiteral("%")) && text != QStringLiteral("%"));
+    EXPECT_FALSE(logIn(account, QStringLiteral("_")) && text != QStringLiteral("_"));
+    CurrentOperator = *FindOperator(home.db(), QStringLiteral("001"));
     EXPECT_EQ(rowOf(window->findChild<DataGrid*>(QStringLiteral("operatorGrid")), QStringLiteral("Login"), account) >= 0,
               true);
   }
@@ -279,6 +309,36 @@ TEST_F(DietRoundTrip, NoteStoredAsTypedAndShownAgain) {
     window->show();
     EXPECT_EQ(window->noteEdit()->text(), r.text("note"));
   }
+}
+
+// ---- Children at risk: follow-up notes ----
+
+class AtRiskRoundTrip : public WindowTestFor<TTrxForm> {
+ protected:
+  AtRiskRoundTrip() {
+    AddPresentChild(home.db(), QStringLiteral("0001"), QStringLiteral("王小明"));
+    // Anaemic and stunted: in the register.
+    home.db().exec(QStringLiteral("insert into TGFY (编号, TJRQ, SG, TZ, XSS, HAZ, WAZ, WHZ) "
+                                  "values ('0001', '2024-03-01', 80, 9, 90, -3.1, -3.2, -2.5)"));
+    CurrentOperator.OperatorName = QStringLiteral("管理员");
+  }
+  ~AtRiskRoundTrip() override { CurrentOperator = {}; }
+};
+
+TEST_F(AtRiskRoundTrip, NoteStoredAsTypedAndListedUnderTheChild) {
+  ASSERT_EQ(gridValues(window->registerGrid(), QStringLiteral("编号")), QStringList{QStringLiteral("0001")});
+  for (const QString& text : HostileTexts()) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    sink.clear();
+    window->registerGrid()->setCurrentRow(0);
+    type(window->noteTextEdit(), text);
+    ASSERT_TRUE(click(window.get(), QStringLiteral("添加随访记录")));
+    EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+    EXPECT_EQ(home.db().scalar("select count(*) from TWRSF where SFJL=?", {text}).toInt(), 1);
+    window->registerGrid()->setCurrentRow(0);
+    EXPECT_TRUE(gridValues(window->notesGrid(), QStringLiteral("SFJL")).contains(text));
+  }
+  EXPECT_EQ(home.db().scalar("select count(*) from TWRSF").toInt(), HostileTexts().size());
 }
 
 }  // namespace

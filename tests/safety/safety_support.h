@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTextEdit>
+#include <functional>
 #include <QTimer>
 #include <QWidget>
 
@@ -165,6 +167,35 @@ inline bool ReadableMessage(const QString& text) {
                      "near \"|incomplete input"),
       QRegularExpression::CaseInsensitiveOption);
   return chinese.match(text).hasMatch() && !engine.match(text).hasMatch();
+}
+
+// A place a user types text into: a box, or an editable cell of a table.
+struct TextTarget {
+  QString name;
+  std::function<QString()> text;
+  std::function<void(const QString&)> setText;
+};
+
+inline QList<TextTarget> TextTargets(QWidget* root) {
+  QList<TextTarget> out;
+  for (QWidget* box : TextBoxes(root))
+    out << TextTarget{BoxName(box), [box] { return BoxText(box); }, [box](const QString& t) { SetBoxText(box, t); }};
+  for (QTableWidget* table : root->findChildren<QTableWidget*>()) {
+    if (!table->isEnabled() || table->editTriggers() == QAbstractItemView::NoEditTriggers) continue;
+    for (int r = 0; r < table->rowCount(); ++r)
+      for (int c = 0; c < table->columnCount(); ++c) {
+        QTableWidgetItem* item = table->item(r, c);
+        if (!item || !(item->flags() & Qt::ItemIsEditable) || !(item->flags() & Qt::ItemIsEnabled)) continue;
+        const QString name = QStringLiteral("%1[%2,%3]").arg(table->objectName()).arg(r).arg(c);
+        out << TextTarget{name,
+                          [table, r, c] { return table->item(r, c) ? table->item(r, c)->text() : QString(); },
+                          [table, r, c](const QString& t) {
+                            if (QTableWidgetItem* i = table->item(r, c)) i->setText(t);
+                            QApplication::processEvents();
+                          }};
+      }
+  }
+  return out;
 }
 
 // Turns the pages of tabbed or stacked windows so that the widget can be seen, as a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QPushButton>
 #include <QSet>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "analysis/nutrient_evaluation_dialog.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
+#include "data/backup_dialog.h"
 #include "data/desktop.h"
 #include "export/print_preview.h"
 #include "food/food_maintenance_form.h"
@@ -32,6 +34,7 @@
 #include "growth/growth_statistics_form.h"
 #include "growth/growth_window.h"
 #include "menu/diet_dialog.h"
+#include "menu/meal_list_widget.h"
 #include "menu/menu_form.h"
 #include "menu/purchase_form.h"
 #include "operators/login_form.h"
@@ -53,6 +56,7 @@ struct WindowCase {
   QStringList after;      // clicked to leave the box's round (e.g. "取消")
   QStringList writable;   // tables the window may change
   std::function<void(QDialog*)> prepare = {};  // before each round, as a user would get there
+  std::function<void(QDialog*)> run = {};      // actions without a button of their own
 };
 
 const QStringList kMenuTables = {"zaocan", "zaodian", "wucan", "wudian", "wancan", "wandian",
@@ -87,12 +91,57 @@ QList<WindowCase> Windows() {
        }},
       {"体检编号", [] { return new TtishiForm; }, {}, {"确定(&O)"}, {}, {}},
       {"体检统计", [] { return new TTjtjForm; }, {}, {"统计"}, {}, {"zpj"}},
-      {"体弱儿管理", [] { return new TTrxForm; }, {}, {"查询"}, {}, {"TWRSF"}},
+      {"体弱儿管理", [] { return new TTrxForm; }, {}, {"查询", "添加随访记录"}, {}, {"TWRSF"}},
+      {"数据备份",
+       [] {
+         auto* d = new TDataBackupfrm;
+         d->setWindowTitle(QStringLiteral("数据备份"));
+         return d;
+       },
+       {},
+       {"开始(&S)"},
+       {},
+       {},
+       [](QDialog* d) {
+         // A folder and a name to start from, so that each box alone decides the outcome.
+         auto* destination = d->findChild<QLineEdit*>(QStringLiteral("destinationEdit"));
+         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+         if (destination->text().isEmpty()) destination->setText(QDir::currentPath() + QStringLiteral("/备份"));
+         if (name->text().isEmpty()) name->setText(QStringLiteral("周五"));
+       }},
+      {"数据恢复",
+       [] {
+         auto* d = new TDataBackupfrm;
+         d->setWindowTitle(QStringLiteral("数据恢复"));
+         return d;
+       },
+       {},
+       {"开始(&S)"},
+       {},
+       {}},
       {"操作员添加", [] { return new TUserManageFrm; }, {"添加(&A)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator"}},
       {"操作员修改", [] { return new TUserManageFrm; }, {"修改(&M)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator"}},
       {"修改密码", [] { return new TChgPwdFrm; }, {}, {"确定(&O)"}, {}, {"Operator"}},
       {"登录", [] { return new TUserlogyfForm1; }, {}, {"确 定"}, {}, {}},
       {"菜谱设计", [] { return new Tcaipuform; }, {}, {"保存人数"}, {}, kMenuTables},
+      {"菜谱设计配料行",
+       [] { return new Tcaipuform; },
+       {},
+       {},
+       {},
+       kMenuTables,
+       [](QDialog* d) {
+         MealListWidget* lunch = static_cast<Tcaipuform*>(d)->mealList(kLunch);
+         if (lunch->mode() != MealListWidget::Mode::Adding) lunch->onAddClicked();
+       },
+       [](QDialog* d) {
+         MealListWidget* lunch = static_cast<Tcaipuform*>(d)->mealList(kLunch);
+         SetFoodPicker([](QWidget*) { return PickedFood{QStringLiteral("011101"), QStringLiteral("稻米")}; });
+         if (lunch->mode() == MealListWidget::Mode::Adding) lunch->onCellDoubleClicked(lunch->currentRow(), 1);
+         SetFoodPicker([](QWidget*) { return PickedFood{}; });
+         lunch->setGrams(QStringLiteral("20"));
+         lunch->onSaveClicked();
+       }},
       {"采购单", [] { return new PurchaseListForm; }, {}, {"生成采购单", "保存单价"}, {}, {"FoodPrice"}},
       {"过敏与饮食", [] { return new DietDialog; }, {}, {"保存幼儿", "保存食物过敏原"}, {}, {"ChildDiet", "FoodAllergen"}},
       {"群体分析", [] { return new TselectForm; }, {}, {"下一步"}, {}, kAnalysisTables},
@@ -120,6 +169,11 @@ class WindowSweep : public WindowTest, public ::testing::WithParamInterface<int>
     db.exec(QStringLiteral("insert into StudentInfo (编号, 幼儿姓名, 班级类别, 性别, 出生年月, 入园日期, 状态) "
                            "values ('0002', '李小红', '小1', '女', '2021-01-05', '2024-09-01', 1)"));
     db.exec(QStringLiteral("insert into TGFY (编号, TJRQ, SG, TZ, XSS) values ('0001', '2024-03-01', 105, 17, 120)"));
+    db.exec(QStringLiteral("insert into TGFY (编号, TJRQ, SG, TZ, XSS, HAZ, WAZ, WHZ) "
+                           "values ('0002', '2024-03-01', 80, 9, 90, -3.1, -3.2, -2.5)"));
+    // Backups of the sweep land in the test's own home.
+    previousFolder_ = QDir::currentPath();
+    QDir::setCurrent(home.home());
     CurrentOperator = *FindOperator(db, QStringLiteral("001"));
     SetPreviewHookForTests([](std::shared_ptr<PagedDocument>, const QString&) {});
     SetDesktopOpenerForTests([](const QString&) { return true; });
@@ -128,7 +182,11 @@ class WindowSweep : public WindowTest, public ::testing::WithParamInterface<int>
     SetGroupFileDialogForTests([](bool, const QString&, const QString&) { return QString(); });
     SetGrowthDialogHookForTests([](QDialog&) {});
   }
-  ~WindowSweep() override { CurrentOperator = {}; }
+  ~WindowSweep() override {
+    CurrentOperator = {};
+    QDir::setCurrent(previousFolder_);
+  }
+  QString previousFolder_;
 
   // Clicks the enabled buttons with these captions; a caption the window lacks is a fault
   // of the table above, a disabled one is what the window's state allows.
@@ -155,11 +213,11 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
   const auto before = SnapshotTables(home.db());
 
   press(window.get(), c.before);
-  const QList<QWidget*> boxes = TextBoxes(window.get());
+  const QList<TextTarget> targets = TextTargets(window.get());
   press(window.get(), c.after);
   int driven = 0;
-  QSet<QString> refused;
-  for (int b = 0; b < boxes.size(); ++b) {
+  QSet<QString> refused, messages;
+  for (int b = 0; b < targets.size(); ++b) {
     for (const QString& text : HostileTexts()) {
       if (!window->isVisible()) {  // a save may close the window; the next round opens it again
         window->show();
@@ -167,19 +225,23 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
       }
       if (c.prepare) act([&] { c.prepare(window.get()); });
       press(window.get(), c.before);
-      QWidget* box = TextBoxes(window.get()).value(b);
-      if (!box) continue;
-      const QString original = BoxText(box);
-      SetBoxText(box, text);
+      const QList<TextTarget> now = TextTargets(window.get());
+      if (b >= now.size() || now[b].name != targets[b].name) continue;
+      const TextTarget& target = now[b];
+      const QString original = target.text();
+      target.setText(text);
       // A box may cut the text at its length or refuse characters its field cannot hold;
       // what it shows is what the actions below work on.
-      if (BoxText(box) != text) refused.insert(BoxName(box));
+      if (target.text() != text) refused.insert(target.name);
       sink.clear();
       press(window.get(), c.actions);
+      if (c.run) act([&] { c.run(window.get()); });
+      for (const RecordingSink::Box& m : sink.boxes) messages.insert(m.text.trimmed());
       for (const RecordingSink::Box& m : sink.boxes)
-        EXPECT_TRUE(ReadableMessage(m.text)) << BoxName(box).toStdString() << " / " << text.left(30).toStdString()
+        EXPECT_TRUE(ReadableMessage(m.text)) << target.name.toStdString() << " / " << text.left(30).toStdString()
                                              << ": " << m.text.toStdString();
-      if (QWidget* again = TextBoxes(window.get()).value(b); again && again == box) SetBoxText(box, original);
+      const QList<TextTarget> still = TextTargets(window.get());
+      if (b < still.size() && still[b].name == target.name) still[b].setText(original);
       press(window.get(), c.after);
       ++driven;
     }
@@ -188,10 +250,11 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
   EXPECT_EQ(SchemaDamage(before, after), QStringList());
   EXPECT_TRUE(after.contains(QStringLiteral("Operator")));
   EXPECT_EQ(UnexpectedChanges(before, after, c.writable), QStringList());
-  RecordProperty("boxes", int(boxes.size()));
-  std::cout << "[ boxes ] " << c.title << ": " << boxes.size() << " boxes, " << driven << " rounds";
-  for (QWidget* box : boxes) std::cout << ' ' << BoxName(box).toStdString();
+  EXPECT_EQ(driven, targets.size() * HostileTexts().size()) << "every box gets every text";
+  std::cout << "[ boxes ] " << c.title << ": " << targets.size() << " boxes, " << driven << " rounds:";
+  for (const TextTarget& t : targets) std::cout << ' ' << t.name.toStdString();
   if (!refused.isEmpty()) std::cout << " (cut or filtered: " << QStringList(refused.values()).join(',').toStdString() << ')';
+  if (!messages.isEmpty()) std::cout << " (messages: " << QStringList(messages.values()).join('|').toStdString() << ')';
   if (!closer.closed.isEmpty()) std::cout << " (closed: " << closer.closed.join(',').toStdString() << ')';
   std::cout << std::endl;
 }
