@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QAbstractItemDelegate>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,10 +16,22 @@
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "food/food_picker.h"
+#include "menu/menu_rules.h"
 #include "menu/menu_store.h"
 
 namespace {
 enum Column { kDishColumn = 0, kIngredientColumn, kGramsColumn };
+
+// The dish name cell's editor takes no more than the column holds.
+class DishNameDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(kDishNameMaxLength);
+    return editor;
+  }
+};
 
 QToolButton* navButton(QWidget* parent, const QString& glyph, const QString& hint, const QString& name) {
   auto* b = new QToolButton(parent);
@@ -64,6 +78,7 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::SelectedClicked);
+  grid_->setItemDelegateForColumn(kDishColumn, new DishNameDelegate(grid_));
   grid_->setColumnWidth(kDishColumn, 100);
   grid_->setColumnWidth(kIngredientColumn, 170);
   grid_->horizontalHeader()->setStretchLastSection(true);
@@ -82,10 +97,11 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   connect(grid_, &QTableWidget::itemChanged, this, [this] { onItemChanged(); });
   connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateButtons(); });
   // Enter moves to the next cell, after a typed value as well as without an editor.
-  connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-            if (hint == QAbstractItemDelegate::SubmitModelCache) moveToNextCell();
-          });
+  for (QAbstractItemDelegate* delegate : {grid_->itemDelegate(), grid_->itemDelegateForColumn(kDishColumn)})
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+              if (hint == QAbstractItemDelegate::SubmitModelCache) moveToNextCell();
+            });
   grid_->installEventFilter(this);
   updateButtons();
 }
@@ -185,7 +201,7 @@ void MealListWidget::setDish(const QString& text) {
   const int row = mode_ == Mode::Browsing ? grid_->currentRow() : editRow_;
   if (row < 0) return;
   beginEdit(row);
-  grid_->item(row, kDishColumn)->setText(text);
+  grid_->item(row, kDishColumn)->setText(text.left(kDishNameMaxLength));  // as the cell's editor takes it
 }
 
 void MealListWidget::setGrams(const QString& text) {

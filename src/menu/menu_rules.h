@@ -27,6 +27,9 @@ QString MealTable(int meal);
 // "打开早餐表出错，请再查" … by meal.
 QString MealListFailure(int meal);
 
+// The dish name column holds at most this many characters; the grid's editor stops there.
+constexpr int kDishNameMaxLength = 50;
+
 // One ingredient line of a meal list. rowid is the table's row key (0 for a new line).
 struct MenuLine {
   qint64 rowid = 0;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include "children/student_info_form.h"
 #include "data/text_rules.h"
@@ -99,6 +100,7 @@ TEST_F(ChildRoundTrip, NameAndRemarksStoredAsTypedAndFoundByName) {
     }
   }
   EXPECT_TRUE(home.db().scalar("select count(*) from Operator").toInt() > 0);
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
 }
 
 // ---- Food maintenance: food name, found by the name search with and without "模糊查询" ----
@@ -165,6 +167,8 @@ TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
     EXPECT_EQ(picked, holding);
     picker.hide();
   }
+  // Every stored text fits its column.
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
 }
 
 // ---- Operator maintenance: operator name ----
@@ -219,6 +223,8 @@ TEST_F(OperatorRoundTrip, NameStoredAsTheBoxKeepsIt) {
     EXPECT_EQ(rowOf(window->findChild<DataGrid*>(QStringLiteral("operatorGrid")), QStringLiteral("Login"), account) >= 0,
               true);
   }
+  // Every stored text fits its column.
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
 }
 
 // ---- Weekly menu: dish names ----
@@ -229,26 +235,34 @@ TEST_F(MenuRoundTrip, DishNameStoredAsTypedAndListedAgain) {
   window->setAgeGroup(QStringLiteral("3"));
   SetFoodPicker([](QWidget*) { return PickedFood{QStringLiteral("011101"), QStringLiteral("稻米")}; });
   MealListWidget* list = window->mealList(kLunch);
+  auto* grid = list->findChild<QTableWidget*>(QStringLiteral("mealGrid"));
+  QStringList expected;
   for (const QString& text : HostileTexts()) {
     sink.clear();
     act([&] { list->onAddClicked(); });
-    list->setDish(text);
-    act([&] { list->onCellDoubleClicked(list->currentRow(), 1); });
-    list->setGrams(QStringLiteral("50"));
+    const int row = list->currentRow();
+    TypeIntoCell(grid, row, 0, text);
+    act([&] { list->onCellDoubleClicked(row, 1); });
+    TypeIntoCell(grid, row, 2, QStringLiteral("50"));
     act([&] { list->onSaveClicked(); });
     EXPECT_TRUE(sink.boxes.isEmpty()) << text.left(30).toStdString() << ": " << sink.last().toStdString();
+    // The dish name column holds 50 characters: the cell's editor takes no more.
+    expected << text.left(50);
   }
   QStringList stored;
   for (const auto& line : LoadMealLines(home.db(), kLunch, QStringLiteral("星期一"), QStringLiteral("3")))
     stored << line.caiming;
-  EXPECT_EQ(stored, HostileTexts());
+  EXPECT_EQ(stored, expected);
   // Opened again, the window lists the same names.
   window->hide();
   window->show();
   window->setAgeGroup(QStringLiteral("3"));
   QStringList listed;
   for (const auto& line : window->mealList(kLunch)->lines()) listed << line.caiming;
-  EXPECT_EQ(listed, HostileTexts());
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(grid->item(5, 0)->text(), LongChineseText().left(50));
+  // Every stored text fits its column.
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
 }
 
 // ---- Examinations: remark and examining unit ----
@@ -284,6 +298,8 @@ TEST_F(ExaminationRoundTrip, RemarkAndUnitStoredAsTyped) {
     EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("bz"))->toPlainText(), text);
     window->showSearchPage();
   }
+  // Every stored text fits its column.
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
 }
 
 // ---- Allergies and diets: a child's diet note and other allergens ----
@@ -309,6 +325,8 @@ TEST_F(DietRoundTrip, NoteStoredAsTypedAndShownAgain) {
     window->show();
     EXPECT_EQ(window->noteEdit()->text(), r.text("note"));
   }
+  // Every stored text fits its column.
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
 }
 
 // ---- Children at risk: follow-up notes ----
@@ -339,6 +357,8 @@ TEST_F(AtRiskRoundTrip, NoteStoredAsTypedAndListedUnderTheChild) {
     EXPECT_TRUE(gridValues(window->notesGrid(), QStringLiteral("SFJL")).contains(text));
   }
   EXPECT_EQ(home.db().scalar("select count(*) from TWRSF").toInt(), HostileTexts().size());
+  // Every stored text fits its column.
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
 }
 
 }  // namespace

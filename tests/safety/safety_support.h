@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <functional>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -70,6 +72,28 @@ inline QMap<QString, TableState> SnapshotTables(Database& db) {
   return out;
 }
 
+// Stored texts longer than their column's declared VARCHAR(n): a box that let them through
+// has no limit where the table has one.
+inline QStringList OverlongValues(Database& db) {
+  static const QRegularExpression varchar(QStringLiteral("^(?:VAR)?CHAR\\((\\d+)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QStringList out;
+  for (const Row& t : db.query(QStringLiteral("select name from sqlite_master where type='table' order by name"))) {
+    QString table = t.text("name");
+    table.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    for (const Row& c : db.query(QStringLiteral("pragma table_info(\"%1\")").arg(table))) {
+      const auto m = varchar.match(c.text("type").trimmed());
+      if (!m.hasMatch()) continue;
+      const int limit = m.captured(1).toInt();
+      const QString column = c.text("name");
+      const qint64 longest =
+          db.scalar(QStringLiteral("select max(length(\"%1\")) from \"%2\"").arg(column, table)).toLongLong();
+      if (longest > limit) out << QStringLiteral("%1.%2 %3>%4").arg(t.text("name"), column).arg(longest).arg(limit);
+    }
+  }
+  return out;
+}
+
 // Tables whose schema vanished or changed, and tables whose rows changed although the
 // window may not write them.
 inline QStringList SchemaDamage(const QMap<QString, TableState>& before, const QMap<QString, TableState>& after) {
@@ -103,6 +127,7 @@ inline QList<QWidget*> TextBoxes(QWidget* root) {
       if (e->isReadOnly()) continue;
       QWidget* p = e->parentWidget();
       if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)) continue;
+      if (p && qobject_cast<QAbstractItemView*>(p->parentWidget())) continue;  // a cell's editor
       out << e;
     } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
       if (!t->isReadOnly()) out << t;
@@ -169,6 +194,32 @@ inline bool ReadableMessage(const QString& text) {
   return chinese.match(text).hasMatch() && !engine.match(text).hasMatch();
 }
 
+// Types into a table cell as a user does: opens the cell's editor, replaces its text and
+// presses Enter. A cell without an editor of its own gets the text directly.
+inline void TypeIntoCell(QTableWidget* table, int row, int column, const QString& text) {
+  QTableWidgetItem* item = table->item(row, column);
+  if (!item) return;
+  table->setCurrentCell(row, column);
+  const QList<QLineEdit*> before = table->viewport()->findChildren<QLineEdit*>();
+  table->editItem(item);
+  QApplication::processEvents();
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : table->viewport()->findChildren<QLineEdit*>())
+    if (!before.contains(e)) editor = e;
+  if (!editor) {
+    item->setText(text);
+  } else {
+    editor->selectAll();
+    if (text.isEmpty())
+      editor->del();
+    else
+      editor->insert(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+}
+
 // A place a user types text into: a box, or an editable cell of a table.
 struct TextTarget {
   QString name;
@@ -189,10 +240,7 @@ inline QList<TextTarget> TextTargets(QWidget* root) {
         const QString name = QStringLiteral("%1[%2,%3]").arg(table->objectName()).arg(r).arg(c);
         out << TextTarget{name,
                           [table, r, c] { return table->item(r, c) ? table->item(r, c)->text() : QString(); },
-                          [table, r, c](const QString& t) {
-                            if (QTableWidgetItem* i = table->item(r, c)) i->setText(t);
-                            QApplication::processEvents();
-                          }};
+                          [table, r, c](const QString& t) { TypeIntoCell(table, r, c, t); }};
       }
   }
   return out;

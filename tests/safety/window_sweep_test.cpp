@@ -226,7 +226,7 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
       if (c.prepare) act([&] { c.prepare(window.get()); });
       press(window.get(), c.before);
       const QList<TextTarget> now = TextTargets(window.get());
-      if (b >= now.size() || now[b].name != targets[b].name) continue;
+      if (b >= now.size() || now[b].name != targets[b].name) continue;  // counted below as a miss
       const TextTarget& target = now[b];
       const QString original = target.text();
       target.setText(text);
@@ -249,6 +249,7 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
   const auto after = SnapshotTables(home.db());
   EXPECT_EQ(SchemaDamage(before, after), QStringList());
   EXPECT_TRUE(after.contains(QStringLiteral("Operator")));
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
   EXPECT_EQ(UnexpectedChanges(before, after, c.writable), QStringList());
   EXPECT_EQ(driven, targets.size() * HostileTexts().size()) << "every box gets every text";
   std::cout << "[ boxes ] " << c.title << ": " << targets.size() << " boxes, " << driven << " rounds:";
