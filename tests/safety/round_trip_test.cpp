@@ -7,10 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "children/leave_form.h"
 #include "children/student_info_form.h"
+#include "export/print_preview.h"
+#include "export/report_template.h"
 #include "data/text_rules.h"
 #include "food/food_maintenance_form.h"
 #include "food/food_picker.h"
@@ -100,6 +104,43 @@ TEST_F(ChildRoundTrip, NameAndRemarksStoredAsTypedAndFoundByName) {
     }
   }
   EXPECT_TRUE(home.db().scalar("select count(*) from Operator").toInt() > 0);
+  EXPECT_EQ(OverlongValues(home.db()), QStringList());
+}
+
+// ---- Transfer: the kindergarten's name on the transfer letter ----
+
+class TransferRoundTrip : public WindowTestFor<TLeaveFrm> {
+ protected:
+  TransferRoundTrip() {
+    for (int i = 1; i <= 6; ++i) AddPresentChild(home.db(), QStringLiteral("000%1").arg(i), QStringLiteral("王小明"));
+    SetPreviewHookForTests([this](std::shared_ptr<PagedDocument> doc, const QString&) {
+      letter = std::dynamic_pointer_cast<ReportTemplate>(doc);
+    });
+  }
+  std::shared_ptr<ReportTemplate> letter;
+};
+
+TEST_F(TransferRoundTrip, KindergartenNamePrintedAsTyped) {
+  for (QRadioButton* r : window->findChildren<QRadioButton*>())
+    if (r->text() == QStringLiteral("转园")) r->setChecked(true);
+  const QStringList texts = HostileTexts();
+  for (int i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i].left(30).toStdString());
+    sink.clear();
+    letter.reset();
+    const QString number = QStringLiteral("000%1").arg(i + 1);
+    type(window->findChild<QLineEdit*>(QStringLiteral("numberEdit")), number);
+    type(window->findChild<QLineEdit*>(QStringLiteral("kindergartenEdit")), texts[i]);
+    ASSERT_TRUE(click(window.get(), QStringLiteral("确定(&O)")));
+    EXPECT_EQ(sink.texts(), QStringList({QStringLiteral("您要打印转园介绍单吗？"), QStringLiteral("转园成功！")}));
+    EXPECT_EQ(home.db().scalar("select 状态 from StudentInfo where 编号=?", {number}).toInt(), 2);
+    ASSERT_TRUE(letter);
+    // The box holds 50 characters; what it holds is what the letter shows.
+    EXPECT_EQ(letter->text(QStringLiteral("Memo13")), texts[i].left(50) + QLatin1Char(':'));
+    EXPECT_TRUE(letter->plainText().contains(texts[i].left(50) + QLatin1Char(':')));
+  }
+  EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo where 状态=2").toInt(), 6);
+  // Every stored text fits its column.
   EXPECT_EQ(OverlongValues(home.db()), QStringList());
 }
 
