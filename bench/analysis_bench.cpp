@@ -1,5 +1,5 @@
-// Group analysis: one evaluation of a 300-row intake list over a 2,000-food table
-// (database reads included), and the head-count grid recomputation.
+// Group analysis on the large fixture: one evaluation of its 300-row intake list over the
+// 2,166-food table (database reads included), and the head-count grid recomputation.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include "analysis/group_analysis_form.h"
-#include "bench_foods.h"
 #include "analysis/intake_analysis.h"
 #include "analysis/group_setup_rules.h"
 #include "analysis/intake_store.h"
@@ -19,38 +18,13 @@
 #include "data/settings.h"
 
 namespace {
-struct Fixture {
-  QTemporaryDir dir;
-  TfrmDM dm;
-  Fixture() {
-    const QString path = dir.path() + "/bench.mdb";
-    {
-      Database db(path, DatabasePassword(), Database::Mode::CreateIfMissing);
-      CreateSchema(db);
-      Transaction tx(db);
-      for (int i = 0; i < 2000; ++i) {
-        const QString id = BenchFoodId(i);
-        InsertBenchFood(db, i);
-        if (i % 7 == 0 && db.scalar("select count(*) from food").toInt() < 300)
-          AppendIntakeRow(db, IntakeRow{id, QStringLiteral("食物%1").arg(i), "3元/公斤", 1500.0L + i, 4.5L, {}});
-      }
-      for (int i = 0; db.scalar("select count(*) from food").toInt() < 300; ++i)
-        AppendIntakeRow(db, IntakeRow{"010000", "食物0", "3元/公斤", 500.0L + i, 1.5L, {}});
-      InsertBenchStandard(db);
-      tx.commit();
-    }
-    dm.DataModuleCreate(path, DatabasePassword());
-    frmDM = &dm;
-  }
-};
-
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+LargeBenchHome& fixture() {
+  static LargeBenchHome home;
+  return home;
 }
 
 void BM_EvaluateIntakeList300(benchmark::State& state) {
-  Database& db = fixture().dm.db();
+  Database& db = fixture().db();
   const NutrientStandard standard = StandardForBoys(ReadStandardRow(db, 4));
   IntakeAnalysis analysis;
   analysis.setStandard(standard);

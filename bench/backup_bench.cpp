@@ -1,5 +1,7 @@
-// Backup of a 50 MB database and the check of its restore.
+// Backup of the large fixture (at least 50 MB) and the check of its restore.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,20 +15,21 @@
 
 namespace {
 
-// The seeded database grown to about 50 MB with examination-sized rows.
-struct LargeDatabase {
+// The large fixture, grown to at least 50 MB with examination-sized rows where it is smaller.
+struct LargeDatabase : LargeBenchHome {
   LargeDatabase() {
-    path = dir.filePath("Nutrition.mdb");
-    BuildSeedDatabase(path, DatabasePassword(), QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed"));
-    Database db(path, DatabasePassword());
-    Transaction tx(db);
-    db.exec("create table filler (id integer primary key, note text, data blob)");
-    for (int i = 0; i < 48000; ++i) db.exec("insert into filler (note, data) values ('体检记录', randomblob(1000))");
-    tx.commit();
-    db.close();
+    path = db().path();
+    constexpr qint64 kTarget = qint64(50) * 1024 * 1024;
+    const qint64 missing = kTarget - QFileInfo(path).size();
+    if (missing > 0) {
+      Transaction tx(db());
+      db().exec("create table filler (id integer primary key, note text, data blob)");
+      for (qint64 i = 0; i < missing / 1000 + 1; ++i)
+        db().exec("insert into filler (note, data) values ('体检记录', randomblob(1000))");
+      tx.commit();
+    }
     archive = dir.filePath("backup.zip");
   }
-  QTemporaryDir dir;
   QString path, archive;
 };
 
@@ -37,8 +40,7 @@ LargeDatabase& Large() {
 
 void BM_Backup50MB(benchmark::State& state) {
   LargeDatabase& large = Large();
-  Database db(large.path, DatabasePassword());
-  for (auto _ : state) WriteBackupArchive(db, large.archive, DatabasePassword());
+  for (auto _ : state) WriteBackupArchive(large.db(), large.archive, DatabasePassword());
   state.counters["MB"] = QFileInfo(large.path).size() / 1048576.0;
 }
 BENCHMARK(BM_Backup50MB)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -46,7 +48,7 @@ BENCHMARK(BM_Backup50MB)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetiti
 // The part of a backup that is the online copy (the rest is deflating it).
 void BM_OnlineCopy50MB(benchmark::State& state) {
   LargeDatabase& large = Large();
-  Database db(large.path, DatabasePassword());
+  Database& db = large.db();
   const QString copy = large.dir.filePath("copy.mdb");
   for (auto _ : state) CopyLiveDatabase(db, copy, DatabasePassword());
   QFile::remove(copy);
@@ -55,10 +57,7 @@ BENCHMARK(BM_OnlineCopy50MB)->Unit(benchmark::kMillisecond)->Iterations(5)->Repe
 
 void BM_RestoreCheck50MB(benchmark::State& state) {
   LargeDatabase& large = Large();
-  if (!QFile::exists(large.archive)) {
-    Database db(large.path, DatabasePassword());
-    WriteBackupArchive(db, large.archive, DatabasePassword());
-  }
+  if (!QFile::exists(large.archive)) WriteBackupArchive(large.db(), large.archive, DatabasePassword());
   for (auto _ : state) {
     const PreparedRestore prepared = PrepareRestore(large.archive, DatabasePassword(), large.dir.path());
     if (prepared.status != RestoreCheck::Ready) state.SkipWithError("the archive did not check");
@@ -71,4 +70,4 @@ BENCHMARK(BM_RestoreCheck50MB)->Unit(benchmark::kMillisecond)->Iterations(5)->Re
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -13,6 +13,9 @@
 #include "data/paths.h"
 #include "data/seed.h"
 #include "data/settings.h"
+#include "analysis/intake_store.h"
+#include "demo/demo_kindergarten.h"
+#include "growth/growth_store.h"
 
 // data1/Nutrition.mdb seeded from resources/seed in a temporary folder, frmDM open on it.
 struct SeededBenchHome {
@@ -32,6 +35,37 @@ struct SeededBenchHome {
     dm.closeConnection();
   }
   Database& db() { return dm.db(); }
+};
+
+// The large fixture every benchmark runs on: the delivered reference data (2,166 foods),
+// the demo kindergarten at 9,999 children (all that four-digit child numbers allow) with
+// exactly 100,000 rated examinations, its week of menus, and a 300-row intake list in
+// the group analysis' working list. Built once per program (some ten seconds).
+struct LargeBenchHome : SeededBenchHome {
+  static constexpr int kChildren = 9999;
+  static constexpr int kExaminations = 100000;
+  static constexpr int kIntakeRows = 300;
+  static QDate today() { return QDate(2024, 11, 20); }
+
+  LargeBenchHome() {
+    Database& d = db();
+    FillDemoKindergarten(d, today(), DemoSize{kChildren, 10});
+    // Ten per child leaves a few short of the round figure: copies of the first ones.
+    const int missing = kExaminations - d.scalar("select count(*) from TGFY").toInt();
+    if (missing > 0) {
+      QStringList columns;
+      for (const QString& c : ExaminationColumns()) columns << QStringLiteral("\"%1\"").arg(c);
+      const QString list = columns.join(',');
+      d.exec(QStringLiteral("insert into TGFY (%1) select %1 from TGFY order by id limit ?").arg(list), {missing});
+    }
+    Transaction tx(d);
+    d.exec("delete from food");
+    const Rows foods = d.query("select foodid, foodname from FoodNutrition order by foodid limit ?", {kIntakeRows});
+    for (size_t i = 0; i < foods.size(); ++i)
+      AppendIntakeRow(d, IntakeRow{foods[i].text("foodid"), foods[i].text("foodname"), QStringLiteral("3元/公斤"),
+                                   500.0L + (i * 37) % 4000, 1.5L + (i % 20), {}});
+    tx.commit();
+  }
 };
 
 // Runs the benchmarks headless (unless QT_QPA_PLATFORM says otherwise). setUp runs once

@@ -1,5 +1,6 @@
-// Roster import, the register search shown in its grid and the whole-kindergarten
-// promotion over a register of 10,000 children.
+// The register search shown in its grid, the whole-kindergarten promotion and the two
+// windows on the large fixture (9,999 children); the roster import of 1,000 rows into a
+// register of 500 (the large one has no child numbers left).
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -83,8 +84,15 @@ void BM_ImportRoster1000(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportRoster1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_Search10000ShownInGrid(benchmark::State& state) {
-  Register reg(10000);
+LargeBenchHome& large() {
+  static LargeBenchHome home;
+  SetAppHomeForTests(home.dir.path());
+  frmDM = &home.dm;
+  return home;
+}
+
+void BM_SearchAllChildrenShownInGrid(benchmark::State& state) {
+  Database& db = large().db();
   DataGrid grid;
   QList<GridColumn> columns;
   for (const QString& c : ChildListColumns()) columns.append({c, c, 80, c.contains("日期") || c == "出生年月" ? "yyyy-MM-dd" : ""});
@@ -93,45 +101,41 @@ void BM_Search10000ShownInGrid(benchmark::State& state) {
   grid.setMultiSelect(true);
   grid.resize(1000, 500);
   grid.show();
-  ChildSearch search;  // every child in the kindergarten: 8,000 rows
+  ChildSearch search;  // every child in the kindergarten
   for (auto _ : state) {
-    grid.setRows(SearchChildren(*reg.db, search));
+    grid.setRows(SearchChildren(db, search));
     grid.setCurrentRow(0);
     QApplication::processEvents();
   }
   state.counters["rows"] = grid.rowCount();
 }
-BENCHMARK(BM_Search10000ShownInGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SearchAllChildrenShownInGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same search without the grid: where the time goes.
-void BM_SearchQueryOnly10000(benchmark::State& state) {
-  Register reg(10000);
+void BM_SearchQueryOnly(benchmark::State& state) {
+  Database& db = large().db();
   ChildSearch search;
-  for (auto _ : state) benchmark::DoNotOptimize(SearchChildren(*reg.db, search));
+  for (auto _ : state) benchmark::DoNotOptimize(SearchChildren(db, search));
 }
-BENCHMARK(BM_SearchQueryOnly10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SearchQueryOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_WholePromotion10000(benchmark::State& state) {
-  Register reg(10000);
-  reg.db->exec("create table saved as select * from StudentInfo");
+void BM_WholePromotion(benchmark::State& state) {
+  Database& db = large().db();
+  db.exec("create table saved as select * from StudentInfo");
   for (auto _ : state) {
-    PromoteWholeKindergarten(*reg.db);
+    PromoteWholeKindergarten(db);
     state.PauseTiming();
-    reg.db->exec("delete from StudentInfo");
-    reg.db->exec("insert into StudentInfo select * from saved");
+    db.exec("delete from StudentInfo");
+    db.exec("insert into StudentInfo select * from saved");
     state.ResumeTiming();
   }
+  db.exec("drop table saved");
 }
-BENCHMARK(BM_WholePromotion10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WholePromotion)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Opening the register runs the status reset and the first search into the grid.
-void BM_OpenRegisterWindow10000(benchmark::State& state) {
-  Register reg(10000);
-  const QString path = reg.db->path();
-  reg.db.reset();
-  TfrmDM dm;
-  dm.DataModuleCreate(path, "bench");
-  frmDM = &dm;
+void BM_OpenRegisterWindow(benchmark::State& state) {
+  large();
   TStudentInfoFrm form;
   for (auto _ : state) {
     form.show();
@@ -140,11 +144,11 @@ void BM_OpenRegisterWindow10000(benchmark::State& state) {
     form.hide();
     state.ResumeTiming();
   }
-  frmDM = nullptr;
 }
-BENCHMARK(BM_OpenRegisterWindow10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenRegisterWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_OpenPromotionWindow(benchmark::State& state) {
+  large();
   TLeaveFrm form;
   for (auto _ : state) {
     form.show();

@@ -1,4 +1,4 @@
-// Spreadsheet export of a large grid and preparation of a long report.
+// Spreadsheet export of 10,000 examinations of the large fixture and preparation of a long report.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -36,16 +36,26 @@ Rows MakeRows(int count, int columns) {
   return rows;
 }
 
+LargeBenchHome& fixture() {
+  static LargeBenchHome home;
+  return home;
+}
+
+// 10,000 examinations of the large fixture in the sixteen columns of the examination list.
 void BM_ExportGrid10000x16(benchmark::State& state) {
+  Rows rows = fixture().db().query(
+      "SELECT a.编号, b.班级类别, b.幼儿姓名, a.TJRQ, a.TZ, a.SG, a.ZG, a.XW, a.TW, a.QZ, a.XSS, a.YS, a.QC, "
+      "a.ZYSL, a.YYSL, a.SGPJ FROM TGFY a JOIN StudentInfo b ON a.编号 = b.编号 ORDER BY a.id LIMIT 10000");
   QTemporaryDir home;
   qputenv("HOME", home.path().toLocal8Bit());
   SetDesktopOpenerForTests([](const QString&) { return true; });
   DataGrid grid;
   QList<GridColumn> cols;
-  for (int c = 0; c < 16; ++c)
-    cols.append({QString("c%1").arg(c), QString("列%1").arg(c), 80, c == 2 ? "yyyy-MM-dd" : c >= 3 ? "0.00" : ""});
+  for (const QString& field : rows.front().columnNames())
+    cols.append({field, field, 80, field == "TJRQ" ? "yyyy-MM-dd" : field.startsWith('T') || field.endsWith("SL") ? "0.00" : ""});
   grid.setColumns(cols);
-  grid.setRows(MakeRows(10000, 16));
+  grid.setRows(std::move(rows));
+  if (grid.rowCount() != 10000 || grid.columns().size() != 16) state.SkipWithError("not 10,000 rows of 16 columns");
   for (auto _ : state) {
     const QString path = ExportGridToExcel("导出", &grid);
     state.PauseTiming();

@@ -27,37 +27,42 @@ namespace {
 const QStringList kKeystrokes = {"b", "bc", "b", "", "j", "jd", "j", "", "白", "白菜", "白", ""};
 
 struct Fixture {
-  QTemporaryDir dir;
+  std::unique_ptr<LargeBenchHome> large;  // the delivered table, in the large fixture
+  QTemporaryDir dir;                      // or a synthetic table of its own
   TfrmDM dm;
   std::unique_ptr<TbangzhuFrm> picker;
   int foods = 0;
 
   explicit Fixture(int syntheticRows) {
-    SetAppHomeForTests(dir.path());
-    QDir().mkpath(dir.path() + "/data1");
-    const QString path = dir.path() + "/data1/Nutrition.mdb";
-    // The delivered seed for the real table; an empty seed folder for the synthetic one.
-    const QString seed = syntheticRows > 0 ? dir.path() + "/noseed" : QStringLiteral(NUTRITION_SOURCE_DIR "/resources/seed");
-    QDir().mkpath(dir.path() + "/noseed");
-    BuildSeedDatabase(path, DatabasePassword(), seed);
-    dm.DataModuleCreate(path, DatabasePassword());
-    frmDM = &dm;
-    if (syntheticRows > 0) fill(syntheticRows);
-    foods = dm.db().scalar("SELECT count(*) FROM FoodNutrition").toInt();
+    if (syntheticRows == 0) {
+      large = std::make_unique<LargeBenchHome>();
+    } else {
+      SetAppHomeForTests(dir.path());
+      QDir().mkpath(dir.path() + "/data1");
+      QDir().mkpath(dir.path() + "/noseed");
+      const QString path = dir.path() + "/data1/Nutrition.mdb";
+      BuildSeedDatabase(path, DatabasePassword(), dir.path() + "/noseed");
+      dm.DataModuleCreate(path, DatabasePassword());
+      frmDM = &dm;
+      fill(syntheticRows);
+    }
+    foods = db().scalar("SELECT count(*) FROM FoodNutrition").toInt();
     picker = std::make_unique<TbangzhuFrm>();
     picker->show();
   }
   ~Fixture() {
     picker.reset();
+    if (large) return;
     frmDM = nullptr;
     dm.closeConnection();
   }
+  Database& db() { return large ? large->db() : dm.db(); }
 
   void fill(int rows) {
     const QString hanzi = QStringLiteral("白菜鸡蛋牛奶米面豆腐猪肉鱼虾萝卜青椒土豆番茄苹果香蕉梨桃瓜葱姜蒜油盐糖");
     const QString letters = QStringLiteral("abcdefghjklmnpqrstwxyz");
     QRandomGenerator rng(42);
-    Transaction tx(dm.db());
+    Transaction tx(db());
     for (int i = 0; i < rows; ++i) {
       QString name, spell;
       const int len = 2 + int(rng.bounded(4));
@@ -68,7 +73,7 @@ struct Fixture {
       const QString id = QStringLiteral("%1%2").arg(1 + int(rng.bounded(21)), 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
       QVariantList values{id, name, spell};
       for (int n = 0; n < 28; ++n) values << rng.bounded(500.0);
-      dm.db().exec(
+      db().exec(
           "INSERT INTO FoodNutrition (foodid, foodname, Spell, foodish, water, energy, Energy_kJ, protein, fat, "
           "carbohydra, fiber, Cholesterol, Ash, vita, carotene, Retinol, Thiamin, Riboflavin, Niacin, VitC, vite, "
           "a_Vit_E, ca, p, k, na, mg, fe, zn, se, cu) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
@@ -118,7 +123,7 @@ void BM_PickerStatementOnly_FullTable(benchmark::State& state) {
   Fixture& f = fixtureWith(0);
   qsizetype k = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(PickerSearchFoods(f.dm.db(), NamePattern(kKeystrokes.at(k), true), "%"));
+    benchmark::DoNotOptimize(PickerSearchFoods(f.db(), NamePattern(kKeystrokes.at(k), true), "%"));
     k = (k + 1) % kKeystrokes.size();
   }
 }
@@ -126,7 +131,7 @@ void BM_PickerStatementOnly_FullTable(benchmark::State& state) {
 BENCHMARK(BM_PickerEmptyBox_FullTable)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(10);
 void BM_PickerStatementOnly_EmptyBox(benchmark::State& state) {
   Fixture& f = fixtureWith(0);
-  for (auto _ : state) benchmark::DoNotOptimize(PickerSearchFoods(f.dm.db(), NamePattern("", true), "%"));
+  for (auto _ : state) benchmark::DoNotOptimize(PickerSearchFoods(f.db(), NamePattern("", true), "%"));
 }
 
 BENCHMARK(BM_PickerStatementOnly_EmptyBox)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(10);

@@ -1,11 +1,12 @@
-// Re-rating every examination and opening the examination window, over the delivered
-// reference tables with the demo kindergarten at 10,000 children (some 100,000 examinations).
+// Re-rating every examination and opening the examination window, on the large fixture
+// (9,999 children, 100,000 examinations).
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
@@ -23,28 +24,13 @@
 
 namespace {
 
-struct Fixture : SeededBenchHome {
-  explicit Fixture(int children) { fill(children, 10); }
-
-  // The demo kindergarten at a larger size: children in the classes, each examined
-  // every three months and rated, menus and head counts.
-  void fill(int children, int examsEach) {
-    FillDemoKindergarten(dm.db(), QDate(2024, 11, 20), DemoSize{children, examsEach});
-  }
-};
-
-// 10,000 children (some 100,000 examinations) or 1,000 (some 10,000).
-Fixture& fixture(int children) {
-  static std::map<int, std::unique_ptr<Fixture>> made;
-  auto& f = made[children];
-  if (!f) f = std::make_unique<Fixture>(children);
-  SetAppHomeForTests(f->dir.path());
-  frmDM = &f->dm;
-  return *f;
+LargeBenchHome& fixture() {
+  static LargeBenchHome home;
+  return home;
 }
 
 void BM_RerateAllExaminations(benchmark::State& state) {
-  Fixture& f = fixture(10000);
+  LargeBenchHome& f = fixture();
   int rated = 0;
   for (auto _ : state) rated = RerateExaminations(f.dm.db(), false);
   state.counters["examinations"] = rated;
@@ -52,9 +38,26 @@ void BM_RerateAllExaminations(benchmark::State& state) {
 BENCHMARK(BM_RerateAllExaminations)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // Showing the window runs the search over every examination of the children in the
-// kindergarten and fills the list.
+// kindergarten: the window is there with the list's first rows (what the user waits for)...
 void BM_OpenExaminationWindow(benchmark::State& state) {
-  fixture(int(state.range(0)));
+  fixture();
+  TXTJFrm form;
+  for (auto _ : state) {
+    form.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(form.examinationList()->view()->model()->rowCount());
+    state.PauseTiming();
+    form.hide();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = form.examinationList()->rowCount();
+}
+BENCHMARK(BM_OpenExaminationWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+
+// ...and the whole list read in behind it.
+void BM_OpenExaminationWindowWholeList(benchmark::State& state) {
+  fixture();
   TXTJFrm form;
   for (auto _ : state) {
     form.show();
@@ -67,7 +70,7 @@ void BM_OpenExaminationWindow(benchmark::State& state) {
   }
   state.counters["rows"] = form.examinationList()->rowCount();
 }
-BENCHMARK(BM_OpenExaminationWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_OpenExaminationWindowWholeList)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 }  // namespace
 

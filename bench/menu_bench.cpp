@@ -1,4 +1,4 @@
-// Weekly menu: "动态分析" over a full day (six meals × 15 lines) with a 2,000-food table.
+// Weekly menu: "动态分析" over a full day (six meals × 15 lines) on the large fixture.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "bench_foods.h"
 #include "data/data_module.h"
 #include "data/database.h"
 #include "data/schema.h"
@@ -16,30 +15,22 @@
 #include "widgets/meal_share_panel.h"
 
 namespace {
-struct Fixture {
-  QTemporaryDir dir;
-  TfrmDM dm;
+// Monday of age group 4 in the large fixture replaced by six full meals of 15 lines each.
+struct Fixture : LargeBenchHome {
   Fixture() {
-    const QString path = dir.path() + "/bench.mdb";
-    {
-      Database db(path, DatabasePassword(), Database::Mode::CreateIfMissing);
-      CreateSchema(db);
-      Transaction tx(db);
-      for (int i = 0; i < 2000; ++i) InsertBenchFood(db, i);
-      InsertBenchStandard(db);
-      for (int age = 2; age <= 6; ++age)
-        db.exec("insert into renshu(nl,nan,nv) values(?,?,?)", {QString::number(age), 10 + age, 12});
-      for (int m = 0; m < kMealCount; ++m)
-        for (int l = 0; l < 15; ++l) {
-          const int food = (m * 15 + l) * 21;
-          SaveMenuLine(db, m, "星期一", "4",
-                       MenuLine{0, QStringLiteral("菜%1").arg(l / 3), QStringLiteral("食物%1").arg(food),
-                                BenchFoodId(food), 200.0 + l});
-        }
-      tx.commit();
+    Database& d = db();
+    Transaction tx(d);
+    const Rows foods = d.query("select foodid, foodname from FoodNutrition order by foodid");
+    SaveHeadCount(d, "4", 14, 12);
+    for (int m = 0; m < kMealCount; ++m) {
+      for (const MenuLine& old : LoadMealLines(d, m, "星期一", "4")) DeleteMenuLine(d, m, old.rowid);
+      for (int l = 0; l < 15; ++l) {
+        const Row& food = foods[size_t((m * 15 + l) * 21) % foods.size()];
+        SaveMenuLine(d, m, "星期一", "4",
+                     MenuLine{0, QStringLiteral("菜%1").arg(l / 3), food.text("foodname"), food.text("foodid"), 20.0 + l});
+      }
     }
-    dm.DataModuleCreate(path, DatabasePassword());
-    frmDM = &dm;
+    tx.commit();
   }
 };
 

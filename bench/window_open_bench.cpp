@@ -1,4 +1,4 @@
-// Opening each window over the delivered reference data: the first opening builds the
+// Opening each window on the large fixture: the first opening builds the
 // window and shows it; opening it again shows the same window (windows are kept for
 // the whole run). Target: 50 ms each.
 #include <benchmark/benchmark.h>
@@ -24,10 +24,24 @@
 #include "menu/menu_form.h"
 #include "operators/login_form.h"
 #include "operators/operator_store.h"
+#include "analysis/diet_norm_settings_dialog.h"
+#include "analysis/individual_analysis_form.h"
+#include "children/leave_form.h"
+#include "children/student_info_form.h"
+#include "data/backup_dialog.h"
+#include "food/recipe_template_form.h"
+#include "food/recommended_recipe_form.h"
+#include "growth/at_risk_form.h"
+#include "growth/examination_form.h"
+#include "growth/growth_statistics_form.h"
+#include "menu/diet_dialog.h"
+#include "menu/purchase_form.h"
+#include "operators/operator_maintenance_form.h"
+#include "operators/password_change_form.h"
 
 namespace {
 
-struct Home : SeededBenchHome {
+struct Home : LargeBenchHome {
   Home() { CurrentOperator = {"001", "", "管理员", 1, 1}; }
 };
 std::unique_ptr<Home> home;
@@ -82,6 +96,24 @@ WINDOW_BENCH(NutrientQuery, [] { return new TchaxunFrm; })
 WINDOW_BENCH(FoodPicker, [] { return new TbangzhuFrm; })
 WINDOW_BENCH(GroupAnalysis, [] { return new TselectForm; })
 WINDOW_BENCH(MenuDesign, [] { return new Tcaipuform; })
+WINDOW_BENCH(ChildRegister, [] { return new TStudentInfoFrm; })
+WINDOW_BENCH(Promotion, [] { return new TLeaveFrm; })
+WINDOW_BENCH(RecipeTemplates, [] { return new TTemplateFrm; })
+WINDOW_BENCH(RecommendedRecipes, [] { return new TReMenuFrm; })
+WINDOW_BENCH(Examination, [] { return new TXTJFrm; })
+WINDOW_BENCH(ExaminationStatistics, [] { return new TTjtjForm; })
+WINDOW_BENCH(ChildrenAtRisk, [] { return new TTrxForm; })
+WINDOW_BENCH(Backup, [] {
+  auto* w = new TDataBackupfrm;
+  w->setWindowTitle(QStringLiteral("数据备份"));
+  return w;
+})
+WINDOW_BENCH(OperatorMaintenance, [] { return new TUserManageFrm; })
+WINDOW_BENCH(ChangePassword, [] { return new TChgPwdFrm; })
+WINDOW_BENCH(DietNormSettings, [] { return new TDietNormFrm; })
+WINDOW_BENCH(IndividualAnalysis, [] { return new TGerenForm; })
+WINDOW_BENCH(PurchaseList, [] { return new PurchaseListForm; })
+WINDOW_BENCH(Diets, [] { return new DietDialog; })
 
 }  // namespace
 

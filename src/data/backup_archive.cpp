@@ -10,13 +10,17 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "data/backup_rules.h"
+#include "data/clock.h"
 #include "data/data_module.h"
 #include "data/database.h"
 #include "data/paths.h"
 #include "data/settings.h"
+#include "data/zip_writer.h"
 
 namespace {
 
@@ -104,7 +108,67 @@ void CopyLiveDatabase(Database& live, const QString& copy, const QString& passwo
   if (rc != SQLITE_OK) throw BackupError(("online backup failed: " + engineText).toStdString());
 }
 
+namespace {
+
+// Databases up to this size are read into memory for the backup; larger ones are copied
+// to a temporary file first.
+constexpr qint64 kInMemoryBackupBytes = qint64(1024) * 1024 * 1024;
+
+// The database file's bytes between transactions. The connection's own shared lock is
+// held while they are read, so no writer (this program or a second one run for a
+// scheduled backup) can change the file meanwhile, and they are read through the
+// engine's own file handle: opening and closing another descriptor of the file would
+// drop this process's locks on it. Nothing when the connection is inside a transaction,
+// keeps a write-ahead log, or the file is too large: the online copy serves then.
+std::optional<QByteArray> ReadDatabaseFileUnderLock(Database& live) {
+  sqlite3* h = live.handle();
+  if (!h || !sqlite3_get_autocommit(h)) return std::nullopt;
+  if (live.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+    return std::nullopt;
+  std::optional<QByteArray> bytes;
+  live.exec(QStringLiteral("BEGIN"));
+  try {
+    // The first read takes the shared lock (and rolls back what a crashed writer left).
+    live.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods &&
+        file->pMethods->xFileSize(file, &size) == SQLITE_OK && size > 0 && size <= kInMemoryBackupBytes) {
+      QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
+      constexpr sqlite3_int64 kChunk = 1 << 20;
+      bool ok = true;
+      for (sqlite3_int64 at = 0; ok && at < size; at += kChunk) {
+        const int n = static_cast<int>(std::min(kChunk, size - at));
+        ok = file->pMethods->xRead(file, data.data() + at, n, at) == SQLITE_OK;
+      }
+      if (ok) bytes = std::move(data);
+    }
+  } catch (const DbError&) {
+    bytes.reset();
+  }
+  live.exec(QStringLiteral("COMMIT"));
+  return bytes;
+}
+
+}  // namespace
+
 void WriteBackupArchive(Database& live, const QString& archivePath, const QString& password) {
+  if (!live.isOpen()) throw BackupError("the database is not open");
+  std::optional<QByteArray> bytes;
+  try {
+    bytes = ReadDatabaseFileUnderLock(live);
+  } catch (const DbError&) {
+    bytes.reset();  // the online copy below reports what is wrong
+  }
+  if (bytes) {
+    try {
+      WriteSingleEntryZip(archivePath, QByteArray(kBackupEntryName), *bytes, kDeflateLevel, Now());
+    } catch (const std::runtime_error& e) {
+      throw BackupError(e.what());
+    }
+    return;
+  }
+
   QTemporaryDir work;
   if (!work.isValid()) throw BackupError("no temporary folder");
   const QString copy = work.filePath(QString::fromLatin1(kBackupEntryName));

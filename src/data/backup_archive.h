@@ -18,10 +18,12 @@ bool PrepareBackupFolder(const QString& folder);
 // same key. Throws BackupError.
 void CopyLiveDatabase(Database& live, const QString& copy, const QString& password);
 
-// Copies the live database with SQLite's online backup API (so a write in progress
-// is never half read) into a temporary file and writes it as the archive's single
-// entry "Nutrition.mdb", deflated at level 6. An archive already at the path is
-// replaced only when the new one is complete. Throws BackupError.
+// Writes the live database as the archive's single entry "Nutrition.mdb", deflated at
+// level 6. A write in progress is never half read: the file is read under the
+// connection's shared lock between transactions (no writer can touch it meanwhile), or,
+// inside a transaction, with a write-ahead log or beyond 1 GiB, copied with SQLite's
+// online backup API first. An archive already at the path is replaced only when the new
+// one is complete. Throws BackupError.
 void WriteBackupArchive(Database& live, const QString& archivePath, const QString& password);
 
 // data1/backuppath.dat: the path of the last backup archive.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 
 DbError::DbError(int code, const QString& message)
@@ -108,6 +109,9 @@ Database::Database(const QString& path, const QString& password, Mode mode) : pa
     throw DbError(rc, OpenFailureText(path, rc, msg));
   }
   sqlite3_exec(db_, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+  // Pages are decrypted as they enter the cache; a cache that holds a large register
+  // spares decrypting it again at every search.
+  sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
 }
 
 Database::~Database() { close(); }
@@ -119,6 +123,8 @@ void Database::finalizeAll() {
 
 void Database::close() {
   if (!db_) return;
+  // Unfinished cursors end here; the connection cannot close under their statements.
+  while (!cursors_.isEmpty()) cursors_.front()->finish();
   finalizeAll();
   sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -208,48 +214,109 @@ int Database::exec(const QString& sql, const QVariantList& params) {
   return sqlite3_changes(db_);
 }
 
-Rows Database::query(const QString& sql, const QVariantList& params) {
-  sqlite3_stmt* s = prepare(sql);
-  bindAll(s, params);
-  Rows rows;
-  const int n = sqlite3_column_count(s);
+namespace {
+
+std::shared_ptr<const Row::Header> HeaderOf(sqlite3_stmt* s) {
   auto header = std::make_shared<Row::Header>();
+  const int n = sqlite3_column_count(s);
   for (int i = 0; i < n; ++i) {
     const QString name = QString::fromUtf8(sqlite3_column_name(s, i));
     header->names << name;
     if (!header->index.contains(name.toLower())) header->index.insert(name.toLower(), i);
   }
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    QVector<QVariant> values;
-    values.reserve(n);
-    for (int i = 0; i < n; ++i) {
-      switch (sqlite3_column_type(s, i)) {
-        case SQLITE_INTEGER:
-          values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(s, i)));
-          break;
-        case SQLITE_FLOAT:
-          values.emplace_back(sqlite3_column_double(s, i));
-          break;
-        case SQLITE_TEXT: {
-          // The text pointer first, then its length (the order the engine documents).
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-          values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(s, i)));
-          break;
-        }
-        case SQLITE_BLOB: {
-          const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, i));
-          values.emplace_back(QByteArray(blob, sqlite3_column_bytes(s, i)));
-          break;
-        }
-        default:
-          values.emplace_back();
+  return header;
+}
+
+// The statement's current row.
+Row ReadRow(sqlite3_stmt* s, const std::shared_ptr<const Row::Header>& header) {
+  const int n = static_cast<int>(header->names.size());
+  QVector<QVariant> values;
+  values.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    switch (sqlite3_column_type(s, i)) {
+      case SQLITE_INTEGER:
+        values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(s, i)));
+        break;
+      case SQLITE_FLOAT:
+        values.emplace_back(sqlite3_column_double(s, i));
+        break;
+      case SQLITE_TEXT: {
+        // The text pointer first, then its length (the order the engine documents).
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(s, i)));
+        break;
       }
+      case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, i));
+        values.emplace_back(QByteArray(blob, sqlite3_column_bytes(s, i)));
+        break;
+      }
+      default:
+        values.emplace_back();
     }
-    rows.emplace_back(header, std::move(values));
   }
+  return Row(header, std::move(values));
+}
+
+}  // namespace
+
+Rows Database::query(const QString& sql, const QVariantList& params) {
+  sqlite3_stmt* s = prepare(sql);
+  bindAll(s, params);
+  Rows rows;
+  const auto header = HeaderOf(s);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows.push_back(ReadRow(s, header));
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) fail(rc);
+  return rows;
+}
+
+std::unique_ptr<RowCursor> Database::openCursor(const QString& sql, const QVariantList& params) {
+  if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("数据库未打开"));
+  // Not the cached statement: another query of the same text must not reset this one.
+  sqlite3_stmt* s = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  const int rc = sqlite3_prepare_v2(db_, utf8.constData(), utf8.size(), &s, nullptr);
+  if (rc != SQLITE_OK) fail(rc);
+  if (!s) throw DbError(SQLITE_MISUSE, QStringLiteral("空语句"));
+  try {
+    bindAll(s, params);
+  } catch (...) {
+    sqlite3_finalize(s);
+    throw;
+  }
+  return std::unique_ptr<RowCursor>(new RowCursor(this, s));
+}
+
+RowCursor::RowCursor(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt), header_(HeaderOf(stmt)) {
+  db_->cursors_.append(this);
+}
+
+RowCursor::~RowCursor() { finish(); }
+
+void RowCursor::finish() {
+  if (stmt_) sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+  if (db_) db_->cursors_.removeOne(this);
+  db_ = nullptr;
+}
+
+Rows RowCursor::fetch(int maxRows) {
+  Rows rows;
+  if (!stmt_) return rows;
+  rows.reserve(static_cast<size_t>(std::max(0, maxRows)));
+  while (static_cast<int>(rows.size()) < maxRows) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+      rows.push_back(ReadRow(stmt_, header_));
+      continue;
+    }
+    const QString msg = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_->db_));
+    finish();
+    if (rc != SQLITE_DONE) throw DbError(rc, msg);
+    break;
+  }
   return rows;
 }
 

@@ -58,6 +58,28 @@ class Row {
 
 using Rows = std::vector<Row>;
 
+class Database;
+
+// A query read a part at a time, so that a long list can be shown while the rest is
+// still being read. It has a statement of its own; closing the connection ends it.
+class RowCursor {
+ public:
+  ~RowCursor();
+  RowCursor(const RowCursor&) = delete;
+  RowCursor& operator=(const RowCursor&) = delete;
+  // Up to maxRows next rows; DbError when reading fails (the cursor is then at its end).
+  Rows fetch(int maxRows);
+  bool atEnd() const { return stmt_ == nullptr; }
+
+ private:
+  friend class Database;
+  RowCursor(Database* db, sqlite3_stmt* stmt);
+  void finish();
+  Database* db_;
+  sqlite3_stmt* stmt_;
+  std::shared_ptr<const Row::Header> header_;
+};
+
 // The SQLCipher connection. Values are always bound as parameters: "?" placeholders
 // filled from the list in order. QDate and QDateTime are bound as ISO text.
 class Database {
@@ -76,6 +98,8 @@ class Database {
   int exec(const QString& sql, const QVariantList& params = {});  // returns changed rows
   Rows query(const QString& sql, const QVariantList& params = {});
   std::optional<Row> queryOne(const QString& sql, const QVariantList& params = {});
+  // The same rows as query(), read as the caller asks for them.
+  std::unique_ptr<RowCursor> openCursor(const QString& sql, const QVariantList& params = {});
   QVariant scalar(const QString& sql, const QVariantList& params = {});
   // Several statements without parameters (schema scripts).
   void execScript(const QString& sql);
@@ -92,8 +116,10 @@ class Database {
   void bindAll(sqlite3_stmt* stmt, const QVariantList& params);
   [[noreturn]] void fail(int rc) const;
   void finalizeAll();
+  friend class RowCursor;
 
   sqlite3* db_ = nullptr;
+  QList<RowCursor*> cursors_;
   QString path_;
   QHash<QString, sqlite3_stmt*> cache_;
 };

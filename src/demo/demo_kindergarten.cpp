@@ -140,10 +140,14 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
   const QDate yearStart(today.month() >= 9 ? today.year() : today.year() - 1, 9, 1);
   int totalWeight = 0;
   for (const DemoClass& c : kClasses) totalWeight += c.weight;
+  // Each class its share, rounded down; the youngest class takes what the rounding left.
+  int othersTotal = 0;
+  for (const DemoClass& c : kClasses)
+    if (&c != &kClasses[0]) othersTotal += size.children * c.weight / totalWeight;
   QList<ChildRecord> children;
   int index = 0;
   for (const DemoClass& c : kClasses) {
-    const int inClass = size.children * c.weight / totalWeight + (&c == &kClasses[0] ? size.children % totalWeight : 0);
+    const int inClass = &c == &kClasses[0] ? size.children - othersTotal : size.children * c.weight / totalWeight;
     for (int k = 0; k < inClass; ++k, ++index) {
       ChildRecord r;
       r.name = QString::fromUtf8(kSurnames[rng.bounded(int(std::size(kSurnames)))]) +

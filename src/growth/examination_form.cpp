@@ -424,10 +424,12 @@ void TXTJFrm::search() {
   s.from = fromDate_->date();
   s.to = toDate_->date();
   if (s.dateRange && s.to < s.from) FailWith(QStringLiteral("初始时间不能大于截止时间！"));
-  Rows rows = FailOnDbError(QStringLiteral("查询幼儿信息时出错!"), [&] { return SearchExaminations(Db(), s); });
+  const QString failure = QStringLiteral("查询幼儿信息时出错!");
+  // Over a large register the list fills while the window is already shown.
+  auto rows = FailOnDbError(failure, [&] { return OpenExaminationSearch(Db(), s); });
   search_ = s;
   searched_ = true;
-  list_->setRows(std::move(rows));
+  list_->setRowsGradually(std::move(rows), failure);
 }
 
 void TXTJFrm::moveListToId(qint64 id) {

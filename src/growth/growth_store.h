@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -26,6 +27,8 @@ std::optional<Row> ChildByNumber(Database& db, const QString& number);
 // Examinations joined to the register (children no longer in it never appear), each
 // with the examination's id as "id" and its number as "编号".
 Rows SearchExaminations(Database& db, const ExaminationSearch& search);
+// The same rows, read as the list shows them.
+std::unique_ptr<RowCursor> OpenExaminationSearch(Database& db, const ExaminationSearch& search);
 std::optional<Row> ExaminationById(Database& db, qint64 id);
 
 // The examination columns a window may write (findings, measurements, memos, ratings).

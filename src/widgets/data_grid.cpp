@@ -8,10 +8,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 #include "data/messages.h"
@@ -39,6 +42,19 @@ void DataGridModel::setRows(Rows rows) {
   std::iota(ids_.begin(), ids_.end(), 0);
   resolveFields();
   endResetModel();
+}
+
+void DataGridModel::appendRows(Rows more) {
+  if (more.empty()) return;
+  const bool wasEmpty = rows_.empty();
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+  for (Row& r : more) {
+    ids_.push_back(static_cast<int>(rows_.size()));
+    rows_.push_back(std::move(r));
+  }
+  if (wasEmpty) resolveFields();
+  endInsertRows();
 }
 
 void DataGridModel::resolveFields() {
@@ -330,6 +346,11 @@ class GridFooter : public QWidget {
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   model_ = new DataGridModel(this);
+  loadTimer_ = new QTimer(this);
+  loadTimer_->setSingleShot(true);
+  loadTimer_->setInterval(0);
+  // A part of about 20 ms per turn keeps the window responsive while the list fills.
+  connect(loadTimer_, &QTimer::timeout, this, [this] { loadMore(20); });
   view_ = new FrozenTableView(this);
   view_->setUp(model_);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -403,6 +424,8 @@ void DataGrid::applyColumns() {
 const QList<GridColumn>& DataGrid::columns() const { return model_->columns(); }
 
 void DataGrid::setRows(Rows rows) {
+  pending_.reset();
+  loadTimer_->stop();
   const int old = currentRow();
   selectionOrder_.clear();
   model_->setRows(std::move(rows));
@@ -421,8 +444,64 @@ void DataGrid::setRows(Rows rows) {
   Q_EMIT rowsReset();
 }
 
-const Rows& DataGrid::rows() const { return model_->rows(); }
-int DataGrid::rowCount() const { return model_->rowCount(); }
+const Rows& DataGrid::rows() const {
+  finishLoading();
+  return model_->rows();
+}
+
+int DataGrid::rowCount() const {
+  finishLoading();
+  return model_->rowCount();
+}
+
+void DataGrid::setRowsGradually(std::unique_ptr<RowCursor> cursor, const QString& failure) {
+  // Enough rows for a full screen of any grid come at once.
+  constexpr int kFirstRows = 200;
+  Rows first;
+  try {
+    first = cursor->fetch(kFirstRows);
+  } catch (const DbError&) {
+    setRows({});
+    FailWith(failure);
+  }
+  setRows(std::move(first));
+  if (cursor->atEnd()) return;
+  pending_ = std::move(cursor);
+  pendingFailure_ = failure;
+  loadTimer_->start();
+}
+
+void DataGrid::finishLoading() const {
+  if (pending_) const_cast<DataGrid*>(this)->loadMore(-1);
+}
+
+void DataGrid::loadMore(int budgetMs) {
+  if (!pending_) return;
+  loadTimer_->stop();
+  QElapsedTimer clock;
+  clock.start();
+  Rows more;
+  try {
+    do {
+      Rows part = pending_->fetch(500);
+      std::move(part.begin(), part.end(), std::back_inserter(more));
+    } while (!pending_->atEnd() && (budgetMs < 0 || clock.elapsed() < budgetMs));
+  } catch (const DbError&) {
+    // Part of a list would pass for all of it.
+    setRows({});
+    ShowInfo(pendingFailure_);
+    return;
+  }
+  const int current = currentRow();
+  model_->appendRows(std::move(more));
+  if (current < 0 && model_->rowCount() > 0) setCurrentRow(0);
+  footer_->update();
+  if (pending_->atEnd()) {
+    pending_.reset();
+  } else {
+    loadTimer_->start();
+  }
+}
 
 int DataGrid::currentRow() const {
   const QModelIndex i = view_->selectionModel()->currentIndex();
@@ -542,6 +621,7 @@ void DataGrid::sortByColumn(int column) {
 
 void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
   if (column < 0 || column >= model_->columnCount()) return;
+  finishLoading();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   model_->sort(column, order);
   QApplication::restoreOverrideCursor();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "export/value_format.h"
 
 class QTableView;
+class QTimer;
 class QItemSelection;
 
 // One column of a data grid: the row field it shows, its title and how it looks.
@@ -43,6 +45,7 @@ class DataGridModel : public QAbstractTableModel {
   void setColumns(const QList<GridColumn>& columns);
   const QList<GridColumn>& columns() const { return columns_; }
   void setRows(Rows rows);
+  void appendRows(Rows more);
   const Rows& rows() const { return rows_; }
   // Identity of the record at a position: its place in the list given to setRows.
   int recordId(int row) const { return ids_[static_cast<size_t>(row)]; }
@@ -88,6 +91,13 @@ class DataGrid : public QWidget {
   // Shows what the query returns; when the query fails (DbError) the grid is emptied
   // and the action fails with the given message (FailWith).
   void setRowsOrFail(const std::function<Rows()>& query, const QString& failure);
+  // Shows the cursor's first rows at once and appends the rest a part per turn of the
+  // event loop, so a window over a long list opens without waiting for all of it.
+  // Whatever needs the whole list (rows(), rowCount(), value(), sorting, model()) reads
+  // the rest first. A failed read empties the grid and shows the given message.
+  void setRowsGradually(std::unique_ptr<RowCursor> cursor, const QString& failure);
+  bool loading() const { return pending_ != nullptr; }
+  void finishLoading() const;
 
   int currentRow() const;  // -1 when empty
   // Moves to a row and selects only that row (clears a multi-row selection).
@@ -120,7 +130,10 @@ class DataGrid : public QWidget {
   QVariant value(int row, const QString& field) const;
 
   QTableView* view() const;
-  DataGridModel* model() const { return model_; }
+  DataGridModel* model() const {
+    finishLoading();
+    return model_;
+  }
   QFont titleFont() const;
   QFont gridFont() const;
 
@@ -135,8 +148,13 @@ class DataGrid : public QWidget {
   void onTitleClicked(int column);
   void applyColumns();
   void emitCurrent();
+  // Appends rows from the pending cursor for about budgetMs (all of them when negative).
+  void loadMore(int budgetMs);
 
   DataGridModel* model_;
+  std::unique_ptr<RowCursor> pending_;
+  QString pendingFailure_;
+  QTimer* loadTimer_;
   FrozenTableView* view_;
   GridFooter* footer_;
   QList<QString> footerLabels_;

@@ -16,6 +16,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "data/zip_writer.h"
 #include "support/window_test.h"
 
 namespace {
@@ -96,6 +97,98 @@ TEST(BackupRules, OnlyAnEntryNamedExactlyNutritionMdbMakesABackup) {
 TEST(BackupRules, TimestampedNamesSortByTime) {
   EXPECT_EQ(TimestampedBackupName(QDateTime(QDate(2024, 3, 5), QTime(2, 30, 7))),
             QString("Nutrition-20240305-023007.zip"));
+}
+
+// ---- The archive writer ----
+
+// The entry as an independent reader (libzip) sees it; fails on a bad checksum.
+QByteArray ReadEntry(const QString& archive, const char* name, int* method = nullptr) {
+  int err = 0;
+  zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!za) return "no archive";
+  zip_stat_t st;
+  zip_stat_init(&st);
+  QByteArray out;
+  if (zip_stat(za, name, 0, &st) == 0) {
+    if (method) *method = st.comp_method;
+    zip_file_t* f = zip_fopen(za, name, 0);
+    out.resize(qsizetype(st.size));
+    if (!f || zip_fread(f, out.data(), st.size) != zip_int64_t(st.size)) out = "unreadable";
+    if (f && zip_fclose(f) != 0) out = "bad checksum";
+  }
+  zip_close(za);
+  return out;
+}
+
+TEST(ZipWriter, EntriesOfEverySizeReadBackWhole) {
+  QTemporaryDir dir;
+  QByteArray text;
+  while (text.size() < 9 * 1024 * 1024 + 123) text += "体检记录 TGFY 0001 102.5 16.55\n";
+  QByteArray noise(5 * 1024 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+  // Empty, a few bytes, exactly one part, several parts (compressible and not).
+  for (const QByteArray& data : {QByteArray(), QByteArray("x"), QByteArray(4 * 1024 * 1024, 'a'), text, noise}) {
+    const QString path = dir.filePath("a.zip");
+    WriteSingleEntryZip(path, "Nutrition.mdb", data, 6, QDateTime(QDate(2026, 12, 13), QTime(8, 30)));
+    int method = -1;
+    EXPECT_EQ(ReadEntry(path, "Nutrition.mdb", &method), data) << data.size();
+    EXPECT_EQ(method, ZIP_CM_DEFLATE);
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    ASSERT_TRUE(za);
+    EXPECT_EQ(zip_get_num_entries(za, 0), 1);
+    zip_close(za);
+  }
+}
+
+TEST(ZipWriter, AFailedWriteLeavesTheOldArchive) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.zip");
+  WriteSingleEntryZip(path, "Nutrition.mdb", "old", 6, QDateTime::currentDateTime());
+  QDir().mkdir(dir.filePath("gone"));
+  EXPECT_THROW(WriteSingleEntryZip(dir.filePath("gone/missing/b.zip"), "Nutrition.mdb", "new", 6, QDateTime()),
+               std::runtime_error);
+  EXPECT_EQ(ReadEntry(path, "Nutrition.mdb"), QByteArray("old"));
+}
+
+TEST(BackupArchive, ALargeDatabaseIsArchivedWholeAndOpensAfterRestore) {
+  TempHome home;
+  {
+    Transaction tx(home.db());
+    home.db().exec("create table filler (id integer primary key, data blob)");
+    for (int i = 0; i < 12000; ++i) home.db().exec("insert into filler (data) values (randomblob(1000))");
+    tx.commit();
+  }
+  QTemporaryDir dir;
+  const QString archive = dir.filePath("big.zip");
+  WriteBackupArchive(home.db(), archive, DatabasePassword());
+  // The entry is the database file itself, byte for byte (read between transactions).
+  QFile live(home.databasePath());
+  ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+  const QByteArray entry = ReadEntry(archive, "Nutrition.mdb");
+  EXPECT_GT(entry.size(), 12 * 1024 * 1024);
+  EXPECT_TRUE(entry == live.readAll());
+  const PreparedRestore prepared = PrepareRestore(archive, DatabasePassword(), dir.path());
+  ASSERT_EQ(prepared.status, RestoreCheck::Ready);
+  Database restored(prepared.tempPath, DatabasePassword());
+  EXPECT_EQ(restored.scalar("select count(*) from filler").toInt(), 12000);
+  EXPECT_EQ(restored.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+}
+
+TEST(BackupArchive, InsideAWriteTransactionNothingHalfDoneIsArchived) {
+  TempHome home;
+  QTemporaryDir dir;
+  const QString archive = dir.filePath("tx.zip");
+  {
+    Transaction tx(home.db());
+    home.db().exec("insert into cood (b) values ('x')");
+    EXPECT_THROW(WriteBackupArchive(home.db(), archive, DatabasePassword()), BackupError);
+  }
+  EXPECT_FALSE(QFile::exists(archive));
+  // The connection is usable afterwards and the next backup restores.
+  EXPECT_EQ(home.db().scalar("select count(*) from cood where b='x'").toInt(), 0);
+  WriteBackupArchive(home.db(), archive, DatabasePassword());
+  EXPECT_EQ(PrepareRestore(archive, DatabasePassword(), dir.path()).status, RestoreCheck::Ready);
 }
 
 // ---- The dialog ----

@@ -126,6 +126,43 @@ TEST(Database, TransactionRollsBackWhenNotCommitted) {
   EXPECT_EQ(home.db().scalar("select count(*) from cood where b='x'").toInt(), 0);
 }
 
+TEST(Database, ACursorReadsInPartsUndisturbedAndEndsWithTheConnection) {
+  QTemporaryDir dir;
+  auto db = std::make_unique<Database>(dir.filePath("c.mdb"), "k", Database::Mode::CreateIfMissing);
+  db->exec("create table t (n integer, s text)");
+  {
+    Transaction tx(*db);
+    for (int i = 0; i < 1000; ++i) db->exec("insert into t values (?, ?)", {i, QString("第%1行").arg(i)});
+    tx.commit();
+  }
+  const QString sql = "select n, s from t where n >= ? order by n";
+  auto cursor = db->openCursor(sql, {10});
+  Rows first = cursor->fetch(300);
+  ASSERT_EQ(first.size(), 300u);
+  EXPECT_EQ(first.front().integer("N"), 10);
+  EXPECT_EQ(first.back().text("s"), QString("第309行"));
+  // The same statement run in between does not move the cursor.
+  EXPECT_EQ(db->query(sql, {990}).size(), 10u);
+  Rows rest = cursor->fetch(100000);
+  ASSERT_EQ(rest.size(), 690u);
+  EXPECT_EQ(rest.front().integer("n"), 310);
+  EXPECT_TRUE(cursor->atEnd());
+  EXPECT_TRUE(cursor->fetch(5).empty());
+
+  // Closing the connection ends an unfinished cursor; the connection does close.
+  auto open = db->openCursor(sql, {0});
+  EXPECT_EQ(open->fetch(1).size(), 1u);
+  db->close();
+  EXPECT_TRUE(open->atEnd());
+  EXPECT_TRUE(open->fetch(10).empty());
+  db.reset();
+  open.reset();
+  // A statement that cannot be prepared fails at once.
+  Database again(dir.filePath("c.mdb"), "k");
+  EXPECT_THROW(again.openCursor("select nothing from nowhere"), DbError);
+  EXPECT_THROW(again.openCursor("select n from t where n > ?", {}), DbError);
+}
+
 // ---- Opening ----
 
 TEST(DataModule, MissingDatabaseReportsTheEngineTextAndCreatesNothing) {

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QApplication>
 
 #include "support/recording_sink.h"
 #include "support/rows.h"
@@ -151,6 +153,56 @@ TEST(DataGridTest, AFailedQueryEmptiesTheGridAndFails) {
   EXPECT_THROW(g.setRowsOrFail([]() -> Rows { throw DbError(1, "disk I/O error"); }, "查询出错"), SilentAbort);
   EXPECT_EQ(g.rowCount(), 0);
   EXPECT_EQ(sink.texts(), QStringList{"查询出错"});
+}
+
+TEST(DataGridTest, AGradualListShowsItsFirstRowsAtOnceAndTheRestBehind) {
+  QTemporaryDir dir;
+  Database db(dir.filePath("g.mdb"), "k", Database::Mode::CreateIfMissing);
+  db.exec("create table food (foodid text, foodname text, energy real, day text)");
+  {
+    Transaction tx(db);
+    for (int i = 0; i < 5000; ++i)
+      db.exec("insert into food values (?, ?, ?, '2005-03-01')", {QString("%1").arg(i, 6, 10, QChar('0')), "米", i});
+    tx.commit();
+  }
+  const QString sql = "select * from food order by foodid";
+  RecordingSink sink;
+  DataGrid g;
+  g.setColumns(FoodColumns());
+  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  // The first screenful is there at once, the current row on the first.
+  EXPECT_TRUE(g.loading());
+  const int shown = g.view()->model()->rowCount();
+  EXPECT_GE(shown, 100);
+  EXPECT_LT(shown, 5000);
+  EXPECT_EQ(g.currentRow(), 0);
+  // The rest arrives as the event loop turns, in order.
+  for (int turns = 0; g.loading() && turns < 1000; ++turns) QApplication::processEvents();
+  EXPECT_FALSE(g.loading());
+  ASSERT_EQ(g.view()->model()->rowCount(), 5000);
+  EXPECT_EQ(g.cellText(4999, 0), QString("004999"));
+
+  // Whatever needs the whole list reads the rest first: sorting, the row count.
+  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  g.sortByColumn(2, Qt::DescendingOrder);
+  EXPECT_FALSE(g.loading());
+  EXPECT_EQ(g.cellText(0, 0), QString("004999"));
+  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  EXPECT_EQ(g.rowCount(), 5000);
+  EXPECT_EQ(g.rows().back().text("foodid"), QString("004999"));
+
+  // New rows replace a list still loading; nothing of the old one arrives later.
+  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  g.setRows(Foods());
+  for (int turns = 0; turns < 20; ++turns) QApplication::processEvents();
+  EXPECT_EQ(g.view()->model()->rowCount(), 4);
+
+  // A closed connection ends the list where it was; no message, no crash.
+  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  db.close();
+  for (int turns = 0; g.loading() && turns < 20; ++turns) QApplication::processEvents();
+  EXPECT_FALSE(g.loading());
+  EXPECT_TRUE(sink.texts().isEmpty());
 }
 
 TEST(DataGridTest, SelectedOrCurrentRows) {
