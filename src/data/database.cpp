@@ -19,6 +19,9 @@ DbError::DbError(int code, const QString& message)
 
 int Row::find(const QString& name) const {
   if (!header_) return -1;
+  // Callers mostly spell a column as the query does; lower-casing is the fallback.
+  const auto it = header_->exact.constFind(name);
+  if (it != header_->exact.constEnd()) return *it;
   return header_->index.value(name.toLower(), -1);
 }
 
@@ -40,6 +43,16 @@ QString Row::text(const QString& name) const {
 double Row::number(const QString& name) const {
   const QVariant v = value(name);
   if (v.isNull()) return 0.0;
+  // Numbers as stored need no text round trip.
+  switch (v.metaType().id()) {
+    case QMetaType::Double:
+      return v.toDouble();
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      return static_cast<double>(v.toLongLong());
+    default:
+      break;
+  }
   bool ok = false;
   const double d = v.toString().trimmed().isEmpty() ? 0.0 : v.toDouble(&ok);
   return ok ? d : 0.0;
@@ -223,6 +236,7 @@ std::shared_ptr<const Row::Header> HeaderOf(sqlite3_stmt* s) {
     const QString name = QString::fromUtf8(sqlite3_column_name(s, i));
     header->names << name;
     if (!header->index.contains(name.toLower())) header->index.insert(name.toLower(), i);
+    if (!header->exact.contains(name)) header->exact.insert(name, i);
   }
   return header;
 }

@@ -33,6 +33,7 @@ class Row {
   struct Header {
     QStringList names;
     QHash<QString, int> index;  // lower-cased name -> position
+    QHash<QString, int> exact;  // name as the query gave it -> position (spares lower-casing)
   };
   Row() = default;
   Row(std::shared_ptr<const Header> header, QVector<QVariant> values)

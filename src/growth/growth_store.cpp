@@ -36,7 +36,21 @@ QDate StoredDate(const QVariant& value) {
   if (value.isNull()) return {};
   if (value.metaType().id() == QMetaType::QDate) return value.toDate();
   if (value.metaType().id() == QMetaType::QDateTime) return value.toDateTime().date();
-  return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+  const QString text = value.toString().trimmed();
+  // The stored form "YYYY-MM-DD" is read directly: registers run to 100,000 dates.
+  if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+    int digits[8];
+    int n = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+      const QChar c = text[i];
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
+      digits[n++] = c.unicode() - '0';
+    }
+    if (n == 8)
+      return QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                   digits[6] * 10 + digits[7]);
+  }
+  return QDate::fromString(text.left(10), Qt::ISODate);
 }
 
 GrowthReference LoadGrowthReference(Database& db) {
