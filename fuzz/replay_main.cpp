@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   int files = 0;
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
+    // A target without regressions has no folder for them yet.
+    if (arg.contains(QLatin1String("/regressions/")) && !QFileInfo::exists(arg)) continue;
     QStringList paths;
     if (QFileInfo(arg).isDir()) {
       QDirIterator it(arg, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
