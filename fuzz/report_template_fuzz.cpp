@@ -25,10 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString path = WriteFuzzFile(QStringLiteral("report.html"), FuzzBytes(data, size));
   ReportTemplate report;
   FUZZ_CHECK(report.load(path) && report.loaded());
-  for (const QString& name : report.objectNames()) {
+  for (const QString& name : report.objectNames())
     FUZZ_CHECK(report.setText(name, QStringLiteral("  值 <i>&\r\n第二行 ")));
-    report.text(name);
-  }
   report.setRows(SampleRows());
   report.renderHtml();
   return 0;

@@ -4,9 +4,11 @@
 # into fuzz/corpus/<target>; a crash, leak or timeout lands in build/fuzz/artifacts/<target>/.
 #   scripts/fuzz.sh [seconds] [target...]
 #   scripts/fuzz.sh --seeds      rewrites the seed inputs from the program's own writers
+#   scripts/fuzz.sh --minimize   shrinks each corpus to the inputs that keep its coverage
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+ALL_TARGETS=(group_file single_file spell_table report_template word_template backup_archive)
 
 if [ "${1:-}" = "--seeds" ]; then
   cmake --preset release >/dev/null
@@ -15,11 +17,18 @@ if [ "${1:-}" = "--seeds" ]; then
   exit 0
 fi
 
-SECONDS_EACH=${1:-600}
-shift || true
+MINIMIZE=0
+if [ "${1:-}" = "--minimize" ]; then
+  MINIMIZE=1
+  shift
+  SECONDS_EACH=0
+else
+  SECONDS_EACH=${1:-600}
+  shift || true
+fi
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(group_file single_file spell_table report_template word_template backup_archive)
+  TARGETS=("${ALL_TARGETS[@]}")
 fi
 JOBS=${FUZZ_JOBS:-2}
 
@@ -29,6 +38,19 @@ cmake --build --preset fuzz -j "${JOBS}" --target fuzzers
 
 OUT=$ROOT/build/fuzz
 mkdir -p "$OUT/logs"
+
+if [ "$MINIMIZE" = 1 ]; then
+  for t in "${TARGETS[@]}"; do
+    rm -rf "$OUT/minimized/$t"
+    mkdir -p "$OUT/minimized/$t"
+    nice -n 10 "$OUT/fuzz/fuzz_$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$OUT/minimized/$t" "fuzz/corpus/$t" \
+      >"$OUT/logs/$t.minimize.log" 2>&1
+    rm -rf "fuzz/corpus/$t"
+    mv "$OUT/minimized/$t" "fuzz/corpus/$t"
+    echo "$t: $(ls "fuzz/corpus/$t" | wc -l) files, $(du -sk "fuzz/corpus/$t" | cut -f1) KB"
+  done
+  exit 0
+fi
 
 run_one() {
   local t=$1
