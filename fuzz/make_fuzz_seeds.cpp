@@ -136,6 +136,13 @@ void BackupSeeds(const QString& scratch) {
     CreateSchema(db);
     const QString archive = scratch + QStringLiteral("/backup.zip");
     WriteBackupArchive(db, archive, password);
+    // The sound seed must pass the whole check, or the fuzzer never reaches its end.
+    const PreparedRestore prepared = PrepareRestore(archive, password, scratch);
+    if (prepared.status != RestoreCheck::Ready) {
+      std::fprintf(stderr, "the backup of the tiny database is refused\n");
+      std::exit(1);
+    }
+    QFile::remove(prepared.tempPath);
     const QByteArray bytes = ReadFile(archive);
     Put("backup_archive", "tiny_backup.zip", bytes);
     Put("backup_archive", "cut.zip", bytes.left(bytes.size() / 2));
