@@ -4,7 +4,7 @@
 # into fuzz/corpus/<target>; a crash, leak or timeout lands in build/fuzz/artifacts/<target>/.
 #   scripts/fuzz.sh [seconds] [target...]
 #   scripts/fuzz.sh --seeds      rewrites the seed inputs from the program's own writers
-#   scripts/fuzz.sh --minimize   shrinks each corpus to the inputs that keep its coverage
+#   scripts/fuzz.sh --minimize   shrinks each corpus to its seeds and the inputs that add coverage
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -43,6 +43,9 @@ if [ "$MINIMIZE" = 1 ]; then
   for t in "${TARGETS[@]}"; do
     rm -rf "$OUT/minimized/$t"
     mkdir -p "$OUT/minimized/$t"
+    # The named seeds stay whole; of the found inputs (named by their hash) only those
+    # that add coverage to them are kept.
+    find "fuzz/corpus/$t" -maxdepth 1 -type f ! -regex '.*/[0-9a-f]\{40\}$' -exec cp {} "$OUT/minimized/$t/" \;
     nice -n 10 "$OUT/fuzz/fuzz_$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$OUT/minimized/$t" "fuzz/corpus/$t" \
       >"$OUT/logs/$t.minimize.log" 2>&1
     rm -rf "fuzz/corpus/$t"
@@ -58,8 +61,12 @@ run_one() {
   mkdir -p "$work" "$art" "fuzz/corpus/$t"
   local dirs=("$work" "fuzz/corpus/$t")
   [ -d "fuzz/regressions/$t" ] && dirs+=("fuzz/regressions/$t")
+  local extra=()
+  # The spell table's cost grows with its lines: short tables reach the same code many
+  # times faster (the shipped table stays in the corpus and the replay).
+  [ "$t" = spell_table ] && extra+=(-max_len=4096)
   # A finding ends the run with a non-zero status; the summary reports it.
-  nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+  nice -n 10 "$bin" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 "${extra[@]}" \
     -print_final_stats=1 -artifact_prefix="$art" "${dirs[@]}" >"$OUT/logs/$t.log" 2>&1 || true
   nice -n 10 "$bin" -merge=1 -timeout=10 -rss_limit_mb=2048 "fuzz/corpus/$t" "$work" \
     >"$OUT/logs/$t.merge.log" 2>&1 || true
