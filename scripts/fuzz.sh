@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs (preset "fuzz", clang) and runs each for the given
 # seconds (default 600), two at a time, niced. New inputs that add coverage are merged
-# into fuzz/corpus/<target>; a crash, leak or timeout lands in build/fuzz/artifacts/<target>/.
+# into fuzz/corpus/<target>; a crash, leak or timeout lands in
+# build/fuzz/artifacts/<target>/<time of the run>/ (a fixed one goes to fuzz/regressions/<target>/).
 #   scripts/fuzz.sh [seconds] [target...]
 #   scripts/fuzz.sh --seeds      rewrites the seed inputs from the program's own writers
 #   scripts/fuzz.sh --minimize   shrinks each corpus to its seeds and the inputs that add coverage
@@ -44,9 +45,10 @@ if [ "$MINIMIZE" = 1 ]; then
     rm -rf "$OUT/minimized/$t"
     mkdir -p "$OUT/minimized/$t"
     # The named seeds stay whole; of the found inputs (named by their hash) only those
-    # that add coverage to them are kept.
-    find "fuzz/corpus/$t" -maxdepth 1 -type f ! -regex '.*/[0-9a-f]\{40\}$' -exec cp {} "$OUT/minimized/$t/" \;
-    nice -n 10 "$OUT/fuzz/fuzz_$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$OUT/minimized/$t" "fuzz/corpus/$t" \
+    # that reach code the others do not are kept.
+    find "fuzz/corpus/$t" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' \
+      -exec cp {} "$OUT/minimized/$t/" \;
+    nice -n 10 "$OUT/fuzz/fuzz_$t" -merge=1 -use_counters=0 -timeout=10 -rss_limit_mb=2048 "$OUT/minimized/$t" "fuzz/corpus/$t" \
       >"$OUT/logs/$t.minimize.log" 2>&1
     rm -rf "fuzz/corpus/$t"
     mv "$OUT/minimized/$t" "fuzz/corpus/$t"
@@ -57,7 +59,7 @@ fi
 
 run_one() {
   local t=$1
-  local bin=$OUT/fuzz/fuzz_$t work=$OUT/work/$t art=$OUT/artifacts/$t/
+  local bin=$OUT/fuzz/fuzz_$t work=$OUT/work/$t art=$OUT/artifacts/$t/$STAMP/
   mkdir -p "$work" "$art" "fuzz/corpus/$t"
   local dirs=("$work" "fuzz/corpus/$t")
   [ -d "fuzz/regressions/$t" ] && dirs+=("fuzz/regressions/$t")
@@ -72,6 +74,8 @@ run_one() {
     >"$OUT/logs/$t.merge.log" 2>&1 || true
 }
 
+# Each run keeps its findings apart from those of earlier runs.
+STAMP=$(date +%Y%m%d-%H%M%S)
 running=0
 for t in "${TARGETS[@]}"; do
   run_one "$t" &
@@ -89,5 +93,5 @@ for t in "${TARGETS[@]}"; do
   stat() { grep -o "stat::$1: *[0-9]*" "$log" | grep -o '[0-9]*$' | tail -1; }
   printf '%-16s %8s %12s %8s %8s %8s\n' "$t" "$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' | tail -1)" \
     "$(stat number_of_executed_units)" "$(stat average_exec_per_sec)" \
-    "$(ls "fuzz/corpus/$t" | wc -l)" "$(ls "$OUT/artifacts/$t" 2>/dev/null | wc -l)"
+    "$(ls "fuzz/corpus/$t" | wc -l)" "$(ls "$OUT/artifacts/$t/$STAMP" 2>/dev/null | wc -l)"
 done
