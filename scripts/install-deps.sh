@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build and run dependencies from Debian's packages.
 # Idempotent: apt-get runs only when a package is missing.
+# --fuzz adds clang and its libFuzzer runtime (scripts/fuzz.sh); the ordinary build
+# and tests need neither.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +14,9 @@ PACKAGES=(
   fonts-arphic-uming fonts-noto-cjk
   xvfb xauth poppler-utils
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

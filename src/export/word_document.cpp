@@ -17,6 +17,10 @@
 
 namespace {
 
+// A story part of a real template is a few hundred kilobytes at most. The size an
+// archive declares is not to be trusted: a file of a few bytes can claim gigabytes.
+constexpr zip_uint64_t kMaxStoryPartBytes = 64 * 1024 * 1024;
+
 // Text parts of a .docx where placeholders may stand.
 bool IsStoryPart(const QString& name) {
   return name == QLatin1String("word/document.xml") ||
@@ -115,7 +119,8 @@ bool WordDocument::open(const QString& templatePath, QString* error) {
     if (!IsStoryPart(name)) continue;
     zip_stat_t st;
     zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-    if (!f || zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
+    if (!f || zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > kMaxStoryPartBytes) {
       if (f) zip_fclose(f);
       zip_close(zip);
       return fail(QStringLiteral("模板文件已损坏"));

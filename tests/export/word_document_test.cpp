@@ -114,6 +114,64 @@ TEST_F(WordDocumentTest, MissingTemplateOrFolderWritesNothing) {
   EXPECT_FALSE(QFile::exists(dir_.path() + "/没有/1.docx.part"));
 }
 
+namespace {
+
+quint32 Crc32(const QByteArray& data) {
+  quint32 crc = 0xFFFFFFFF;
+  for (char byte : data) {
+    crc ^= static_cast<quint8>(byte);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// A stored archive of one entry whose central directory claims, in its Zip64 field,
+// an uncompressed size of 2^62 bytes.
+QByteArray ArchiveClaimingHugePart(const QByteArray& name, const QByteArray& data) {
+  QByteArray out;
+  auto put = [&out](quint64 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  const quint32 crc = Crc32(data);
+  put(0x04034b50, 4), put(20, 2), put(0, 2), put(0, 2), put(0, 4), put(crc, 4);
+  put(data.size(), 4), put(data.size(), 4), put(name.size(), 2), put(0, 2);
+  out += name + data;
+  const qsizetype central = out.size();
+  put(0x02014b50, 4), put(45, 2), put(45, 2), put(0, 2), put(0, 2), put(0, 4), put(crc, 4);
+  put(data.size(), 4), put(0xFFFFFFFF, 4), put(name.size(), 2), put(12, 2), put(0, 2), put(0, 2), put(0, 2);
+  put(0, 4), put(0, 4);
+  out += name;
+  put(1, 2), put(8, 2), put(quint64(1) << 62, 8);  // Zip64 extra: the uncompressed size
+  const qsizetype centralSize = out.size() - central;
+  put(0x06054b50, 4), put(0, 2), put(0, 2), put(1, 2), put(1, 2), put(centralSize, 4), put(central, 4), put(0, 2);
+  return out;
+}
+
+}  // namespace
+
+// A template of a few hundred bytes that claims a document part of exabytes is
+// damaged: refused before anything is allocated or read.
+TEST_F(WordDocumentTest, PartClaimingAHugeSizeIsRefusedAsDamaged) {
+  QDir().mkpath(TemplateDir());
+  const QString path = TemplateDir() + "word.docx";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(ArchiveClaimingHugePart("word/document.xml",
+                                     "<w:document><w:body><w:p><w:r><w:t>#nl1#</w:t></w:r></w:p></w:body></w:document>"));
+  file.close();
+
+  WordDocument doc;
+  QString error;
+  EXPECT_FALSE(doc.open(path, &error));
+  EXPECT_EQ(error, "模板文件已损坏");
+  EXPECT_EQ(doc.tableCount(), 0);
+  EXPECT_THROW(WriteWordFromTemplate({{"#nl1#", "3"}}, {}), SilentAbort);
+  EXPECT_TRUE(sink.last().startsWith("模板文件")) << sink.last().toStdString();
+  EXPECT_TRUE(sink.last().contains("已损坏"));
+  EXPECT_FALSE(QFile::exists(TemplateDir() + "1.docx"));
+  EXPECT_TRUE(opened_.isEmpty());
+}
+
 TEST_F(WordDocumentTest, ShippedTemplateIsOursAndHoldsThePlaceholdersAndGrid) {
   // Rebuild with NUTRITION_REGENERATE_TEMPLATES=1 after changing the builder.
   if (qEnvironmentVariableIsSet("NUTRITION_REGENERATE_TEMPLATES")) ASSERT_TRUE(BuildSetUpWordTemplate(kShipped));
