@@ -2,17 +2,21 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "children/child_rules.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/settings.h"
 #include "data/user_action.h"
 #include "growth/growth_statistics_store.h"
 #include "operators/operator_store.h"
@@ -91,12 +95,65 @@ TTrxForm::TTrxForm(QWidget* parent) : QDialog(parent) {
   connectAction(registerGrid_, &DataGrid::currentRowChanged, this, &TTrxForm::showNotes);
 }
 
+TTrxForm::~TTrxForm() {
+  if (loader_) loader_->wait();
+}
+
 void TTrxForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  runUserAction([&] { onRefreshClicked(); });
+  if (event->spontaneous()) return;
+  runUserAction([&] { startLoading(); });
+}
+
+void TTrxForm::startLoading() {
+  if (loader_) return;
+  registerGrid_->setRows({});
+  notesGrid_->setRows({});
+  setCursor(Qt::BusyCursor);
+  const QString path = Db().path();
+  const QString password = DatabasePassword();
+  const QString pattern = ClassPattern(classBox_->currentText());
+  const QDate today = Today();
+  const bool withClosed = showClosedCheck_->isChecked();
+  const int generation = ++generation_;
+  loader_ = QThread::create([this, path, password, pattern, today, withClosed, generation] {
+    std::optional<Rows> rows;
+    try {
+      Database db(path, password);
+      rows = AtRiskRows(LoadAtRiskRegister(db, pattern), today, withClosed);
+    } catch (const std::exception&) {
+      rows.reset();
+    }
+    QMetaObject::invokeMethod(
+        this, [this, generation, rows] { onLoaded(generation, rows); }, Qt::QueuedConnection);
+  });
+  loader_->start();
+}
+
+void TTrxForm::onLoaded(int generation, const std::optional<Rows>& rows) {
+  if (loader_) {
+    loader_->wait();
+    delete loader_;
+    loader_ = nullptr;
+  }
+  unsetCursor();
+  if (generation != generation_) return;
+  runUserAction([&] {
+    if (!rows) {
+      registerGrid_->setRows({});
+      FailWith(QStringLiteral("查询数据库出错！"));
+    }
+    registerGrid_->setRows(*rows);
+    showNotes();
+  });
+}
+
+void TTrxForm::waitUntilLoaded() {
+  while (loader_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void TTrxForm::onRefreshClicked() {
+  ++generation_;
   registerGrid_->setRowsOrFail(
       [&] {
         return AtRiskRows(LoadAtRiskRegister(Db(), ClassPattern(classBox_->currentText())), Today(),

@@ -1,5 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <optional>
+
+#include "data/database.h"
 
 class DataGrid;
 class QCheckBox;
@@ -7,6 +10,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QThread;
 
 // "体弱儿管理": the children whose examinations show a condition, with the follow-up
 // interval, the next due date and whether it is overdue; follow-up notes per child.
@@ -15,6 +19,11 @@ class TTrxForm : public QDialog {
   Q_OBJECT
  public:
   explicit TTrxForm(QWidget* parent = nullptr);
+  ~TTrxForm() override;
+  // True while the register of an opening is still being worked out.
+  bool loading() const { return loader_ != nullptr; }
+  // Waits for that (tests).
+  void waitUntilLoaded();
 
   QComboBox* classBox() const { return classBox_; }
   QCheckBox* showClosedCheck() const { return showClosedCheck_; }
@@ -34,6 +43,13 @@ class TTrxForm : public QDialog {
 
  private:
   void showNotes();
+  // The register is worked out from every examination of the kindergarten: at an opening
+  // that runs on a connection of its own beside the window, which shows at once.
+  void startLoading();
+  void onLoaded(int generation, const std::optional<Rows>& rows);
+
+  QThread* loader_ = nullptr;
+  int generation_ = 0;  // a refresh by hand makes a pending opening's result stale
 
   QComboBox* classBox_;
   QCheckBox* showClosedCheck_;
