@@ -44,9 +44,15 @@ Rows SearchChildren(Database& db, const ChildSearch& s) {
   return db.query(sql, params);
 }
 
-Rows ListPresentChildren(Database& db) {
-  return db.query(QStringLiteral("select %1 from StudentInfo where 状态=1 order by 编号").arg(ListColumnsSql()));
+namespace {
+QString PresentChildrenSql() {
+  return QStringLiteral("select %1 from StudentInfo where 状态=1 order by 编号").arg(ListColumnsSql());
 }
+}  // namespace
+
+Rows ListPresentChildren(Database& db) { return db.query(PresentChildrenSql()); }
+
+std::unique_ptr<RowCursor> OpenPresentChildren(Database& db) { return db.openCursor(PresentChildrenSql()); }
 
 std::optional<Row> ChildByKey(Database& db, qint64 rowKey) {
   return db.queryOne(QStringLiteral("select %1 from StudentInfo where iuk=?").arg(ListColumnsSql()), {rowKey});

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QByteArray>
 #include <QDate>
 #include <QSet>
@@ -15,6 +16,8 @@ inline constexpr const char* kChildRowKey = "iuk";
 // The list's columns and the row key (never the photo), ordered by 编号.
 Rows SearchChildren(Database& db, const ChildSearch& search);
 Rows ListPresentChildren(Database& db);  // every child with status 1
+// The same rows, read as the register's list shows them.
+std::unique_ptr<RowCursor> OpenPresentChildren(Database& db);
 std::optional<Row> ChildByKey(Database& db, qint64 rowKey);
 // A list row for a child being added: its number, every other field empty, no row key.
 Row BlankChildRow(const QString& number);

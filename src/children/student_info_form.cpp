@@ -692,7 +692,10 @@ void TStudentInfoFrm::reloadPresentChildren() {
   setState(EditState::Browse);
   setDetailEnabled(false);
   listLoaded_ = false;
-  grid_->setRowsOrFail([] { return ListPresentChildren(Db()); }, QStringLiteral("幼儿显示出错！"));
+  const QString failure = QStringLiteral("幼儿显示出错！");
+  // A large register fills while the window is already shown.
+  auto rows = FailOnDbError(failure, [] { return OpenPresentChildren(Db()); });
+  grid_->setRowsGradually(std::move(rows), failure);
   listLoaded_ = true;
 }
 

@@ -228,6 +228,30 @@ TEST_F(GrowthStatisticsFixture, RegisterWindowAddsNotesAndRefusesAnEmptyOne) {
   db().exec("DELETE FROM TWRSF");
 }
 
+TEST_F(GrowthStatisticsFixture, RegisterWindowShowsAtOnceAndFillsBesideIt) {
+  RecordingSink sink;
+  TTrxForm form;
+  form.classBox()->setCurrentText("中1");
+  form.show();
+  // The opening's register comes from a connection of its own; the window is there first.
+  EXPECT_TRUE(form.loading());
+  form.waitUntilLoaded();
+  EXPECT_FALSE(form.loading());
+  EXPECT_EQ(form.registerGrid()->rowCount(), 4);
+  EXPECT_TRUE(sink.texts().isEmpty());
+
+  // A refresh by hand while an opening's register is still pending wins over it.
+  form.hide();
+  form.classBox()->setCurrentText("全部");
+  form.show();
+  form.classBox()->setCurrentText("托班");
+  runUserAction([&] { form.onRefreshClicked(); });
+  const int byHand = form.registerGrid()->rowCount();
+  EXPECT_EQ(byHand, 0);  // nobody in 托班; the whole kindergarten's register must not replace it
+  form.waitUntilLoaded();
+  EXPECT_EQ(form.registerGrid()->rowCount(), byHand);
+}
+
 TEST_F(GrowthStatisticsFixture, CommandWritesTheReportAndRefusesBadInput) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath("tj.pdf");
