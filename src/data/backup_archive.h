@@ -46,6 +46,11 @@ struct PreparedRestore {
 // holds the system's tables. Nothing else is written; a refused file is removed.
 PreparedRestore PrepareRestore(const QString& archivePath, const QString& password, const QString& folder);
 
+// Deletes the extracted files ("~RS" + eight hex digits + ".tmp") that an interrupted
+// restore left in the folder. Only while no other copy of the program runs on it.
+// Returns how many were removed.
+int RemoveStaleRestoreCopies(const QString& folder);
+
 // Keeps the database file as "<file>.before-restore" and puts the prepared file in its
 // place by rename. The database's connection must be closed. False, with the database
 // file untouched and the prepared file removed, on failure.

@@ -321,9 +321,10 @@ bool IsSafeIdentifier(const QString& name) {
 // ---- Compaction ----
 
 namespace {
-// "~CP" + eight hex digits + ".tmp": the name of a compaction copy and nothing else.
+// "~CP" + eight hex digits + ".tmp": the name of a compaction copy and nothing else;
+// a copy killed while being written also leaves its "-journal".
 const QRegularExpression& CompactionCopyName() {
-  static const QRegularExpression re(QStringLiteral("^~CP[0-9a-fA-F]{8}\\.tmp$"));
+  static const QRegularExpression re(QStringLiteral("^~CP[0-9a-fA-F]{8}\\.tmp(-journal)?$"));
   return re;
 }
 }  // namespace
@@ -369,7 +370,7 @@ bool CompactDatabaseFile(const QString& path, const QString& password) {
 
 int RemoveStaleCompactionCopies(const QString& folder) {
   int removed = 0;
-  const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("~CP*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+  const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("~CP*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& fi : entries) {
     if (fi.isSymLink() || !fi.isFile() || !CompactionCopyName().match(fi.fileName()).hasMatch()) continue;
     if (QFile::remove(fi.filePath())) ++removed;

@@ -120,7 +120,7 @@ bool IsSafeIdentifier(const QString& name);
 // place by an atomic rename. False, with the file untouched, on any failure.
 bool CompactDatabaseFile(const QString& path, const QString& password);
 
-// Deletes compaction copies ("~CP" + eight hex digits + ".tmp") that an interrupted
+// Deletes compaction copies ("~CP" + eight hex digits + ".tmp", and their journals) that an interrupted
 // compaction left in the folder. Only while no other copy of the program runs on it.
 // Returns how many were removed.
 int RemoveStaleCompactionCopies(const QString& folder);
