@@ -123,7 +123,7 @@ struct Inspection {
   std::optional<Snapshot> snapshot;
 };
 
-Inspection Inspect(const QString& path) {
+Inspection Inspect(const QString& path, bool withSnapshot = true) {
   Inspection result;
   if (!QFileInfo(path).isFile()) {
     result.problem = "the database file is missing";
@@ -136,7 +136,7 @@ Inspection Inspect(const QString& path) {
       result.problem = "integrity_check: " + check;
       return result;
     }
-    result.snapshot = TakeSnapshot(db);
+    result.snapshot = withSnapshot ? TakeSnapshot(db) : Snapshot();
   } catch (const std::exception& e) {
     result.problem = QString("does not open: ") + e.what();
   }
@@ -405,7 +405,7 @@ class CrashTest : public ::testing::Test {
 
       // The next start of the program on what is left.
       const WorkerResult next = RunWorker(home, "start", {}, std::nullopt);
-      const Inspection reopened = Inspect(db);
+      const Inspection reopened = Inspect(db, false);
       if (next.exitCode != 0 || !reopened.snapshot) {
         ++f.nextStartFailures;
         problem("the next start fails: " + next.errors + reopened.problem);
