@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -192,18 +191,7 @@ PreparedRestore PrepareRestore(const QString& archivePath, const QString& passwo
   return result;
 }
 
-int RemoveStaleRestoreCopies(const QString& folder) {
-  // Exactly the names PrepareRestore gives; nothing else in the folder is touched.
-  static const QRegularExpression name(QStringLiteral("^~RS[0-9a-fA-F]{8}\\.tmp$"));
-  int removed = 0;
-  const QFileInfoList entries =
-      QDir(folder).entryInfoList({QStringLiteral("~RS*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
-  for (const QFileInfo& fi : entries) {
-    if (fi.isSymLink() || !fi.isFile() || !name.match(fi.fileName()).hasMatch()) continue;
-    if (QFile::remove(fi.filePath())) ++removed;
-  }
-  return removed;
-}
+int RemoveStaleRestoreCopies(const QString& folder) { return RemoveStaleWorkCopies(folder, QStringLiteral("~RS")); }
 
 bool ReplaceDatabaseWith(const QString& preparedPath, const QString& databasePath) {
   const QString kept = databasePath + QString::fromLatin1(kBeforeRestoreSuffix);

@@ -46,9 +46,8 @@ struct PreparedRestore {
 // holds the system's tables. Nothing else is written; a refused file is removed.
 PreparedRestore PrepareRestore(const QString& archivePath, const QString& password, const QString& folder);
 
-// Deletes the extracted files ("~RS" + eight hex digits + ".tmp") that an interrupted
-// restore left in the folder. Only while no other copy of the program runs on it.
-// Returns how many were removed.
+// Deletes the extracted files ("~RS…", see RemoveStaleWorkCopies) that an interrupted
+// restore left in the folder. Returns how many were removed.
 int RemoveStaleRestoreCopies(const QString& folder);
 
 // Keeps the database file as "<file>.before-restore" and puts the prepared file in its

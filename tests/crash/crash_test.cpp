@@ -427,6 +427,15 @@ class CrashTest : public ::testing::Test {
     return f;
   }
 
+  // The older database with the newer columns added: the state between the two steps of
+  // the upgrade and of the re-rating command.
+  Snapshot columnsAddedTo(const QString& older) {
+    const QString checked = freshHome(older, "checked");
+    const WorkerResult start = RunWorker(checked, "start", {}, std::nullopt);
+    if (start.exitCode != 0) throw std::runtime_error(("the start-up checks fail: " + start.errors).toStdString());
+    return SnapshotOf(checked + "/data1/Nutrition.mdb");
+  }
+
   static void expectSound(const Figures& f) {
     EXPECT_EQ(f.integrityFailures, 0);
     EXPECT_EQ(f.lostRows, 0);
@@ -512,16 +521,22 @@ TEST_F(CrashTest, WholeKindergartenPromotionTakesEffectWholeOrNotAtAll) {
 
 TEST_F(CrashTest, StartUpUpgradeRatesEveryExaminationAndSetsTheMarkerTogether) {
   const Snapshot before = SnapshotOf(fixture.older() + "/data1/Nutrition.mdb");
-  // The start-up checks alone add the newer columns (a step of its own).
-  const QString checked = freshHome(fixture.older(), "checked");
-  const WorkerResult start = RunWorker(checked, "start", {}, std::nullopt);
-  ASSERT_EQ(start.exitCode, 0) << start.errors.toStdString();
-  const Snapshot columnsAdded = SnapshotOf(checked + "/data1/Nutrition.mdb");
+  const Snapshot columnsAdded = columnsAddedTo(fixture.older());
   const QString measured = freshHome(fixture.older(), "measure");
   const double ms = measure(measured, "upgrade");
   const Snapshot upgraded = SnapshotOf(measured + "/data1/Nutrition.mdb");
   ASSERT_NE(columnsAdded, upgraded);
   expectSound(killRepeatedly(fixture.older(), "upgrade", ms, {before, columnsAdded, upgraded}));
+}
+
+TEST_F(CrashTest, RerateCommandRatesEveryExaminationOrNone) {
+  const Snapshot before = SnapshotOf(fixture.older() + "/data1/Nutrition.mdb");
+  const Snapshot columnsAdded = columnsAddedTo(fixture.older());
+  const QString measured = freshHome(fixture.older(), "measure");
+  const double ms = measure(measured, "rerate");
+  const Snapshot rerated = SnapshotOf(measured + "/data1/Nutrition.mdb");
+  ASSERT_NE(columnsAdded, rerated);
+  expectSound(killRepeatedly(fixture.older(), "rerate", ms, {before, columnsAdded, rerated}));
 }
 
 }  // namespace

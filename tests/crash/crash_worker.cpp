@@ -21,6 +21,7 @@
 #include "data/paths.h"
 #include "data/settings.h"
 #include "data/user_action.h"
+#include "growth/rerate_cli.h"
 #include "growth/upgrade_widget.h"
 
 namespace {
@@ -62,6 +63,12 @@ int run(const QString& operation, const QString& archive) {
     dm.DataModuleCreate();
     mark("S\n");
     PromoteWholeKindergarten(dm.db());
+  } else if (operation == QLatin1String("rerate")) {
+    // The command "nutrition --rerate" as the default administrator.
+    qunsetenv("NUTRITION_OPERATOR_PASSWORD");
+    mark("S\n");
+    if (RunRerateCommand({QStringLiteral("nutrition"), QStringLiteral("--rerate")}) != 0)
+      return fail(QStringLiteral("re-rating failed"));
   } else if (operation == QLatin1String("upgrade") || operation == QLatin1String("start")) {
     // The start-up path: open, the main window's checks, and for "upgrade" the click on
     // the upgrade button that the checks offer.
