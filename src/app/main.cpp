@@ -7,6 +7,7 @@
 #include "app/single_instance.h"
 #include "app/splash.h"
 #include "app/startup_modules.h"
+#include "data/backup_archive.h"
 #include "data/data_module.h"
 #include "data/database.h"
 #include "data/messages.h"
@@ -67,8 +68,11 @@ int main(int argc, char* argv[]) {
   const bool onlyCopy = instance.listen();
   // Two copies started together: the one that lost the socket gives way.
   if (!onlyCopy && instance.askRunningCopy()) return 0;
-  // Copies left by an interrupted compaction; never while another copy may be compacting.
-  if (onlyCopy) RemoveStaleCompactionCopies(DataDir());
+  // Copies left by an interrupted compaction or restore; never while another copy may be at work.
+  if (onlyCopy) {
+    RemoveStaleCompactionCopies(DataDir());
+    RemoveStaleRestoreCopies(DataDir());
+  }
 
   TfrmDM dm;
   frmDM = &dm;

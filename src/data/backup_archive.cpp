@@ -255,6 +255,8 @@ PreparedRestore PrepareRestore(const QString& archivePath, const QString& passwo
   return result;
 }
 
+int RemoveStaleRestoreCopies(const QString& folder) { return RemoveStaleWorkCopies(folder, QStringLiteral("~RS")); }
+
 bool ReplaceDatabaseWith(const QString& preparedPath, const QString& databasePath) {
   const QString kept = databasePath + QString::fromLatin1(kBeforeRestoreSuffix);
   const QByteArray current = QFile::encodeName(databasePath);

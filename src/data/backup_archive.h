@@ -48,6 +48,10 @@ struct PreparedRestore {
 // holds the system's tables. Nothing else is written; a refused file is removed.
 PreparedRestore PrepareRestore(const QString& archivePath, const QString& password, const QString& folder);
 
+// Deletes the extracted files ("~RS…", see RemoveStaleWorkCopies) that an interrupted
+// restore left in the folder. Returns how many were removed.
+int RemoveStaleRestoreCopies(const QString& folder);
+
 // Keeps the database file as "<file>.before-restore" and puts the prepared file in its
 // place by rename. The database's connection must be closed. False, with the database
 // file untouched and the prepared file removed, on failure.

@@ -401,14 +401,6 @@ bool IsSafeIdentifier(const QString& name) {
 
 // ---- Compaction ----
 
-namespace {
-// "~CP" + eight hex digits + ".tmp": the name of a compaction copy and nothing else.
-const QRegularExpression& CompactionCopyName() {
-  static const QRegularExpression re(QStringLiteral("^~CP[0-9a-fA-F]{8}\\.tmp$"));
-  return re;
-}
-}  // namespace
-
 bool CompactDatabaseFile(const QString& path, const QString& password) {
   const QFileInfo info(path);
   if (!info.isFile()) return false;
@@ -448,12 +440,17 @@ bool CompactDatabaseFile(const QString& path, const QString& password) {
   return ok;
 }
 
-int RemoveStaleCompactionCopies(const QString& folder) {
+int RemoveStaleWorkCopies(const QString& folder, const QString& prefix) {
+  // A copy killed while being written also leaves its "-journal".
+  const QRegularExpression name(QStringLiteral("^%1[0-9a-fA-F]{8}\\.tmp(-journal)?$").arg(QRegularExpression::escape(prefix)));
   int removed = 0;
-  const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("~CP*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList({prefix + QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& fi : entries) {
-    if (fi.isSymLink() || !fi.isFile() || !CompactionCopyName().match(fi.fileName()).hasMatch()) continue;
+    if (fi.isSymLink() || !fi.isFile() || !name.match(fi.fileName()).hasMatch()) continue;
     if (QFile::remove(fi.filePath())) ++removed;
   }
   return removed;
 }
+
+int RemoveStaleCompactionCopies(const QString& folder) { return RemoveStaleWorkCopies(folder, QStringLiteral("~CP")); }

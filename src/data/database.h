@@ -147,7 +147,9 @@ bool IsSafeIdentifier(const QString& name);
 // place by an atomic rename. False, with the file untouched, on any failure.
 bool CompactDatabaseFile(const QString& path, const QString& password);
 
-// Deletes compaction copies ("~CP" + eight hex digits + ".tmp") that an interrupted
-// compaction left in the folder. Only while no other copy of the program runs on it.
-// Returns how many were removed.
+// Deletes the work copies (prefix + eight hex digits + ".tmp", and their journals) that an
+// interrupted operation left in the folder; never a link, a folder or any other name.
+// Only while no other copy of the program runs on it. Returns how many were removed.
+int RemoveStaleWorkCopies(const QString& folder, const QString& prefix);
+// The copies of an interrupted compaction ("~CP").
 int RemoveStaleCompactionCopies(const QString& folder);

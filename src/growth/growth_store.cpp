@@ -211,7 +211,10 @@ std::array<qint64, 7> ReadTally(Database& db) {
   return out;
 }
 
-int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(int, int)>& progress) {
+namespace {
+// The re-rating; beforeCommit runs inside its transaction after the last row.
+int rerate(Database& db, bool keepAgeCode, const std::function<void(int, int)>& progress,
+           const std::function<void()>& beforeCommit) {
   const GrowthReference ref = LoadGrowthReference(db);
   // The child's first register row (a number listed twice rates once).
   const Rows rows = db.query(QStringLiteral(
@@ -251,8 +254,21 @@ int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(
     ++done;
     if (progress && (done % 500 == 0 || done == total)) progress(done, total);
   }
+  if (beforeCommit) beforeCommit();
   tx.commit();
   return done;
+}
+}  // namespace
+
+int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(int, int)>& progress) {
+  return rerate(db, keepAgeCode, progress, {});
+}
+
+int UpgradeExaminations(Database& db, const std::function<void(int, int)>& progress, bool* ratingsWritten) {
+  return rerate(db, true, progress, [&] {
+    if (ratingsWritten) *ratingsWritten = true;
+    SetUpgradeMarker(db);
+  });
 }
 
 bool UpgradeMarkerSet(Database& db) {

@@ -61,6 +61,13 @@ std::array<qint64, 7> ReadTally(Database& db);
 // progress(done, total) is called now and then. Returns the number of rows rated.
 int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(int, int)>& progress = {});
 
+// The start-up upgrade: re-rates by the stored age codes and sets the upgrade marker in
+// the same transaction, so that an interruption or a failure leaves the ratings and the
+// marker as they were. *ratingsWritten tells a caller whether a failure came after the
+// ratings (at the marker). Returns the number of rows rated.
+int UpgradeExaminations(Database& db, const std::function<void(int, int)>& progress = {},
+                        bool* ratingsWritten = nullptr);
+
 // The upgrade marker: cood.b of the first row, trimmed, is "200".
 bool UpgradeMarkerSet(Database& db);
 void SetUpgradeMarker(Database& db);

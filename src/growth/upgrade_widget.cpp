@@ -53,14 +53,20 @@ void StartupUpgradeWidget::onUpgradeClicked() {
       QApplication::restoreOverrideCursor();
     }
   } restore{progressPanel_, caption};
-  FailOnDbError(QStringLiteral("打开幼儿体检信息时数据库出错！"), [&] {
+  // The ratings and the marker are written together: an interrupted upgrade is offered again.
+  bool ratingsWritten = false;
+  try {
     // One pass over the screen now and then; no user input is handled meanwhile.
-    RerateExaminations(Db(), true, [&](int done, int total) {
-      progressPanel_->setText(QStringLiteral("%1\n%2 / %3").arg(caption).arg(done).arg(total));
-      progressPanel_->repaint();
-    });
-  });
-  FailOnDbError(QStringLiteral("更新数据库出错！"), [] { SetUpgradeMarker(Db()); });
+    UpgradeExaminations(
+        Db(),
+        [&](int done, int total) {
+          progressPanel_->setText(QStringLiteral("%1\n%2 / %3").arg(caption).arg(done).arg(total));
+          progressPanel_->repaint();
+        },
+        &ratingsWritten);
+  } catch (const DbError&) {
+    FailWith(ratingsWritten ? QStringLiteral("更新数据库出错！") : QStringLiteral("打开幼儿体检信息时数据库出错！"));
+  }
   progressPanel_->hide();
   ShowInfo(QStringLiteral("升级优化完毕"));
   upgradeButton_->hide();

@@ -15,6 +15,7 @@
 
 #include "data/data_helpers.h"
 #include "data/data_module.h"
+#include "data/backup_archive.h"
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/schema.h"
@@ -364,13 +365,17 @@ TEST(CompactDatabaseFile, StaleCopiesAreRemovedAndNothingElse) {
   };
   touch("~CP1a2b3c4d.tmp");
   touch("~CPFFFF0000.tmp");
+  touch("~CPFFFF0000.tmp-journal");  // the journal of a copy killed while being written
+  touch("~RS1a2b3c4d.tmp");          // an interrupted restore's copy: only its own cleaning
   touch("Nutrition.mdb");
   touch("~CPnotes.tmp");          // not eight hex digits
   touch("~CP1a2b3c4d.tmp.bak");   // another pattern
   touch("x~CP1a2b3c4d.tmp");
   QDir().mkpath(folder + "~CP0000aaaa.tmp");  // a folder of that name stays
   QFile::link(folder + "Nutrition.mdb", folder + "~CP12345678.tmp");  // and so does a link
-  EXPECT_EQ(RemoveStaleCompactionCopies(folder), 2);
+  EXPECT_EQ(RemoveStaleCompactionCopies(folder), 3);
+  EXPECT_TRUE(QFileInfo(folder + "~RS1a2b3c4d.tmp").isFile());
+  EXPECT_EQ(RemoveStaleRestoreCopies(folder), 1);
   QStringList left = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
   left.sort();
   EXPECT_EQ(left, (QStringList{"Nutrition.mdb", "x~CP1a2b3c4d.tmp", "~CP0000aaaa.tmp", "~CP12345678.tmp",

@@ -48,6 +48,21 @@ TEST_F(StartupUpgradeFullSeedTest, ButtonWhileTheMarkerIsUnsetThenReratesAndHide
   EXPECT_FALSE(upgrade.buttonShown());
 }
 
+TEST_F(StartupUpgradeFullSeedTest, AFailedMarkerKeepsTheOldRatingsAndTheButton) {
+  Database& db = home.db();
+  AddChild(db, "0001", "王小明", "男", {2020, 1, 1});
+  db.exec("INSERT INTO TGFY (编号, TJRQ, TZ, SG, XSS, age) VALUES ('0001', '2023-01-01', 12, 90, 120, '0300')");
+  db.exec("UPDATE cood SET b = ''");
+  ASSERT_TRUE(upgrade.runStartupChecks());
+  db.exec("DROP TABLE cood");
+  EXPECT_FALSE(act([&] { upgrade.onUpgradeClicked(); }));
+  EXPECT_EQ(sink.last(), "更新数据库出错！");
+  // Ratings and marker go together: neither is written.
+  EXPECT_TRUE(db.queryOne("SELECT NLSG FROM TGFY").value().isNull("NLSG"));
+  EXPECT_TRUE(upgrade.buttonShown());
+  EXPECT_FALSE(upgrade.progressShown());
+}
+
 TEST_F(StartupUpgradeTest, EmptyExaminationTableOnlySetsTheMarker) {
   home.db().exec("UPDATE cood SET b = ''");
   ASSERT_TRUE(upgrade.runStartupChecks());
