@@ -385,6 +385,7 @@ class AtRiskRoundTrip : public WindowTestFor<TTrxForm> {
 };
 
 TEST_F(AtRiskRoundTrip, NoteStoredAsTypedAndListedUnderTheChild) {
+  window->waitUntilLoaded();  // the register fills beside the opened window
   ASSERT_EQ(gridValues(window->registerGrid(), QStringLiteral("编号")), QStringList{QStringLiteral("0001")});
   for (const QString& text : HostileTexts()) {
     SCOPED_TRACE(text.left(30).toStdString());
