@@ -103,8 +103,8 @@ int main(int argc, char* argv[]) {
   ok &= Shot<TfypjForm>(out, "growth_chart", [&](TfypjForm& w) { w.load(0, child, exam); });
   ok &= Shot<TZpjForm>(out, "rating_distribution",
                        [&](TZpjForm& w) { w.showTally(1, TallyRatings(dm.db(), ExaminationSearch{}, false)); });
-  ok &= Shot<TTjtjForm>(out, "growth_statistics");
-  ok &= Shot<TTrxForm>(out, "at_risk");
+  ok &= Shot<TTjtjForm>(out, "growth_statistics", [](TTjtjForm& w) { w.waitUntilLoaded(); });
+  ok &= Shot<TTrxForm>(out, "at_risk", [](TTrxForm& w) { w.waitUntilLoaded(); });
   ok &= Shot<TmainenanceFrm>(out, "foods");
   ok &= Shot<TchaxunFrm>(out, "nutrient_query");
   ok &= Shot<TTemplateFrm>(out, "recipe_templates");

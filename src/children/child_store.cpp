@@ -30,18 +30,31 @@ QVariant PhotoValue(const QByteArray& bytes) { return bytes.isEmpty() ? QVariant
 
 }  // namespace
 
-Rows SearchChildren(Database& db, const ChildSearch& s) {
+namespace {
+QString ChildSearchSql(const ChildSearch& s, QVariantList& params) {
   QString sql = QStringLiteral(
                     "select %1 from StudentInfo where 状态=? and 性别 like ? and 班级类别 like ? escape '\\' "
                     "and 幼儿姓名 like ?")
                     .arg(ListColumnsSql());
-  QVariantList params{s.status, s.sexPattern, s.classPattern, s.namePattern};
+  params = {s.status, s.sexPattern, s.classPattern, s.namePattern};
   if (s.bornFrom && s.bornTo) {
     sql += QStringLiteral(" and substr(出生年月,1,10) between ? and ?");
     params << s.bornFrom->toString(Qt::ISODate) << s.bornTo->toString(Qt::ISODate);
   }
-  sql += QStringLiteral(" order by 编号");
+  return sql + QStringLiteral(" order by 编号");
+}
+}  // namespace
+
+Rows SearchChildren(Database& db, const ChildSearch& s) {
+  QVariantList params;
+  const QString sql = ChildSearchSql(s, params);
   return db.query(sql, params);
+}
+
+std::unique_ptr<RowCursor> OpenChildSearch(Database& db, const ChildSearch& s) {
+  QVariantList params;
+  const QString sql = ChildSearchSql(s, params);
+  return db.openCursor(sql, params);
 }
 
 namespace {

@@ -15,6 +15,8 @@ inline constexpr const char* kChildRowKey = "iuk";
 
 // The list's columns and the row key (never the photo), ordered by 编号.
 Rows SearchChildren(Database& db, const ChildSearch& search);
+// The same rows, read as the register's list shows them.
+std::unique_ptr<RowCursor> OpenChildSearch(Database& db, const ChildSearch& search);
 Rows ListPresentChildren(Database& db);  // every child with status 1
 // The same rows, read as the register's list shows them.
 std::unique_ptr<RowCursor> OpenPresentChildren(Database& db);

@@ -391,7 +391,7 @@ void TStudentInfoFrm::onSearchClicked() {
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    grid_->setRowsOrFail([&] { return SearchChildren(Db(), search); }, QStringLiteral("查询幼儿信息时出错!"));
+    grid_->setRowsGradually([&] { return OpenChildSearch(Db(), search); }, QStringLiteral("查询幼儿信息时出错!"));
   }
   grid_->setCurrentRow(0);
   listLoaded_ = true;
@@ -692,10 +692,8 @@ void TStudentInfoFrm::reloadPresentChildren() {
   setState(EditState::Browse);
   setDetailEnabled(false);
   listLoaded_ = false;
-  const QString failure = QStringLiteral("幼儿显示出错！");
   // A large register fills while the window is already shown.
-  auto rows = FailOnDbError(failure, [] { return OpenPresentChildren(Db()); });
-  grid_->setRowsGradually(std::move(rows), failure);
+  grid_->setRowsGradually([] { return OpenPresentChildren(Db()); }, QStringLiteral("幼儿显示出错！"));
   listLoaded_ = true;
 }
 

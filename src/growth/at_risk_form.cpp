@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "children/child_rules.h"
@@ -20,12 +19,14 @@
 #include "data/user_action.h"
 #include "growth/growth_statistics_store.h"
 #include "operators/operator_store.h"
+#include "widgets/background_read.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_export.h"
 #include "widgets/data_grid_print.h"
 
 TTrxForm::TTrxForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TTrxForm"));
+  loader_ = new BackgroundRead(this);
   setWindowTitle(QStringLiteral("体弱儿管理"));
   setModal(true);
   resize(1000, 620);
@@ -95,65 +96,40 @@ TTrxForm::TTrxForm(QWidget* parent) : QDialog(parent) {
   connectAction(registerGrid_, &DataGrid::currentRowChanged, this, &TTrxForm::showNotes);
 }
 
-TTrxForm::~TTrxForm() {
-  if (loader_) loader_->wait();
-}
-
 void TTrxForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   runUserAction([&] { startLoading(); });
 }
 
+bool TTrxForm::loading() const { return loader_->running(); }
+
 void TTrxForm::startLoading() {
-  if (loader_) return;
   registerGrid_->setRows({});
   notesGrid_->setRows({});
   setCursor(Qt::BusyCursor);
-  const QString path = Db().path();
-  const QString password = DatabasePassword();
   const QString pattern = ClassPattern(classBox_->currentText());
   const QDate today = Today();
   const bool withClosed = showClosedCheck_->isChecked();
-  const int generation = ++generation_;
-  loader_ = QThread::create([this, path, password, pattern, today, withClosed, generation] {
-    std::optional<Rows> rows;
-    try {
-      Database db(path, password);
-      rows = AtRiskRows(LoadAtRiskRegister(db, pattern), today, withClosed);
-    } catch (const std::exception&) {
-      rows.reset();
-    }
-    QMetaObject::invokeMethod(
-        this, [this, generation, rows] { onLoaded(generation, rows); }, Qt::QueuedConnection);
-  });
-  loader_->start();
+  loader_->start<Rows>(
+      [pattern, today, withClosed](Database& db) { return AtRiskRows(LoadAtRiskRegister(db, pattern), today, withClosed); },
+      [this](const std::optional<Rows>& rows) { onLoaded(rows); });
 }
 
-void TTrxForm::onLoaded(int generation, const std::optional<Rows>& rows) {
-  if (loader_) {
-    loader_->wait();
-    delete loader_;
-    loader_ = nullptr;
-  }
+void TTrxForm::onLoaded(const std::optional<Rows>& rows) {
   unsetCursor();
-  if (generation != generation_) return;
   runUserAction([&] {
-    if (!rows) {
-      registerGrid_->setRows({});
-      FailWith(QStringLiteral("查询数据库出错！"));
-    }
+    if (!rows) FailWith(QStringLiteral("查询数据库出错！"));
     registerGrid_->setRows(*rows);
     showNotes();
   });
 }
 
-void TTrxForm::waitUntilLoaded() {
-  while (loader_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void TTrxForm::waitUntilLoaded() { loader_->wait(); }
 
 void TTrxForm::onRefreshClicked() {
-  ++generation_;
+  loader_->cancel();
+  unsetCursor();
   registerGrid_->setRowsOrFail(
       [&] {
         return AtRiskRows(LoadAtRiskRegister(Db(), ClassPattern(classBox_->currentText())), Today(),

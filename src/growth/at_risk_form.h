@@ -10,7 +10,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QThread;
+class BackgroundRead;
 
 // "体弱儿管理": the children whose examinations show a condition, with the follow-up
 // interval, the next due date and whether it is overdue; follow-up notes per child.
@@ -19,9 +19,8 @@ class TTrxForm : public QDialog {
   Q_OBJECT
  public:
   explicit TTrxForm(QWidget* parent = nullptr);
-  ~TTrxForm() override;
   // True while the register of an opening is still being worked out.
-  bool loading() const { return loader_ != nullptr; }
+  bool loading() const;
   // Waits for that (tests).
   void waitUntilLoaded();
 
@@ -46,10 +45,9 @@ class TTrxForm : public QDialog {
   // The register is worked out from every examination of the kindergarten: at an opening
   // that runs on a connection of its own beside the window, which shows at once.
   void startLoading();
-  void onLoaded(int generation, const std::optional<Rows>& rows);
+  void onLoaded(const std::optional<Rows>& rows);
 
-  QThread* loader_ = nullptr;
-  int generation_ = 0;  // a refresh by hand makes a pending opening's result stale
+  BackgroundRead* loader_;
 
   QComboBox* classBox_;
   QCheckBox* showClosedCheck_;

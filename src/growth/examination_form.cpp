@@ -424,12 +424,10 @@ void TXTJFrm::search() {
   s.from = fromDate_->date();
   s.to = toDate_->date();
   if (s.dateRange && s.to < s.from) FailWith(QStringLiteral("初始时间不能大于截止时间！"));
-  const QString failure = QStringLiteral("查询幼儿信息时出错!");
   // Over a large register the list fills while the window is already shown.
-  auto rows = FailOnDbError(failure, [&] { return OpenExaminationSearch(Db(), s); });
+  list_->setRowsGradually([&] { return OpenExaminationSearch(Db(), s); }, QStringLiteral("查询幼儿信息时出错!"));
   search_ = s;
   searched_ = true;
-  list_->setRowsGradually(std::move(rows), failure);
 }
 
 void TXTJFrm::moveListToId(qint64 id) {

@@ -23,6 +23,7 @@
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "growth/growth_statistics_store.h"
+#include "widgets/background_read.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_export.h"
 
@@ -32,6 +33,7 @@ const char* const kTitle = "体格检查统计分析表";
 
 TTjtjForm::TTjtjForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TTjtjForm"));
+  loader_ = new BackgroundRead(this);
   setWindowTitle(QString::fromUtf8(kTitle));
   setModal(true);
   resize(1000, 680);
@@ -106,18 +108,46 @@ TTjtjForm::TTjtjForm(QWidget* parent) : QDialog(parent) {
 
 void TTjtjForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!ran_) runUserAction([&] { onRunClicked(); });
+  if (ran_ || loader_->running()) return;
+  // Over a large kindergarten the tally takes a moment: the window shows first.
+  const QDate from = fromEdit_->date(), to = toEdit_->date();
+  const QString classText = classBox_->currentText();
+  if (from > to) return;
+  setCursor(Qt::BusyCursor);
+  loader_->start<GrowthStatistics>(
+      [from, to, classText](Database& db) {
+        return TallyStatistics(LoadStatisticsChildren(db, ClassPattern(classText), from, to), to);
+      },
+      [this, from, to, classText](const std::optional<GrowthStatistics>& statistics) {
+        unsetCursor();
+        runUserAction([&] {
+          if (!statistics) FailWith(QStringLiteral("查询数据库出错！"));
+          showStatistics(*statistics, from, to, classText);
+        });
+      });
 }
+
+bool TTjtjForm::loading() const { return loader_->running(); }
+
+void TTjtjForm::waitUntilLoaded() { loader_->wait(); }
 
 StatisticsReportHead TTjtjForm::reportHead() const { return head_; }
 
 void TTjtjForm::onRunClicked() {
+  loader_->cancel();
+  unsetCursor();
   const QDate from = fromEdit_->date(), to = toEdit_->date();
   if (from > to) FailWith(QStringLiteral("开始日期不能晚于结束日期"));
   const QString classText = classBox_->currentText();
-  statistics_ = FailOnDbError(QStringLiteral("查询数据库出错！"), [&] {
+  const GrowthStatistics statistics = FailOnDbError(QStringLiteral("查询数据库出错！"), [&] {
     return TallyStatistics(LoadStatisticsChildren(Db(), ClassPattern(classText), from, to), to);
   });
+  showStatistics(statistics, from, to, classText);
+}
+
+void TTjtjForm::showStatistics(const GrowthStatistics& statistics, const QDate& from, const QDate& to,
+                               const QString& classText) {
+  statistics_ = statistics;
   ran_ = true;
   head_ = {{}, from, to, classText == QStringLiteral("全部") ? QStringLiteral("全园") : classText, Today()};
   scopeLabel_->setText(StatisticsScopeText(head_) +

@@ -8,6 +8,7 @@ class QChart;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class BackgroundRead;
 class QPushButton;
 
 // "体格检查统计分析表": the examination statistics of a period and a class (or the whole
@@ -24,6 +25,9 @@ class TTjtjForm : public QDialog {
   QChart* chart() const { return chart_; }
   const GrowthStatistics& statistics() const { return statistics_; }
   StatisticsReportHead reportHead() const;
+  // The first opening's statistics are worked out beside the shown window.
+  bool loading() const;
+  void waitUntilLoaded();
 
  public Q_SLOTS:
   void onRunClicked();
@@ -35,6 +39,7 @@ class TTjtjForm : public QDialog {
 
  private:
   void showChart();
+  void showStatistics(const GrowthStatistics& statistics, const QDate& from, const QDate& to, const QString& classText);
 
   QDateEdit* fromEdit_;
   QDateEdit* toEdit_;
@@ -49,4 +54,5 @@ class TTjtjForm : public QDialog {
   GrowthStatistics statistics_;
   StatisticsReportHead head_;
   bool ran_ = false;
+  BackgroundRead* loader_;
 };

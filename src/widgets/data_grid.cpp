@@ -454,11 +454,13 @@ int DataGrid::rowCount() const {
   return model_->rowCount();
 }
 
-void DataGrid::setRowsGradually(std::unique_ptr<RowCursor> cursor, const QString& failure) {
+void DataGrid::setRowsGradually(const std::function<std::unique_ptr<RowCursor>()>& open, const QString& failure) {
   // Enough rows for a full screen of any grid come at once.
   constexpr int kFirstRows = 200;
+  std::unique_ptr<RowCursor> cursor;
   Rows first;
   try {
+    cursor = open();
     first = cursor->fetch(kFirstRows);
   } catch (const DbError&) {
     setRows({});

@@ -94,8 +94,9 @@ class DataGrid : public QWidget {
   // Shows the cursor's first rows at once and appends the rest a part per turn of the
   // event loop, so a window over a long list opens without waiting for all of it.
   // Whatever needs the whole list (rows(), rowCount(), value(), sorting, model()) reads
-  // the rest first. A failed read empties the grid and shows the given message.
-  void setRowsGradually(std::unique_ptr<RowCursor> cursor, const QString& failure);
+  // the rest first. A query that fails empties the grid and fails with the given message
+  // (as setRowsOrFail); a read failing later empties it and shows the message.
+  void setRowsGradually(const std::function<std::unique_ptr<RowCursor>()>& open, const QString& failure);
   bool loading() const { return pending_ != nullptr; }
   void finishLoading() const;
 

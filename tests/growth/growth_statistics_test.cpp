@@ -228,6 +228,21 @@ TEST_F(GrowthStatisticsFixture, RegisterWindowAddsNotesAndRefusesAnEmptyOne) {
   db().exec("DELETE FROM TWRSF");
 }
 
+TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsAtOnceAndTalliesBesideIt) {
+  RecordingSink sink;
+  TTjtjForm form;
+  form.fromEdit()->setDate({2024, 1, 1});
+  form.toEdit()->setDate({2024, 12, 31});
+  form.classBox()->setCurrentText("中1");
+  form.show();
+  EXPECT_TRUE(form.loading());
+  form.waitUntilLoaded();
+  ASSERT_EQ(form.grid()->rowCount(), int(StatisticsAgeGroups().size() * 3 + 3));
+  EXPECT_EQ(form.grid()->value(form.grid()->rowCount() - 1, "sjrs").toInt(), 4);
+  EXPECT_EQ(form.reportHead().classText, QString("中1"));
+  EXPECT_TRUE(sink.texts().isEmpty());
+}
+
 TEST_F(GrowthStatisticsFixture, RegisterWindowShowsAtOnceAndFillsBesideIt) {
   RecordingSink sink;
   TTrxForm form;

@@ -169,7 +169,7 @@ TEST(DataGridTest, AGradualListShowsItsFirstRowsAtOnceAndTheRestBehind) {
   RecordingSink sink;
   DataGrid g;
   g.setColumns(FoodColumns());
-  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  g.setRowsGradually([&] { return db.openCursor(sql); }, "查询出错");
   // The first screenful is there at once, the current row on the first.
   EXPECT_TRUE(g.loading());
   const int shown = g.view()->model()->rowCount();
@@ -183,22 +183,29 @@ TEST(DataGridTest, AGradualListShowsItsFirstRowsAtOnceAndTheRestBehind) {
   EXPECT_EQ(g.cellText(4999, 0), QString("004999"));
 
   // Whatever needs the whole list reads the rest first: sorting, the row count.
-  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  g.setRowsGradually([&] { return db.openCursor(sql); }, "查询出错");
   g.sortByColumn(2, Qt::DescendingOrder);
   EXPECT_FALSE(g.loading());
   EXPECT_EQ(g.cellText(0, 0), QString("004999"));
-  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  g.setRowsGradually([&] { return db.openCursor(sql); }, "查询出错");
   EXPECT_EQ(g.rowCount(), 5000);
   EXPECT_EQ(g.rows().back().text("foodid"), QString("004999"));
 
   // New rows replace a list still loading; nothing of the old one arrives later.
-  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  g.setRowsGradually([&] { return db.openCursor(sql); }, "查询出错");
   g.setRows(Foods());
   for (int turns = 0; turns < 20; ++turns) QApplication::processEvents();
   EXPECT_EQ(g.view()->model()->rowCount(), 4);
 
+  // A query that fails at once leaves no old list behind it.
+  EXPECT_THROW(g.setRowsGradually([]() -> std::unique_ptr<RowCursor> { throw DbError(1, "no such table"); }, "查询出错"),
+               SilentAbort);
+  EXPECT_EQ(g.rowCount(), 0);
+  EXPECT_EQ(sink.texts(), QStringList{"查询出错"});
+  sink.clear();
+
   // A closed connection ends the list where it was; no message, no crash.
-  g.setRowsGradually(db.openCursor(sql), "查询出错");
+  g.setRowsGradually([&] { return db.openCursor(sql); }, "查询出错");
   db.close();
   for (int turns = 0; g.loading() && turns < 20; ++turns) QApplication::processEvents();
   EXPECT_FALSE(g.loading());

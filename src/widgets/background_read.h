@@ -1,0 +1,69 @@
+#pragma once
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "data/data_module.h"
+#include "data/database.h"
+#include "data/settings.h"
+
+// Reads on a database connection of its own, in a thread beside an opened window, so that
+// a window whose first look needs a long computation over the whole kindergarten shows at
+// once and fills a moment later. One read at a time; a later start or cancel() makes a
+// pending result stale (it is dropped). Destroying the owner waits for the thread.
+class BackgroundRead : public QObject {
+ public:
+  explicit BackgroundRead(QObject* owner) : QObject(owner) {}
+  ~BackgroundRead() override { finishThread(); }
+
+  // work runs in the thread on its own connection to the program's database (nothing when
+  // it throws); done runs in the owner's thread with the result, unless it went stale.
+  template <class T>
+  void start(std::function<T(Database&)> work, std::function<void(const std::optional<T>&)> done) {
+    finishThread();
+    const int generation = ++generation_;
+    const QString path = Db().path();
+    const QString password = DatabasePassword();
+    QPointer<BackgroundRead> self(this);
+    thread_ = QThread::create([=] {
+      auto result = std::make_shared<std::optional<T>>();
+      try {
+        Database db(path, password);
+        *result = work(db);
+      } catch (const std::exception&) {
+        result->reset();
+      }
+      QMetaObject::invokeMethod(
+          this,
+          [=] {
+            if (!self) return;
+            if (threadGeneration_ == generation) finishThread();  // its own thread only
+            if (generation == generation_) done(*result);
+          },
+          Qt::QueuedConnection);
+    });
+    threadGeneration_ = generation;
+    thread_->start();
+  }
+  void cancel() { ++generation_; }
+  bool running() const { return thread_ != nullptr; }
+  // Lets the event loop turn until the running read has delivered (tests, closing).
+  void wait() {
+    while (thread_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+ private:
+  void finishThread() {
+    if (!thread_) return;
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+  }
+  QThread* thread_ = nullptr;
+  int threadGeneration_ = 0;  // the start the thread belongs to
+  int generation_ = 0;
+};
