@@ -24,36 +24,42 @@ class BackgroundRead : public QObject {
   // it throws); done runs in the owner's thread with the result, unless it went stale.
   template <class T>
   void start(std::function<T(Database&)> work, std::function<void(const std::optional<T>&)> done) {
-    finishThread();
     const int generation = ++generation_;
     const QString path = Db().path();
     const QString password = DatabasePassword();
     QPointer<BackgroundRead> self(this);
-    thread_ = QThread::create([=] {
-      auto result = std::make_shared<std::optional<T>>();
-      try {
-        Database db(path, password);
-        *result = work(db);
-      } catch (const std::exception&) {
-        result->reset();
-      }
-      QMetaObject::invokeMethod(
-          this,
-          [=] {
-            if (!self) return;
-            if (threadGeneration_ == generation) finishThread();  // its own thread only
-            if (generation == generation_) done(*result);
-          },
-          Qt::QueuedConnection);
-    });
-    threadGeneration_ = generation;
-    thread_->start();
+    next_ = [=] {
+      thread_ = QThread::create([=] {
+        auto result = std::make_shared<std::optional<T>>();
+        try {
+          Database db(path, password);
+          *result = work(db);
+        } catch (const std::exception&) {
+          result->reset();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [=] {
+              if (!self) return;
+              finishThread();
+              if (generation == generation_) done(*result);
+              launchNext();
+            },
+            Qt::QueuedConnection);
+      });
+      thread_->start();
+    };
+    // A read still running is not waited for: this one starts when it has finished.
+    if (!thread_) launchNext();
   }
-  void cancel() { ++generation_; }
-  bool running() const { return thread_ != nullptr; }
+  void cancel() {
+    ++generation_;
+    next_ = nullptr;
+  }
+  bool running() const { return thread_ != nullptr || next_ != nullptr; }
   // Lets the event loop turn until the running read has delivered (tests, closing).
   void wait() {
-    while (thread_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 
  private:
@@ -63,7 +69,13 @@ class BackgroundRead : public QObject {
     delete thread_;
     thread_ = nullptr;
   }
+  void launchNext() {
+    if (thread_ || !next_) return;
+    const std::function<void()> launch = std::move(next_);
+    next_ = nullptr;
+    launch();
+  }
   QThread* thread_ = nullptr;
-  int threadGeneration_ = 0;  // the start the thread belongs to
+  std::function<void()> next_;  // a read asked for while another was running
   int generation_ = 0;
 };

@@ -511,7 +511,9 @@ int DataGrid::currentRow() const {
 }
 
 void DataGrid::setCurrentRow(int row) {
-  if (row < 0 || row >= rowCount()) {
+  // A row among those already shown needs no wait for the rest of a gradual list.
+  if (row >= model_->rowCount()) finishLoading();
+  if (row < 0 || row >= model_->rowCount()) {
     view_->selectionModel()->clear();
     emitCurrent();
     return;

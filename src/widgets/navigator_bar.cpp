@@ -1,5 +1,7 @@
 #include "widgets/navigator_bar.h"
 
+#include <QTableView>
+
 #include <QAction>
 
 #include "widgets/data_grid.h"
@@ -32,10 +34,12 @@ QAction* NavigatorBar::addButton(const QString& caption) {
 }
 
 void NavigatorBar::updateButtons() {
-  const int n = grid_->rowCount();
+  // While a gradual list still loads, more rows follow the last one shown: no need to wait.
+  const bool loading = grid_->loading();
+  const int n = loading ? grid_->view()->model()->rowCount() : grid_->rowCount();
   const int r = grid_->currentRow();
   const bool notFirst = n > 0 && r > 0;
-  const bool notLast = n > 0 && r < n - 1;
+  const bool notLast = n > 0 && (loading || r < n - 1);
   first_->setEnabled(notFirst);
   prior_->setEnabled(notFirst);
   next_->setEnabled(notLast);
