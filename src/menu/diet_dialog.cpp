@@ -46,6 +46,10 @@ DietDialog::DietDialog(QWidget* parent) : QDialog(parent) {
   auto* childGroup = new QGroupBox(QStringLiteral("幼儿"), this);
   auto* cl = new QGridLayout(childGroup);
   childBox_ = new QComboBox(childGroup);
+  // A whole kindergarten's children: measuring every entry for the box's width costs more
+  // than the rest of the opening.
+  childBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  childBox_->setMinimumContentsLength(16);
   cl->addWidget(new QLabel(QStringLiteral("幼儿"), childGroup), 0, 0);
   cl->addWidget(childBox_, 0, 1, 1, 4);
   childChecks_ = AddAllergenChecks(childGroup, cl, 1);
