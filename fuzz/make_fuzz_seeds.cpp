@@ -97,12 +97,8 @@ void SpellSeeds(const QDir& resources) {
   Put("spell_table", "gb_bytes", QByteArray("\xCE\xF7\n\xBA\xEC\n") + '\0' + QByteArray("X\nH\n"));
 }
 
-void ReportSeeds(const QDir& resources) {
-  const QDir templates(resources.filePath(QStringLiteral("templates")));
-  for (const QString& name : templates.entryList({QStringLiteral("*.html")}, QDir::Files)) {
-    const QByteArray bytes = ReadFile(templates.filePath(name));
-    if (bytes.size() <= 64 * 1024) Put("report_template", name, bytes);
-  }
+// The shipped templates are seeds too: the fuzzer and the replay read resources/templates itself.
+void ReportSeeds() {
   Put("report_template", "band_row.html",
       "<meta name=\"orientation\" content=\"landscape\"><p>{{title|标题}} {{w3}}</p><table><tr><th>x</th></tr>"
       "<tr><td>{{#band}}{{a:0.00}}</td><td>{{d:yyyy-MM-dd}}</td><td>{{t}}</td><td>{{n:0}}{{/band}}</td></tr></table>{{sum|0}}");
@@ -110,12 +106,10 @@ void ReportSeeds(const QDir& resources) {
   Put("report_template", "broken.html", "{{a|{{b}}}} {{ : }} {{|x}} {{#band}}<tr {{/band}} </tr");
 }
 
-void WordSeeds(const QDir& resources, const QString& scratch) {
+void WordSeeds(const QString& scratch) {
   const QString built = scratch + QStringLiteral("/setup.docx");
   if (!BuildSetUpWordTemplate(built)) std::exit(1);
   Put("word_template", "setup.docx", ReadFile(built));
-  const QByteArray shipped = ReadFile(resources.filePath(QStringLiteral("templates/word.docx")));
-  if (shipped.size() <= 200 * 1024) Put("word_template", "shipped.docx", shipped);
   Put("word_template", "split_runs.docx",
       Zip({{"word/document.xml",
             "<?xml version=\"1.0\"?><w:document><w:body><w:p><w:r><w:t>#da</w:t></w:r><w:r><w:t>te1# x</w:t></w:r></w:p>"
@@ -167,8 +161,8 @@ int main(int argc, char** argv) {
   QTemporaryDir scratch;
   GroupSeeds();
   SpellSeeds(resources);
-  ReportSeeds(resources);
-  WordSeeds(resources, scratch.path());
+  ReportSeeds();
+  WordSeeds(scratch.path());
   BackupSeeds(scratch.path());
   return 0;
 }

@@ -63,6 +63,8 @@ run_one() {
   mkdir -p "$work" "$art" "fuzz/corpus/$t"
   local dirs=("$work" "fuzz/corpus/$t")
   [ -d "fuzz/regressions/$t" ] && dirs+=("fuzz/regressions/$t")
+  # The shipped templates seed the template readers where they stand.
+  case $t in report_template|word_template) dirs+=(resources/templates) ;; esac
   local extra=()
   # The spell table's cost grows with its lines: short tables reach the same code many
   # times faster (the shipped table stays in the corpus and the replay).
