@@ -38,14 +38,16 @@ void BM_RerateAllExaminations(benchmark::State& state) {
 BENCHMARK(BM_RerateAllExaminations)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // Showing the window runs the search over every examination of the children in the
-// kindergarten: the window is there with the list's first rows (what the user waits for)...
-void BM_OpenExaminationWindow(benchmark::State& state) {
+// kindergarten: the window is there with the list's first rows (what the user waits for),
+// and the whole list is read in behind it.
+void openExaminationWindow(benchmark::State& state, bool wholeList) {
   fixture();
   TXTJFrm form;
   for (auto _ : state) {
     form.show();
     QApplication::processEvents();
-    benchmark::DoNotOptimize(form.examinationList()->view()->model()->rowCount());
+    DataGrid* list = form.examinationList();
+    benchmark::DoNotOptimize(wholeList ? list->rowCount() : list->view()->model()->rowCount());
     state.PauseTiming();
     form.hide();
     QApplication::processEvents();
@@ -53,23 +55,9 @@ void BM_OpenExaminationWindow(benchmark::State& state) {
   }
   state.counters["rows"] = form.examinationList()->rowCount();
 }
+void BM_OpenExaminationWindow(benchmark::State& state) { openExaminationWindow(state, false); }
+void BM_OpenExaminationWindowWholeList(benchmark::State& state) { openExaminationWindow(state, true); }
 BENCHMARK(BM_OpenExaminationWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
-
-// ...and the whole list read in behind it.
-void BM_OpenExaminationWindowWholeList(benchmark::State& state) {
-  fixture();
-  TXTJFrm form;
-  for (auto _ : state) {
-    form.show();
-    QApplication::processEvents();
-    benchmark::DoNotOptimize(form.examinationList()->rowCount());
-    state.PauseTiming();
-    form.hide();
-    QApplication::processEvents();
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = form.examinationList()->rowCount();
-}
 BENCHMARK(BM_OpenExaminationWindowWholeList)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "children/child_store.h"
 
+#include <climits>
+
 #include "data/data_helpers.h"
 
 namespace {
@@ -30,42 +32,27 @@ QVariant PhotoValue(const QByteArray& bytes) { return bytes.isEmpty() ? QVariant
 
 }  // namespace
 
-namespace {
-QString ChildSearchSql(const ChildSearch& s, QVariantList& params) {
+std::unique_ptr<RowCursor> OpenChildSearch(Database& db, const ChildSearch& s) {
   QString sql = QStringLiteral(
                     "select %1 from StudentInfo where 状态=? and 性别 like ? and 班级类别 like ? escape '\\' "
                     "and 幼儿姓名 like ?")
                     .arg(ListColumnsSql());
-  params = {s.status, s.sexPattern, s.classPattern, s.namePattern};
+  QVariantList params{s.status, s.sexPattern, s.classPattern, s.namePattern};
   if (s.bornFrom && s.bornTo) {
     sql += QStringLiteral(" and substr(出生年月,1,10) between ? and ?");
     params << s.bornFrom->toString(Qt::ISODate) << s.bornTo->toString(Qt::ISODate);
   }
-  return sql + QStringLiteral(" order by 编号");
-}
-}  // namespace
-
-Rows SearchChildren(Database& db, const ChildSearch& s) {
-  QVariantList params;
-  const QString sql = ChildSearchSql(s, params);
-  return db.query(sql, params);
-}
-
-std::unique_ptr<RowCursor> OpenChildSearch(Database& db, const ChildSearch& s) {
-  QVariantList params;
-  const QString sql = ChildSearchSql(s, params);
+  sql += QStringLiteral(" order by 编号");
   return db.openCursor(sql, params);
 }
 
-namespace {
-QString PresentChildrenSql() {
-  return QStringLiteral("select %1 from StudentInfo where 状态=1 order by 编号").arg(ListColumnsSql());
+Rows SearchChildren(Database& db, const ChildSearch& s) { return OpenChildSearch(db, s)->fetch(INT_MAX); }
+
+std::unique_ptr<RowCursor> OpenPresentChildren(Database& db) {
+  return db.openCursor(QStringLiteral("select %1 from StudentInfo where 状态=1 order by 编号").arg(ListColumnsSql()));
 }
-}  // namespace
 
-Rows ListPresentChildren(Database& db) { return db.query(PresentChildrenSql()); }
-
-std::unique_ptr<RowCursor> OpenPresentChildren(Database& db) { return db.openCursor(PresentChildrenSql()); }
+Rows ListPresentChildren(Database& db) { return OpenPresentChildren(db)->fetch(INT_MAX); }
 
 std::optional<Row> ChildByKey(Database& db, qint64 rowKey) {
   return db.queryOne(QStringLiteral("select %1 from StudentInfo where iuk=?").arg(ListColumnsSql()), {rowKey});

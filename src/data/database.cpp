@@ -155,12 +155,17 @@ sqlite3_stmt* Database::prepare(const QString& sql) {
     sqlite3_clear_bindings(s);
     return s;
   }
+  sqlite3_stmt* s = compile(sql);
+  cache_.insert(sql, s);
+  return s;
+}
+
+sqlite3_stmt* Database::compile(const QString& sql) {
   sqlite3_stmt* s = nullptr;
   const QByteArray utf8 = sql.toUtf8();
   const int rc = sqlite3_prepare_v2(db_, utf8.constData(), utf8.size(), &s, nullptr);
   if (rc != SQLITE_OK) fail(rc);
   if (!s) throw DbError(SQLITE_MISUSE, QStringLiteral("空语句"));
-  cache_.insert(sql, s);
   return s;
 }
 
@@ -289,11 +294,7 @@ Rows Database::query(const QString& sql, const QVariantList& params) {
 std::unique_ptr<RowCursor> Database::openCursor(const QString& sql, const QVariantList& params) {
   if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("数据库未打开"));
   // Not the cached statement: another query of the same text must not reset this one.
-  sqlite3_stmt* s = nullptr;
-  const QByteArray utf8 = sql.toUtf8();
-  const int rc = sqlite3_prepare_v2(db_, utf8.constData(), utf8.size(), &s, nullptr);
-  if (rc != SQLITE_OK) fail(rc);
-  if (!s) throw DbError(SQLITE_MISUSE, QStringLiteral("空语句"));
+  sqlite3_stmt* s = compile(sql);
   try {
     bindAll(s, params);
   } catch (...) {
@@ -319,7 +320,6 @@ void RowCursor::finish() {
 Rows RowCursor::fetch(int maxRows) {
   Rows rows;
   if (!stmt_) return rows;
-  rows.reserve(static_cast<size_t>(std::max(0, maxRows)));
   while (static_cast<int>(rows.size()) < maxRows) {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {

@@ -113,7 +113,8 @@ class Database {
   sqlite3* handle() const { return db_; }
 
  private:
-  sqlite3_stmt* prepare(const QString& sql);
+  sqlite3_stmt* prepare(const QString& sql);  // cached
+  sqlite3_stmt* compile(const QString& sql);  // not cached; the caller finalizes it
   void bindAll(sqlite3_stmt* stmt, const QVariantList& params);
   [[noreturn]] void fail(int rc) const;
   void finalizeAll();

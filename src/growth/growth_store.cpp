@@ -1,5 +1,7 @@
 #include "growth/growth_store.h"
 
+#include <climits>
+
 #include <cmath>
 
 #include "data/seed.h"
@@ -78,27 +80,19 @@ std::optional<Row> ChildByNumber(Database& db, const QString& number) {
   return db.queryOne(QStringLiteral("SELECT * FROM StudentInfo WHERE 编号 = ?"), {number});
 }
 
-namespace {
-QString ExaminationSearchSql(const ExaminationSearch& search, QVariantList& params) {
-  // Only what the list, its report and the detail page's first look need.
-  return QStringLiteral(
-             "SELECT a.id, a.编号, a.TJRQ, a.TZ, a.SG, a.ZG, a.XW, a.TW, a.QZ, a.XSS, a.YS, a.QC, a.ZYSL, "
-             "a.YYSL, a.SGPJ, a.TZPJ, a.SGTZ, a.tjdw, b.幼儿姓名, b.班级类别, b.性别 "
-             "FROM TGFY a CROSS JOIN StudentInfo b") +
-         joinedWhere(search, params);  // examinations in table order
-}
-}  // namespace
-
-Rows SearchExaminations(Database& db, const ExaminationSearch& search) {
-  QVariantList params;
-  const QString sql = ExaminationSearchSql(search, params);
-  return db.query(sql, params);
-}
-
 std::unique_ptr<RowCursor> OpenExaminationSearch(Database& db, const ExaminationSearch& search) {
   QVariantList params;
-  const QString sql = ExaminationSearchSql(search, params);
+  // Only what the list, its report and the detail page's first look need.
+  const QString sql = QStringLiteral(
+                          "SELECT a.id, a.编号, a.TJRQ, a.TZ, a.SG, a.ZG, a.XW, a.TW, a.QZ, a.XSS, a.YS, a.QC, a.ZYSL, "
+                          "a.YYSL, a.SGPJ, a.TZPJ, a.SGTZ, a.tjdw, b.幼儿姓名, b.班级类别, b.性别 "
+                          "FROM TGFY a CROSS JOIN StudentInfo b") +
+                      joinedWhere(search, params);  // examinations in table order
   return db.openCursor(sql, params);
+}
+
+Rows SearchExaminations(Database& db, const ExaminationSearch& search) {
+  return OpenExaminationSearch(db, search)->fetch(INT_MAX);
 }
 
 std::optional<Row> ExaminationById(Database& db, qint64 id) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <QCoreApplication>
 #include <QObject>
-#include <QPointer>
 #include <QThread>
 #include <functional>
 #include <memory>
@@ -27,9 +26,8 @@ class BackgroundRead : public QObject {
     const int generation = ++generation_;
     const QString path = Db().path();
     const QString password = DatabasePassword();
-    QPointer<BackgroundRead> self(this);
-    next_ = [=] {
-      thread_ = QThread::create([=] {
+    next_ = [=, this] {
+      thread_ = QThread::create([=, this] {
         auto result = std::make_shared<std::optional<T>>();
         try {
           Database db(path, password);
@@ -37,11 +35,11 @@ class BackgroundRead : public QObject {
         } catch (const std::exception&) {
           result->reset();
         }
+        // Dropped by Qt when this object is gone (its destructor waits for the thread).
         QMetaObject::invokeMethod(
             this,
-            [=] {
-              if (!self) return;
-              finishThread();
+            [=, this] {
+                finishThread();
               if (generation == generation_) done(*result);
               launchNext();
             },
