@@ -54,6 +54,18 @@ QString RoffText(QString text) {
   if (text.startsWith(QLatin1Char('.')) || text.startsWith(QLatin1Char('\''))) text.prepend(QStringLiteral("\\&"));
   return text;
 }
+
+// groff cannot break Chinese text without spaces: a sentence is set one clause a line.
+QString ChineseParagraph(const QString& text) {
+  QStringList lines{QString()};
+  for (const QChar c : text) {
+    lines.last() += c;
+    if (c == QChar(0xFF0C) || c == QChar(0xFF1B) || c == QChar(0x3002)) lines << QString();  // ，；。
+  }
+  if (lines.last().isEmpty()) lines.removeLast();
+  for (QString& l : lines) l = RoffText(l);
+  return lines.join(QStringLiteral("\n.br\n"));
+}
 }  // namespace
 
 QString CommandManualPage() {
@@ -70,25 +82,26 @@ QString CommandManualPage() {
       QStringLiteral(".br"),
       QStringLiteral(".B nutrition \\-\\-help"),
       QStringLiteral(".SH 描述"),
-      QStringLiteral("幼儿园保健、膳食人员用的桌面程序：登记幼儿信息和体检结果，维护食物成分表和每周食谱，"
-                     "并按幼儿年龄的推荐摄入量分析一个群体或一名幼儿的膳食营养。"),
-      QStringLiteral("不带参数启动时打开窗口；下面的命令不打开窗口，用的是窗口里同样的计算和文字。"),
+      ChineseParagraph(QStringLiteral("幼儿园保健、膳食人员用的桌面程序：登记幼儿信息和体检结果，维护食物成分表和每周食谱，"
+                                      "并按幼儿年龄的推荐摄入量分析一个群体或一名幼儿的膳食营养。")),
+      QStringLiteral(".PP"),
+      ChineseParagraph(QStringLiteral("不带参数启动时打开窗口；下面的命令不打开窗口，用的是窗口里同样的计算和文字。")),
       QStringLiteral(".SH 命令")};
   for (const CommandEntry& c : Commands()) {
     QString usage = c.syntax->usage;
     usage.remove(QRegularExpression(QStringLiteral("^用法:\\s*")));
-    page << QStringLiteral(".TP") << QStringLiteral(".B ") + RoffText(usage) << RoffText(c.summary);
+    page << QStringLiteral(".TP") << QStringLiteral(".B ") + RoffText(usage) << ChineseParagraph(c.summary);
   }
   page << QStringLiteral(".SH 环境变量") << QStringLiteral(".TP") << QStringLiteral(".B NUTRITION_OPERATOR_PASSWORD")
-       << QStringLiteral("命令所用操作员（\\-\\-operator，缺省 001）的口令。") << QStringLiteral(".TP")
-       << QStringLiteral(".B NUTRITION_DB_PASSWORD") << QStringLiteral("数据库密码；未设置时读数据文件夹中的 settings.ini，再没有时用内置的默认密码。")
+       << ChineseParagraph(QStringLiteral("命令所用操作员（--operator，缺省 001）的口令。")) << QStringLiteral(".TP")
+       << QStringLiteral(".B NUTRITION_DB_PASSWORD") << ChineseParagraph(QStringLiteral("数据库密码；未设置时读数据文件夹中的 settings.ini，再没有时用内置的默认密码。"))
        << QStringLiteral(".TP") << QStringLiteral(".B NUTRITION_DATA")
-       << QStringLiteral("数据文件夹（含 data1/Nutrition.mdb），缺省为 ~/.local/share/nutrition。") << QStringLiteral(".TP")
-       << QStringLiteral(".B NUTRITION_HOME") << QStringLiteral("用另一个目录代替程序目录（报表模板、图片、帮助，也作数据文件夹）。")
+       << ChineseParagraph(QStringLiteral("数据文件夹（含 data1/Nutrition.mdb），缺省为 ~/.local/share/nutrition。")) << QStringLiteral(".TP")
+       << QStringLiteral(".B NUTRITION_HOME") << ChineseParagraph(QStringLiteral("用另一个目录代替程序目录（报表模板、图片、帮助，也作数据文件夹）。"))
        << QStringLiteral(".SH 文件") << QStringLiteral(".TP") << QStringLiteral(".I ~/.local/share/nutrition/data1/Nutrition.mdb")
-       << QStringLiteral("用 SQLCipher 加密的数据库，第一次启动时生成，以后不会覆盖。") << QStringLiteral(".TP")
+       << ChineseParagraph(QStringLiteral("用 SQLCipher 加密的数据库，第一次启动时生成，以后不会覆盖。")) << QStringLiteral(".TP")
        << QStringLiteral(".I /usr/share/nutrition/")
-       << QStringLiteral("报表模板（打印模板）、食谱图片（PICTURES）、帮助页面（help）和基础数据（seed）。")
-       << QStringLiteral(".SH 退出状态") << QStringLiteral("0 成功；1 失败，原因写在标准错误上；2 参数不对，并在标准错误上给出用法。");
+       << ChineseParagraph(QStringLiteral("报表模板（打印模板），食谱图片（PICTURES），帮助页面（help），基础数据（seed）。"))
+       << QStringLiteral(".SH 退出状态") << ChineseParagraph(QStringLiteral("0 成功；1 失败，原因写在标准错误上；2 参数不对，并在标准错误上给出用法。"));
   return page.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

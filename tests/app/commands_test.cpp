@@ -60,6 +60,13 @@ QSet<QString> CommandWords(const QString& text, const QString& linePattern) {
   return words;
 }
 
+// A set of words as one sorted line, so a failure shows which command is missing.
+std::string Listed(const QSet<QString>& words) {
+  QStringList list(words.begin(), words.end());
+  list.sort();
+  return list.join(QLatin1Char(' ')).toStdString();
+}
+
 // The README's command lists: the fenced block that follows each line naming `nutrition --help`.
 QList<QSet<QString>> ReadmeCommandLists(const QString& readme) {
   QList<QSet<QString>> lists;
@@ -84,16 +91,16 @@ TEST(Commands, HelpManualPageAndReadmeNameTheSameCommands) {
   TempHome home;
   const ProgramResult help = RunProgram(home.home(), {"--help"});
   ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
-  EXPECT_EQ(CommandWords(help.out, QStringLiteral("^用法: nutrition (--[a-z-]+)")), table);
+  EXPECT_EQ(Listed(CommandWords(help.out, QStringLiteral("^用法: nutrition (--[a-z-]+)"))), Listed(table));
 
   QString manual = ReadText(QStringLiteral(NUTRITION_BINARY_DIR "/nutrition.1"));
   ASSERT_FALSE(manual.isEmpty()) << "the build writes nutrition.1";
   manual.replace(QStringLiteral("\\-"), QStringLiteral("-"));
-  EXPECT_EQ(CommandWords(manual, QStringLiteral("^\\.B nutrition (--[a-z-]+)")), table);
+  EXPECT_EQ(Listed(CommandWords(manual, QStringLiteral("^\\.B nutrition (--[a-z-]+)"))), Listed(table));
 
   const QList<QSet<QString>> readme = ReadmeCommandLists(ReadText(QStringLiteral(NUTRITION_SOURCE_DIR "/README.md")));
   ASSERT_EQ(readme.size(), 2) << "a command list in the Chinese and in the English part";
-  for (const QSet<QString>& list : readme) EXPECT_EQ(list, table);
+  for (const QSet<QString>& list : readme) EXPECT_EQ(Listed(list), Listed(table));
 }
 
 TEST(Commands, WrongArgumentsGiveTheUsageLineAndStatusTwo) {
