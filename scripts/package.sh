@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package: installs what packaging needs, builds the release preset,
+# Builds the Debian package: installs what packaging needs (file, dpkg-dev, binutils), builds the release preset,
 # runs cpack under a UTF-8 locale (the template folder's name is Chinese), checks that
 # the package's Depends names every shared library the program links, prints its path.
 set -euo pipefail
@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 missing=()
-for p in file dpkg-dev; do
+for p in file dpkg-dev binutils; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -31,6 +31,8 @@ deb=$(ls -1 nutrition_*.deb | head -n 1)
 
 # Every library the program links must come from a package the .deb depends on.
 depends=$(dpkg-deb -f "$deb" Depends)
+# One package name a line, versions and alternatives taken apart.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
 problems=0
 while read -r lib; do
   [ -n "$lib" ] || continue
@@ -40,11 +42,16 @@ while read -r lib; do
   if [ -z "$owner" ]; then
     echo "package.sh: no Debian package holds $lib" >&2
     problems=1
-  elif ! grep -Eq "(^|[ ,|])${owner}([ ,(|]|$)" <<<"$depends"; then
+  elif ! grep -Fxq "$owner" <<<"$depends_names"; then
     echo "package.sh: Depends lacks $owner (for $lib)" >&2
     problems=1
   fi
-done < <(ldd nutrition | awk '/=> \// {print $3}')
+done < <(
+  # The libraries named in the program itself (NEEDED), found where the loader finds them;
+  # what they pull in is their own packages' business.
+  for needed in $(objdump -p nutrition | awk '$1 == "NEEDED" {print $2}'); do
+    ldd nutrition | awk -v n="$needed" '$1 == n && $3 ~ /^\// {print $3}'
+  done)
 if [ "$problems" -ne 0 ]; then
   echo "package.sh: Depends: $depends" >&2
   exit 1
