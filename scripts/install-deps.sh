@@ -6,7 +6,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache python3
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev qt6-translations-l10n
   libsqlcipher-dev
   libzip-dev zlib1g-dev libpugixml-dev libxlsxwriter-dev libsodium-dev

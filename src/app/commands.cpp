@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include <QRegularExpression>
+
 #include "analysis/group_report_cli.h"
 #include "app/backup_command.h"
 #include "demo/demo_command.h"
@@ -10,15 +12,15 @@
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
-      {&kGroupReportCommand, RunGroupReportCommand},
-      {&kSingleReportCommand, RunSingleReportCommand},
-      {&kMenuReportCommand, RunMenuReportCommand},
-      {&kMenuSheetCommand, RunMenuSheetCommand},
-      {&kRerateCommand, RunRerateCommand},
-      {&kStatisticsCommand, RunStatisticsCommand},
-      {&kBackupCommand, RunBackupCommand},
-      {&kRestoreCommand, RunRestoreCommand},
-      {&kCreateDemoCommand, RunCreateDemoCommand},
+      {&kGroupReportCommand, RunGroupReportCommand, QStringLiteral("把保存的群体分析文件做成群体营养分析报告（PDF）。")},
+      {&kSingleReportCommand, RunSingleReportCommand, QStringLiteral("把保存的个人分析文件做成个体营养分析报告（PDF）。")},
+      {&kMenuReportCommand, RunMenuReportCommand, QStringLiteral("某天某年龄组食谱的营养分析参考报告（PDF）。")},
+      {&kMenuSheetCommand, RunMenuSheetCommand, QStringLiteral("一个年龄组一周的带量食谱表（PDF，可加 PNG 图片）。")},
+      {&kRerateCommand, RunRerateCommand, QStringLiteral("按参考表重新评价全部体检记录。")},
+      {&kStatisticsCommand, RunStatisticsCommand, QStringLiteral("一段时间的体格检查统计分析表（PDF），可只统计一个班。")},
+      {&kBackupCommand, RunBackupCommand, QStringLiteral("把数据库备份到目录中的新 ZIP 文件，并打印其路径。")},
+      {&kRestoreCommand, RunRestoreCommand, QStringLiteral("从备份恢复数据库（仅限管理员，程序未运行时）。")},
+      {&kCreateDemoCommand, RunCreateDemoCommand, QStringLiteral("在目录中生成示例幼儿园的数据文件夹。")},
   };
   return commands;
 }
@@ -37,6 +39,69 @@ int PrintCommandHelp() {
   PrintOutputLine(QStringLiteral("青禾幼儿园膳食营养分析系统：不带参数启动时打开窗口；以下命令不打开窗口。"));
   PrintOutputLine(QStringLiteral("操作员口令从环境变量 NUTRITION_OPERATOR_PASSWORD 读取。"));
   PrintOutputLine(QStringLiteral("退出码：0 成功，1 失败（原因写在标准错误上），2 参数不对。"));
-  for (const CommandEntry& c : Commands()) PrintOutputLine(c.syntax->usage);
+  for (const CommandEntry& c : Commands()) {
+    PrintOutputLine(c.syntax->usage);
+    PrintOutputLine(QStringLiteral("    ") + c.summary);
+  }
   return kCommandOk;
+}
+
+namespace {
+// roff treats a leading dot or quote as a request and a backslash as an escape.
+QString RoffText(QString text) {
+  text.replace(QLatin1Char('\\'), QStringLiteral("\\e"));
+  text.replace(QLatin1Char('-'), QStringLiteral("\\-"));
+  if (text.startsWith(QLatin1Char('.')) || text.startsWith(QLatin1Char('\''))) text.prepend(QStringLiteral("\\&"));
+  return text;
+}
+
+// groff cannot break Chinese text without spaces: a sentence is set one clause a line.
+QString ChineseParagraph(const QString& text) {
+  QStringList lines{QString()};
+  for (const QChar c : text) {
+    lines.last() += c;
+    if (c == QChar(0xFF0C) || c == QChar(0xFF1B) || c == QChar(0x3002)) lines << QString();  // ，；。
+  }
+  if (lines.last().isEmpty()) lines.removeLast();
+  for (QString& l : lines) l = RoffText(l);
+  return lines.join(QStringLiteral("\n.br\n"));
+}
+}  // namespace
+
+QString CommandManualPage() {
+  QStringList page{
+      QStringLiteral(".TH NUTRITION 1 \"%1\" \"nutrition %2\" \"用户命令\"").arg(QStringLiteral(NUTRITION_RELEASE_DATE), QStringLiteral(NUTRITION_VERSION)),
+      QStringLiteral(".SH 名称"),
+      QStringLiteral("nutrition \\- 青禾幼儿园膳食营养分析系统"),
+      QStringLiteral(".SH 概要"),
+      QStringLiteral(".B nutrition"),
+      QStringLiteral(".br"),
+      QStringLiteral(".B nutrition"),
+      QStringLiteral(".I 命令"),
+      QStringLiteral("[参数] [\\-\\-operator 操作员帐号]"),
+      QStringLiteral(".br"),
+      QStringLiteral(".B nutrition \\-\\-help"),
+      QStringLiteral(".SH 描述"),
+      ChineseParagraph(QStringLiteral("幼儿园保健、膳食人员用的桌面程序：登记幼儿信息和体检结果，维护食物成分表和每周食谱，"
+                                      "并按幼儿年龄的推荐摄入量分析一个群体或一名幼儿的膳食营养。")),
+      QStringLiteral(".PP"),
+      ChineseParagraph(QStringLiteral("不带参数启动时打开窗口；下面的命令不打开窗口，用的是窗口里同样的计算和文字。")),
+      QStringLiteral(".SH 命令")};
+  for (const CommandEntry& c : Commands()) {
+    QString usage = c.syntax->usage;
+    usage.remove(QRegularExpression(QStringLiteral("^用法:\\s*")));
+    page << QStringLiteral(".TP") << QStringLiteral(".B ") + RoffText(usage) << ChineseParagraph(c.summary);
+  }
+  page << QStringLiteral(".SH 环境变量") << QStringLiteral(".TP") << QStringLiteral(".B NUTRITION_OPERATOR_PASSWORD")
+       << ChineseParagraph(QStringLiteral("命令所用操作员（--operator，缺省 001）的口令。")) << QStringLiteral(".TP")
+       << QStringLiteral(".B NUTRITION_DB_PASSWORD") << ChineseParagraph(QStringLiteral("数据库密码；未设置时读数据文件夹中的 settings.ini，再没有时用内置的默认密码。"))
+       << QStringLiteral(".TP") << QStringLiteral(".B NUTRITION_DATA")
+       << ChineseParagraph(QStringLiteral("数据文件夹（含 data1/Nutrition.mdb），缺省为 ~/.local/share/nutrition。")) << QStringLiteral(".TP")
+       << QStringLiteral(".B NUTRITION_HOME") << ChineseParagraph(QStringLiteral("用另一个目录代替程序目录（报表模板、图片、帮助，也作数据文件夹）。"))
+       << QStringLiteral(".SH 文件") << QStringLiteral(".TP") << QStringLiteral(".I ~/.local/share/nutrition/data1/Nutrition.mdb")
+       << ChineseParagraph(QStringLiteral("用 SQLCipher 加密的数据库，第一次启动时生成，以后不会覆盖。")) << QStringLiteral(".TP")
+       << QStringLiteral(".I /usr/share/nutrition/")
+       << ChineseParagraph(QStringLiteral("报表模板（打印模板），食谱图片（PICTURES），帮助页面（help），基础数据（seed）。"))
+       << QStringLiteral(".SH 退出状态") << ChineseParagraph(QStringLiteral("0 成功；1 失败，原因写在标准错误上；2 参数不对，并在标准错误上给出用法。"));
+  return page.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -35,6 +35,7 @@ QByteArray readAll(const QString& path) {
 // ---- NextNumber ----
 
 struct NextNumberCase {
+  const char* name;
   const char* maximum;  // nullptr: empty table
   int width;
   const char* expected;
@@ -50,9 +51,12 @@ TEST_P(NextNumberTest, NumbersFollowTheTextMaximum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NextNumberTest,
-                         ::testing::Values(NextNumberCase{nullptr, 3, "001"}, NextNumberCase{"007", 3, "008"},
-                                           NextNumberCase{"999", 3, "1000"}, NextNumberCase{"0041", 4, "0042"},
-                                           NextNumberCase{" 12 ", 4, "0013"}));
+                         ::testing::Values(NextNumberCase{"EmptyTable", nullptr, 3, "001"},
+                                           NextNumberCase{"LeadingZeros", "007", 3, "008"},
+                                           NextNumberCase{"BeyondTheWidth", "999", 3, "1000"},
+                                           NextNumberCase{"FourDigits", "0041", 4, "0042"},
+                                           NextNumberCase{"PaddedWithSpaces", " 12 ", 4, "0013"}),
+                         [](const ::testing::TestParamInfo<NextNumberCase>& info) { return std::string(info.param.name); });
 
 TEST(NextNumber, NonNumericMaximumEndsTheActionInTheErrorBox) {
   TempHome home;

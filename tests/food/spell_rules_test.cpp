@@ -10,6 +10,7 @@
 namespace {
 
 struct SpellCase {
+  const char* name;
   const char* text;
   int limit;
   const char* expected;
@@ -25,18 +26,19 @@ TEST_P(MakeSpellCodeTest, CodesAsTheByteWalkSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MakeSpellCodeTest,
     ::testing::Values(
-        SpellCase{"白菜", 30, "bc"}, SpellCase{"胡萝卜", 30, "hlb"}, SpellCase{"西红柿", 0, "xhs"},
+        SpellCase{"TwoHanzi", "白菜", 30, "bc"}, SpellCase{"ThreeHanzi", "胡萝卜", 30, "hlb"}, SpellCase{"NoLimit", "西红柿", 0, "xhs"},
         // ASCII letters, digits and signs are copied as they are
-        SpellCase{"VC饼干", 30, "VCbg"}, SpellCase{"abc 123-X", 0, "abc 123-X"},
+        SpellCase{"AsciiLettersKept", "VC饼干", 30, "VCbg"}, SpellCase{"AsciiDigitsAndSignsKept", "abc 123-X", 0, "abc 123-X"},
         // double-byte characters that are not hanzi of the table are copied unchanged
-        SpellCase{"稻米（代表值）", 30, "dm（dbz）"}, SpellCase{"镕", 0, "镕"},
+        SpellCase{"FullWidthSignsKept", "稻米（代表值）", 30, "dm（dbz）"}, SpellCase{"HanziOutsideTableKept", "镕", 0, "镕"},
         // the limit counts input bytes; a character whose lead byte is inside is taken whole
-        SpellCase{"白菜", 1, "b"}, SpellCase{"白菜", 3, "bc"}, SpellCase{"白菜", 2, "b"},
-        SpellCase{"ab白菜", 3, "abb"},
+        SpellCase{"LimitOneByte", "白菜", 1, "b"}, SpellCase{"LimitThreeBytes", "白菜", 3, "bc"}, SpellCase{"LimitTwoBytes", "白菜", 2, "b"},
+        SpellCase{"MixedAsciiAndHanzi", "ab白菜", 3, "abb"},
         // twenty hanzi, limit 30: the first fifteen only
-        SpellCase{"一二三四五六七八九十一二三四五六七八九十", 30, "yesswlqbjsyessw"},
-        SpellCase{"一二三四五六七八九十一二三四五六七八九十", 0, "yesswlqbjsyesswlqbjs"},
-        SpellCase{"", 30, ""}));
+        SpellCase{"TwentyHanziLimitThirty", "一二三四五六七八九十一二三四五六七八九十", 30, "yesswlqbjsyessw"},
+        SpellCase{"TwentyHanziNoLimit", "一二三四五六七八九十一二三四五六七八九十", 0, "yesswlqbjsyesswlqbjs"},
+        SpellCase{"EmptyText", "", 30, ""}),
+    [](const ::testing::TestParamInfo<SpellCase>& info) { return std::string(info.param.name); });
 
 TEST(SpellTable, CompiledTableHoldsEveryGb2312Hanzi) {
   ASSERT_EQ(LoadSpellTable(), SpellLoadResult::Loaded);

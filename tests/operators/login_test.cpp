@@ -64,6 +64,7 @@ TEST_F(LoginFixture, NewAccountWithEmptyPasswordLogsInAndFillsTheCurrentOperator
 }
 
 struct PasswordCase {
+  const char* name;
   const char* typed;
   bool accepted;
 };
@@ -78,9 +79,12 @@ TEST_P(PasswordMatch, ComparesTheTypedTextExactlyWithTheTrimmedStoredPassword) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, PasswordMatch,
-                         ::testing::Values(PasswordCase{"Secret", true}, PasswordCase{"Secret ", false},
-                                           PasswordCase{"secret", false}, PasswordCase{"SECRET", false},
-                                           PasswordCase{"", false}));
+                         ::testing::Values(PasswordCase{"Exact", "Secret", true},
+                                           PasswordCase{"TrailingSpace", "Secret ", false},
+                                           PasswordCase{"LowerCase", "secret", false},
+                                           PasswordCase{"UpperCase", "SECRET", false},
+                                           PasswordCase{"Empty", "", false}),
+                         [](const ::testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoginFixture, DisabledAccountIsAnsweredAsIfItDidNotExist) {
   EXPECT_FALSE(enter("003", ""));
