@@ -93,19 +93,20 @@ int main(int argc, char* argv[]) {
   } catch (const std::exception& e) {
     ShowErrorBox(ExceptionText(e));
   }
-  // A damaged page elsewhere would show only as the failure of some later window.
-  if (dm.connected()) {
+  // A damaged page elsewhere would show only as the failure of some later window. The
+  // check reads every page: it runs while the splash shows, within its pause.
+  auto checkWhole = [&] {
     bool whole = true;
     try {
       whole = PassesQuickCheck(dm.db());
     } catch (const DbError&) {
     }
-    if (!whole) ShowWarning(DamagedDatabaseStartText());
     if (qEnvironmentVariableIsSet("NUTRITION_TRACE_WINDOWS"))
       std::fprintf(stderr, "database checked in %lld ms\n", static_cast<long long>(opening.elapsed()));
-  }
-
+    return whole;
+  };
   int exitCode = 0;
+  bool whole = true;
   {
     TForm1 splash;
     const int pause = qEnvironmentVariableIsSet("NUTRITION_SPLASH_MS") ? qEnvironmentVariableIntValue("NUTRITION_SPLASH_MS") : 3000;
@@ -113,9 +114,15 @@ int main(int argc, char* argv[]) {
       splash.show();
       splash.repaint();
       QApplication::processEvents();
-      QThread::msleep(static_cast<unsigned long>(pause));
+      QElapsedTimer shown;
+      shown.start();
+      whole = checkWhole();
+      if (shown.elapsed() < pause) QThread::msleep(static_cast<unsigned long>(pause - shown.elapsed()));
+    } else if (dm.connected()) {
+      whole = checkWhole();
     }
   }
+  if (!whole) ShowWarning(DamagedDatabaseStartText());
   if (!dm.connected()) {
     frmDM = nullptr;
     return 2;
