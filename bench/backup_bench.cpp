@@ -22,10 +22,10 @@ struct LargeDatabase : LargeBenchHome {
     constexpr qint64 kTarget = qint64(50) * 1024 * 1024;
     const qint64 missing = kTarget - QFileInfo(path).size();
     if (missing > 0) {
+      // Examinations with a long remark: a restore takes only the program's own tables.
       Transaction tx(db());
-      db().exec("create table filler (id integer primary key, note text, data blob)");
       for (qint64 i = 0; i < missing / 1000 + 1; ++i)
-        db().exec("insert into filler (note, data) values ('体检记录', randomblob(1000))");
+        db().exec("insert into TGFY (编号, TJRQ, bz) values ('9999', '2026-01-05', hex(randomblob(500)))");
       tx.commit();
     }
     archive = dir.filePath("backup.zip");
@@ -45,7 +45,7 @@ void BM_Backup50MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Backup50MB)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// The part of a backup that is the online copy (the rest is deflating it).
+// The online copy alone: the backup (checked, read and stored) should stay within 1.2 times it.
 void BM_OnlineCopy50MB(benchmark::State& state) {
   LargeDatabase& large = Large();
   Database& db = large.db();

@@ -10,6 +10,7 @@
 #include "analysis/advice_rules.h"
 #include "analysis/intake_store.h"
 #include "analysis/nutrient_store.h"
+#include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/paths.h"
 
@@ -189,16 +190,18 @@ void ReplaceIntakeRows(Database& db, const std::vector<IntakeRow>& rows) {
 QString EnsureSavedAnalysisDir(GroupFileAction action) {
   const QString food = SavedAnalysisDir();
   const QString top = QDir::cleanPath(food + QStringLiteral("/.."));
-  if (!QDir().mkpath(top))
+  if (!MakeOwnerOnlyFolder(top))
     FailWith(action == GroupFileAction::Open ? QStringLiteral("你输入的路径有误!") : QStringLiteral("建立目录错误!"));
-  if (!QDir().mkpath(food)) FailWith(QStringLiteral("建立目录错误!"));
+  if (!MakeOwnerOnlyFolder(food)) FailWith(QStringLiteral("建立目录错误!"));
   return food;
 }
 
 void WriteGroupFile(const QString& path, const GroupSetup& setup, const std::vector<IntakeRow>& rows) {
   const QByteArray bytes = GroupFileBytes(FileSetupOf(setup), FileRowsOf(rows));
   QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+  // A saved analysis is the kindergarten's data: for the owner only.
+  if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnlyFile) || out.write(bytes) != bytes.size() ||
+      !out.commit()) {
     FailWith(QStringLiteral("无法保存文件“%1”，请检查文件夹是否存在并且可以写入").arg(QDir::toNativeSeparators(path)));
   }
 }

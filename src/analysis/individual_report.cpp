@@ -11,6 +11,7 @@
 #include "analysis/nutrient_store.h"
 #include "data/clock.h"
 #include "data/data_helpers.h"
+#include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/user_action.h"
 
@@ -57,7 +58,9 @@ void FillIndividualReport(ReportTemplate& report, const ChildData& child, const 
 void WriteSingleFile(const QString& path, const ChildData& child, int days, const std::vector<IntakeRow>& rows) {
   const QByteArray bytes = SingleFileBytes(child, days, FileRowsOf(rows));
   QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+  // A saved analysis is the kindergarten's data: for the owner only.
+  if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnlyFile) || out.write(bytes) != bytes.size() ||
+      !out.commit()) {
     FailWith(QStringLiteral("无法保存文件“%1”，请检查文件夹是否存在并且可以写入").arg(QDir::toNativeSeparators(path)));
   }
 }

@@ -1,14 +1,13 @@
 #include "app/backup_command.h"
 
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QWidget>
 
-#include "app/single_instance.h"
 #include "data/backup_archive.h"
 #include "data/backup_rules.h"
 #include "data/clock.h"
 #include "data/command_line.h"
+#include "data/data_folder_lock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/paths.h"
@@ -26,23 +25,18 @@ const CommandSyntax kRestoreCommand{
 
 namespace {
 
-// A copy of the program answers on its single-instance socket. Nothing is sent, so
-// the running copy is not disturbed.
-bool ProgramIsRunning() {
-  QLocalSocket socket;
-  socket.connectToServer(SingleInstance(DataDir()).serverName());
-  const bool running = socket.waitForConnected(500);
-  socket.abort();
-  return running;
-}
-
 int Backup(const CommandArgs& args) {
   const QString folder = args.values.value(0);
+  const QString archive = BackupArchivePath(folder, TimestampedBackupName(Now()));
+  // Before anything is made there.
+  const QString refusal = BackupDestinationRefusal(archive, DatabasePath());
+  if (!refusal.isEmpty()) FailWith(refusal);
   if (!PrepareBackupFolder(folder.trimmed())) FailWith(QStringLiteral("你输入的路径有误!"));
   CommandConnection connection;
-  const QString archive = BackupArchivePath(folder, TimestampedBackupName(Now()));
   try {
-    WriteBackupArchive(Db(), archive, DatabasePassword());
+    BackUpDatabase(Db(), archive, DatabasePassword());
+  } catch (const BackupRefused& e) {
+    FailWith(e.sentence());
   } catch (const std::exception&) {
     FailWith(QStringLiteral("备份失败！"));
   }
@@ -52,17 +46,22 @@ int Backup(const CommandArgs& args) {
 
 int Restore(const CommandArgs& args) {
   const QString archive = args.values.value(0).trimmed();
-  if (ProgramIsRunning()) FailWith(QStringLiteral("程序正在运行，请先退出程序再恢复备份"));
+  // The running program holds the data folder's lock for as long as it runs.
+  DataFolderLock running(DataDir());
+  if (!running.tryLock() && QFileInfo(DataDir()).isDir())
+    FailWith(QStringLiteral("程序正在运行，请先退出程序再恢复备份"));
   CommandConnection connection;
   if (CheckCommandOperator(Db(), args.option(QStringLiteral("--operator"))).type != 1)
-    FailWith(QStringLiteral("只有管理员才能恢复备份"));
+    FailWith(QString::fromUtf8(kRestoreNeedsAdministrator));
   if (archive.isEmpty()) FailWith(QStringLiteral("请选择原来备份的数据库！"));
   if (!QFileInfo(archive).isFile()) FailWith(QStringLiteral("此备份文件不存在！"));
-  const RestoreCheck outcome = RestoreBackupArchive(archive);
-  if (outcome == RestoreCheck::NotABackup) ShowInfo(QStringLiteral("      您所选的备份不是准确的备份!          "));
+  QString why;
+  const RestoreCheck outcome = RestoreBackupArchive(archive, &why);
+  if (outcome == RestoreCheck::NotABackup) ShowInfo(NotABackupText(why));
   if (outcome != RestoreCheck::Ready) FailWith(QStringLiteral("恢复备份失败！"));
   PrintOutputLine(QStringLiteral("恢复备份正确完成，原数据库保存为 %1")
                       .arg(DatabasePath() + QString::fromLatin1(kBeforeRestoreSuffix)));
+  PrintOutputLine(QStringLiteral("备份中的操作员和密码已经一起恢复，请用备份时的操作员和密码登录。"));
   return kCommandOk;
 }
 

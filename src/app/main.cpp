@@ -10,6 +10,7 @@
 #include "data/backup_archive.h"
 #include "data/data_module.h"
 #include "data/database.h"
+#include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/paths.h"
 #include "data/seed.h"
@@ -55,24 +56,26 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsSet("NUTRITION_TRACE_WINDOWS")) app.installEventFilter(&trace);
 
   if (!RunStartupModules()) return 1;
+  // The data folder first (0700): the lock of the running copy lies in it.
+  if (!MakeOwnerOnlyFolder(DataDir())) {
+    ShowErrorBox(QStringLiteral("无法在%1建立数据库：无法建立数据文件夹").arg(DataDir()));
+    return 1;
+  }
+  // A second copy asks the first to come forward and ends before the database is touched.
+  SingleInstance instance(DataDir());
+  if (!instance.listen()) {
+    if (!instance.askRunningCopy()) std::fprintf(stderr, "%s\n", "程序已经在运行。");
+    return 0;
+  }
   try {
     CreateUserDatabaseIfMissing();
   } catch (const std::exception& e) {
     ShowErrorBox(QStringLiteral("无法在%1建立数据库：%2").arg(DataDir(), ExceptionText(e)));
     return 1;
   }
-
-  // A second copy asks the first to come forward and ends before the database is touched.
-  SingleInstance instance(DataDir());
-  if (instance.askRunningCopy()) return 0;
-  const bool onlyCopy = instance.listen();
-  // Two copies started together: the one that lost the socket gives way.
-  if (!onlyCopy && instance.askRunningCopy()) return 0;
-  // Copies left by an interrupted compaction or restore; never while another copy may be at work.
-  if (onlyCopy) {
-    RemoveStaleCompactionCopies(DataDir());
-    RemoveStaleRestoreCopies(DataDir());
-  }
+  // Copies left by an interrupted compaction or restore: no other copy is at work.
+  RemoveStaleCompactionCopies(DataDir());
+  RemoveStaleRestoreCopies(DataDir());
 
   TfrmDM dm;
   frmDM = &dm;
@@ -82,11 +85,28 @@ int main(int argc, char* argv[]) {
     dm.DataModuleCreate();
     if (qEnvironmentVariableIsSet("NUTRITION_TRACE_WINDOWS"))
       std::fprintf(stderr, "database opened in %lld ms\n", static_cast<long long>(opening.elapsed()));
+  } catch (const DbError& e) {
+    // A damaged first page shows here; the advice names the backup to restore from.
+    const int code = e.code() & 0xff;
+    const bool damaged = code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */;
+    ShowErrorBox(damaged ? ExceptionText(e) + QLatin1Char('\n') + DamagedDatabaseStartText() : ExceptionText(e));
   } catch (const std::exception& e) {
     ShowErrorBox(ExceptionText(e));
   }
-
+  // A damaged page elsewhere would show only as the failure of some later window. The
+  // check reads every page: it runs while the splash shows, within its pause.
+  auto checkWhole = [&] {
+    bool whole = true;
+    try {
+      whole = PassesQuickCheck(dm.db());
+    } catch (const DbError&) {
+    }
+    if (qEnvironmentVariableIsSet("NUTRITION_TRACE_WINDOWS"))
+      std::fprintf(stderr, "database checked in %lld ms\n", static_cast<long long>(opening.elapsed()));
+    return whole;
+  };
   int exitCode = 0;
+  bool whole = true;
   {
     TForm1 splash;
     const int pause = qEnvironmentVariableIsSet("NUTRITION_SPLASH_MS") ? qEnvironmentVariableIntValue("NUTRITION_SPLASH_MS") : 3000;
@@ -94,9 +114,15 @@ int main(int argc, char* argv[]) {
       splash.show();
       splash.repaint();
       QApplication::processEvents();
-      QThread::msleep(static_cast<unsigned long>(pause));
+      QElapsedTimer shown;
+      shown.start();
+      whole = checkWhole();
+      if (shown.elapsed() < pause) QThread::msleep(static_cast<unsigned long>(pause - shown.elapsed()));
+    } else if (dm.connected()) {
+      whole = checkWhole();
     }
   }
+  if (!whole) ShowWarning(DamagedDatabaseStartText());
   if (!dm.connected()) {
     frmDM = nullptr;
     return 2;

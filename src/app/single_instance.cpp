@@ -4,10 +4,9 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QWidget>
 
-SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent) : QObject(parent) {
+SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent) : QObject(parent), lock_(dataFolder) {
   // The canonical path, so that a symlinked or relative route to the same folder gives
   // the same name; a folder that does not exist yet keeps its absolute path.
   QString folder = QDir(dataFolder).canonicalPath();
@@ -18,17 +17,15 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent) : QOb
 }
 
 SingleInstance::~SingleInstance() {
-  // The socket goes first, then the name is free for the next copy.
+  // The socket goes first; the lock goes with the object, after it.
   delete server_;
   server_ = nullptr;
 }
 
-bool SingleInstance::connectsToRunningCopy() const {
-  QLocalSocket socket;
-  socket.connectToServer(name_);
-  const bool answered = socket.waitForConnected(500);
-  if (answered) socket.disconnectFromServer();
-  return answered;
+bool SingleInstance::listen() {
+  if (!lock_.tryLock()) return false;
+  startServer();
+  return true;
 }
 
 bool SingleInstance::askRunningCopy() {
@@ -41,29 +38,13 @@ bool SingleInstance::askRunningCopy() {
   return true;
 }
 
-bool SingleInstance::listen() {
-  // The lock file decides which copy owns the name; it is released when a copy ends,
-  // even by a crash (its process is gone). Qt's listen() with access options renames its
-  // socket over an existing one, so it must never run while another copy holds the name.
-  lock_ = std::make_unique<QLockFile>(QDir::tempPath() + QLatin1Char('/') + name_ + QStringLiteral(".lock"));
-  lock_->setStaleLockTime(0);
-  if (!lock_->tryLock(0)) {
-    lock_.reset();
-    return false;
-  }
-  // A socket that still answers belongs to a live copy; only one that refuses a
-  // connection was left by a copy that crashed and may go.
-  if (connectsToRunningCopy()) {
-    lock_.reset();
-    return false;
-  }
+void SingleInstance::startServer() {
+  // The lock is ours: a socket under the name was left by a copy that ended.
   QLocalServer::removeServer(name_);
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(name_)) {
-    lock_.reset();
-    return false;
-  }
+  // Without the socket the copy still runs alone; a later one just cannot raise it.
+  if (!server_->listen(name_)) return;
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* s = server_->nextPendingConnection()) {
       connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
@@ -75,5 +56,4 @@ bool SingleInstance::listen() {
       Q_EMIT raiseRequested();
     }
   });
-  return true;
 }

@@ -2,24 +2,26 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <memory>
+
+#include "data/data_folder_lock.h"
 
 class QLocalServer;
-class QLockFile;
 class QWidget;
 
-// One running copy per data folder. The first copy listens; a later one asks it to
-// bring its window forward and ends before touching the database.
+// One running copy per data folder. The first copy holds the data folder's lock
+// (DataFolderLock) for the whole run; a later one finds it held, asks the first over
+// the socket to bring its window forward and ends before touching the database. The
+// socket serves only that request: a copy that cannot reach it (another TMPDIR, a bind
+// mount of the folder, another user) still meets the lock.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
   explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
   ~SingleInstance() override;
-  // True when another copy answered (it was asked to come forward).
-  bool askRunningCopy();
-  // Starts listening for later copies. False when another copy already listens
-  // (its socket is left alone) or the socket cannot be made.
+  // Takes the lock; true for the only copy, which then listens for later copies.
   bool listen();
+  // True when a running copy answered (it was asked to come forward).
+  bool askRunningCopy();
   // The window to raise when a later copy asks.
   void setWindow(QWidget* w) { window_ = w; }
   QString serverName() const { return name_; }
@@ -28,9 +30,9 @@ class SingleInstance : public QObject {
   void raiseRequested();
 
  private:
-  bool connectsToRunningCopy() const;
+  void startServer();
   QString name_;
+  DataFolderLock lock_;
   QLocalServer* server_ = nullptr;
-  std::unique_ptr<QLockFile> lock_;
   QPointer<QWidget> window_;
 };

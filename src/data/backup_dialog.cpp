@@ -19,10 +19,12 @@
 
 #include "data/backup_archive.h"
 #include "data/backup_rules.h"
+#include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/settings.h"
 #include "data/user_action.h"
+#include "operators/operator_store.h"
 
 namespace {
 const char* const kBackupCaption = "数据备份";
@@ -156,6 +158,8 @@ void TDataBackupfrm::FormShow() {
   fileNameEdit_->clear();
   archiveEdit_->clear();
   const bool backup = backupMode();
+  // A name that sorts by time, so that one backup never replaces another by chance.
+  if (backup) fileNameEdit_->setText(TimestampedBackupName(Now()));
   if (!backup) archiveEdit_->setText(ReadLastBackupPath());
   backupPanel_->setVisible(backup);
   restorePanel_->setVisible(!backup);
@@ -187,14 +191,19 @@ void TDataBackupfrm::startBackup() {
   const QString fileName = fileNameEdit_->text().trimmed();
   if (destination.isEmpty()) FailWith(QStringLiteral("备份目的路径不能为空！"));
   if (fileName.isEmpty()) FailWith(QStringLiteral("备份文件名不能为空！"));
+  const QString archive = BackupArchivePath(destination, fileName);
+  // Before anything is made or remembered there.
+  const QString refusal = FailOnDbError(QStringLiteral("备份失败！"), [&] { return BackupDestinationRefusal(archive, Db().path()); });
+  if (!refusal.isEmpty()) FailWith(refusal);
   if (!PrepareBackupFolder(destination)) FailWith(QStringLiteral("你输入的路径有误!"));
 
-  const QString archive = BackupArchivePath(destination, fileName);
   WriteLastBackupPath(archive);
   if (!AskYesNoFmt(QStringLiteral("备份数据到 %s?"), {archive})) return;
   try {
     WaitCursor busy;
-    WriteBackupArchive(Db(), archive, DatabasePassword());
+    BackUpDatabase(Db(), archive, DatabasePassword());
+  } catch (const BackupRefused& e) {
+    FailWith(e.sentence());
   } catch (const std::exception&) {
     FailWith(QStringLiteral("备份失败！"));
   }
@@ -203,18 +212,26 @@ void TDataBackupfrm::startBackup() {
 }
 
 void TDataBackupfrm::startRestore() {
+  // The backup's operators and passwords come back with it: administrators only, as
+  // the operator is stored now.
+  const bool administrator = FailOnDbError(QStringLiteral("恢复备份失败！"), [] {
+    const std::optional<OperatorRecord> op = FindEnabledOperator(Db(), CurrentOperator.Login);
+    return op && op->type == 1;
+  });
+  if (!administrator) FailWith(QString::fromUtf8(kRestoreNeedsAdministrator));
   const QString archive = archiveEdit_->text().trimmed();
   if (archive.isEmpty()) FailWith(QStringLiteral("请选择原来备份的数据库！"));
   if (!QFileInfo(archive).isFile()) FailWith(QStringLiteral("此备份文件不存在！"));
-  if (!AskYesNo(QStringLiteral("您确定要恢复备份吗? 备份数据将覆盖原数据！"))) return;
+  if (!AskYesNo(QString::fromUtf8(kRestoreQuestion))) return;
   setWindowTitle(archive);
 
   RestoreCheck outcome = RestoreCheck::Failed;
+  QString why;
   {
     WaitCursor busy;
-    outcome = RestoreBackupArchive(archive);
+    outcome = RestoreBackupArchive(archive, &why);
   }
-  if (outcome == RestoreCheck::NotABackup) ShowInfo(QStringLiteral("      您所选的备份不是准确的备份!          "));
+  if (outcome == RestoreCheck::NotABackup) ShowInfo(NotABackupText(why));
   if (outcome != RestoreCheck::Ready) FailWith(QStringLiteral("恢复备份失败！"));
 
   hide();

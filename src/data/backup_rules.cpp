@@ -3,7 +3,9 @@
 QString BackupArchivePath(const QString& destination, const QString& fileName) {
   QString folder = destination.trimmed();
   if (!folder.endsWith('/')) folder += '/';
-  return folder + fileName.trimmed();
+  QString name = fileName.trimmed();
+  if (!name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) name += QStringLiteral(".zip");
+  return folder + name;
 }
 
 bool IsBackupEntryList(const QStringList& entries) {
@@ -14,9 +16,14 @@ QString TimestampedBackupName(const QDateTime& when) {
   return QStringLiteral("Nutrition-%1.zip").arg(when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
-QStringList RequiredBackupTables() {
-  // The tables every version of the database has had; later versions add columns.
-  return {QStringLiteral("Operator"),     QStringLiteral("StudentInfo"), QStringLiteral("TGFY"),
-          QStringLiteral("FoodNutrition"), QStringLiteral("MenuTemplate"), QStringLiteral("YYbz"),
-          QStringLiteral("zaocan"),        QStringLiteral("renshu"),       QStringLiteral("food")};
+QString NotABackupText(const QString& reason) {
+  const QString first = QStringLiteral("      您所选的备份不是准确的备份!          ");
+  return reason.isEmpty() ? first : first + QLatin1Char('\n') + reason;
+}
+
+QString RestoreFromBackupAdvice(const QString& lastBackup, const QDateTime& when) {
+  if (lastBackup.isEmpty())
+    return QStringLiteral("本程序没有记录到可用的备份，请找出最近一次的备份，由管理员在“系统 → 数据恢复”中恢复。");
+  return QStringLiteral("请由管理员在“系统 → 数据恢复”中用最近一次的备份“%1”（%2）恢复。")
+      .arg(lastBackup, when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }

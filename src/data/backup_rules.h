@@ -10,16 +10,28 @@ inline const char* const kBeforeRestoreSuffix = ".before-restore";
 // An entry larger than this is not a database of this system; it is not extracted.
 constexpr qint64 kMaxRestoredDatabaseBytes = qint64(4) * 1024 * 1024 * 1024;
 
+// A restore brings back the backup's operators and passwords: only an administrator
+// may ask for it, and the question says so.
+inline const char* const kRestoreNeedsAdministrator = "只有管理员才能恢复备份";
+inline const char* const kRestoreQuestion =
+    "您确定要恢复备份吗? 备份数据将覆盖原数据！\n"
+    "备份中的操作员和密码也会一起恢复：恢复以后请用备份时的操作员和密码登录。";
+
 // The archive path from the destination folder and the file name as typed: both
-// trimmed, joined by one separator (none added when the folder already ends with one).
+// trimmed, joined by one separator (none added when the folder already ends with one),
+// ".zip" added when the name does not end with it.
 QString BackupArchivePath(const QString& destination, const QString& fileName);
 
 // True when the entry list is that of a backup: at least one entry, one of them
 // named exactly "Nutrition.mdb".
 bool IsBackupEntryList(const QStringList& entries);
 
-// Name of an archive written without a window: a daily run keeps a history.
+// The name a backup is proposed (the window) or given (without a window): a daily run
+// keeps a history that sorts by time.
 QString TimestampedBackupName(const QDateTime& when);
 
-// Tables a database must hold to be taken as this system's database.
-QStringList RequiredBackupTables();
+// "您所选的备份不是准确的备份!" with the reason on a second line when there is one.
+QString NotABackupText(const QString& reason);
+
+// What to do about a damaged database: the last backup to restore from, when one is known.
+QString RestoreFromBackupAdvice(const QString& lastBackup, const QDateTime& when);

@@ -1,5 +1,7 @@
 #include "data/database.h"
 
+#include "data/file_modes.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QDate>
@@ -402,16 +404,20 @@ bool IsSafeIdentifier(const QString& name) {
 // ---- Compaction ----
 
 bool CompactDatabaseFile(const QString& path, const QString& password) {
-  const QFileInfo info(path);
+  // A linked database is compacted where the link points, so the link goes on naming it.
+  const QString target = ResolvedFilePath(path);
+  const QFileInfo info(target);
   if (!info.isFile()) return false;
   // The copy is written beside the file so that the final rename stays on one file system.
   const QString tmp = info.absolutePath() + QStringLiteral("/~CP") +
                       QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
   QFile::remove(tmp);
+  // Made 0600 before the engine writes into it: no page of the copy is ever readable by others.
+  if (!CreateOwnerOnlyFile(tmp)) return false;
   bool ok = false;
   try {
     // Attached files are opened with the main file's flags: allow creating the copy.
-    Database src(path, password, Database::Mode::CreateIfMissing);
+    Database src(target, password, Database::Mode::CreateIfMissing);
     // The lock taken below is kept until the connection closes, i.e. after the rename:
     // a write committed between copy and rename would otherwise be lost.
     src.exec(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
@@ -431,7 +437,9 @@ bool CompactDatabaseFile(const QString& path, const QString& password) {
             src.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
     src.exec(QStringLiteral("DETACH DATABASE compacted"));
     if (!whole) throw DbError(SQLITE_CORRUPT, QStringLiteral("压缩后的数据库副本不完整"));
-    ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+    // The copy takes the replaced file's mode and owner.
+    ok = CopyModeAndOwner(target, tmp) &&
+         std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) == 0;
     src.close();
   } catch (...) {
     ok = false;

@@ -7,6 +7,8 @@ namespace {
 struct TableDef {
   const char* name;
   const char* columns;
+  // Older databases may lack the table: the start-up check makes it.
+  bool madeAtStart = false;
 };
 
 // Text widths of the original tables are kept as documentation in the types;
@@ -29,7 +31,7 @@ const TableDef kTables[] = {
     {"WHOSGTZV1", "sg REAL, B10 REAL, B97 REAL"},
     {"WHOSGTZV2", "sg REAL, B10 REAL, B97 REAL"},
     // WHO L, M, S parameters for the z-scores of an examination.
-    {"WHOLMS", "zb VARCHAR(8), xb SMALLINT, jz REAL, L REAL, M REAL, S REAL"},
+    {"WHOLMS", "zb VARCHAR(8), xb SMALLINT, jz REAL, L REAL, M REAL, S REAL", true},
     {"TGFY",
      "id INTEGER PRIMARY KEY AUTOINCREMENT, 编号 VARCHAR(50), TJRQ DATETIME, TZ REAL, SG REAL, ZG REAL, "
      "XW REAL, TW REAL, QZ REAL, XSS SMALLINT, YS INTEGER, QC INTEGER, ZYSL REAL, YYSL REAL, "
@@ -40,7 +42,7 @@ const TableDef kTables[] = {
      "NLTZ VARCHAR(50), SGTZ VARCHAR(50), XSZPJ VARCHAR(50), age VARCHAR(50), bz TEXT, tjdw TEXT, "
      "HAZ REAL, WAZ REAL, WHZ REAL, BAZ REAL"},
     // Follow-up notes of children at risk.
-    {"TWRSF", "id INTEGER PRIMARY KEY AUTOINCREMENT, 编号 VARCHAR(50), SFRQ DATETIME, SFJL TEXT, CZY VARCHAR(50)"},
+    {"TWRSF", "id INTEGER PRIMARY KEY AUTOINCREMENT, 编号 VARCHAR(50), SFRQ DATETIME, SFJL TEXT, CZY VARCHAR(50)", true},
     {"zpj", "a1 INTEGER, a2 INTEGER, a3 INTEGER, a4 INTEGER, a5 INTEGER, a6 INTEGER, a7 INTEGER"},
     {"FoodNutrition",
      "foodid VARCHAR(8), foodname VARCHAR(60), foodish REAL, water REAL, energy REAL, Energy_kJ REAL, "
@@ -64,16 +66,16 @@ const TableDef kTables[] = {
     {"food",
      "foodid VARCHAR(8), foodname VARCHAR(60), price VARCHAR(50), sheru REAL, Zprice REAL, id VARCHAR(50)"},
     // The kitchen's price per food: yuan per 公斤 of purchased weight.
-    {"FoodPrice", "foodid VARCHAR(8) PRIMARY KEY, price REAL"},
+    {"FoodPrice", "foodid VARCHAR(8) PRIMARY KEY, price REAL", true},
     // Allergens and diet note of a child (by 编号); allergens of a food when the kitchen set them.
-    {"ChildDiet", "编号 VARCHAR(50) PRIMARY KEY, allergens TEXT, other TEXT, note TEXT"},
-    {"FoodAllergen", "foodid VARCHAR(8) PRIMARY KEY, allergens TEXT"},
+    {"ChildDiet", "编号 VARCHAR(50) PRIMARY KEY, allergens TEXT, other TEXT, note TEXT", true},
+    {"FoodAllergen", "foodid VARCHAR(8) PRIMARY KEY, allergens TEXT", true},
     {"foodre", "gu REAL, shu REAL, dou REAL, tizhi REAL, dongwu REAL, reneng REAL"},
     {"fooddbz", "dbz REAL, zf REAL, tsh REAL"},
     {"foodyou", "you REAL, fei REAL"},
     {"cood", "b VARCHAR(50)"},
     // Limits of the diet norm check in percent (sx empty: no upper limit); a region sets its own.
-    {"DietNorm", "xh INTEGER, xm VARCHAR(30), mc VARCHAR(60), xx REAL, sx REAL"},
+    {"DietNorm", "xh INTEGER, xm VARCHAR(30), mc VARCHAR(60), xx REAL, sx REAL", true},
 };
 
 }  // namespace
@@ -89,6 +91,33 @@ bool EnsureUniqueFoodNumbers(Database& db) {
     return false;
   db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON FoodNutrition(foodid)").arg(index));
   return true;
+}
+
+QStringList TablesMadeAtStart() {
+  QStringList names;
+  for (const TableDef& t : kTables)
+    if (t.madeAtStart) names << QString::fromUtf8(t.name);
+  return names;
+}
+
+QStringList ColumnsAddedAtStart() {
+  return {QStringLiteral("TGFY.bz"),         QStringLiteral("TGFY.tjdw"), QStringLiteral("TGFY.id"),
+          QStringLiteral("StudentInfo.iuk"), QStringLiteral("StudentInfo.photo"), QStringLiteral("TGFY.HAZ"),
+          QStringLiteral("TGFY.WAZ"),        QStringLiteral("TGFY.WHZ"),  QStringLiteral("TGFY.BAZ")};
+}
+
+bool CreateSchemaTableIfMissing(Database& db, const QString& table) {
+  for (const TableDef& t : kTables) {
+    if (table != QString::fromUtf8(t.name)) continue;
+    if (db.tableExists(table)) return false;
+    db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, QString::fromUtf8(t.columns)));
+    return true;
+  }
+  return false;
+}
+
+QStringList FormerIndexStatements() {
+  return {QStringLiteral("CREATE INDEX FoodNutrition_foodid ON FoodNutrition(foodid)")};
 }
 
 QStringList SchemaTables() {

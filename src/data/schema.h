@@ -17,3 +17,13 @@ bool EnsureUniqueFoodNumbers(Database& db);
 
 // Names of all tables the schema creates, in creation order.
 QStringList SchemaTables();
+
+// Tables that older databases may lack: the start-up check makes them (a new table of
+// a later version is marked so in the table list of schema.cpp).
+QStringList TablesMadeAtStart();
+// Columns ("Table.column") that older databases may lack: the start-up check adds them.
+QStringList ColumnsAddedAtStart();
+// Makes one table of the schema when it is missing; true when it was made.
+bool CreateSchemaTableIfMissing(Database& db, const QString& table);
+// Indexes that earlier versions made and that a database may still hold.
+QStringList FormerIndexStatements();

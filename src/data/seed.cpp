@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include "data/database.h"
+#include "data/file_modes.h"
 #include "data/paths.h"
 #include "data/schema.h"
 #include "data/settings.h"
@@ -116,10 +117,11 @@ int SeedDatabase(Database& db, const QString& seedDir) {
 
 void BuildSeedDatabase(const QString& path, const QString& password, const QString& seedDir) {
   if (QFileInfo::exists(path)) throw DbError(1, QStringLiteral("数据库文件已存在，不会覆盖：%1").arg(path));
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  MakeOwnerOnlyFolder(QFileInfo(path).absolutePath());
   // Built under a temporary name so that a failed build leaves no half database.
   const QString tmp = path + QStringLiteral(".building");
   QFile::remove(tmp);
+  CreateOwnerOnlyFile(tmp);  // the engine keeps the mode of the file it finds
   try {
     Database db(tmp, password, Database::Mode::CreateIfMissing);
     CreateSchema(db);

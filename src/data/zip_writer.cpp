@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "data/file_modes.h"
+
 namespace {
 
 constexpr qint64 kPartBytes = qint64(4) * 1024 * 1024;
@@ -36,6 +38,14 @@ Part DeflatePart(const char* data, qint64 size, int level, bool last) {
   return part;
 }
 
+// A part that is stored as it is: only its checksum is computed.
+Part ChecksumPart(const char* data, qint64 size) {
+  Part part;
+  part.crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size));
+  part.ok = true;
+  return part;
+}
+
 void Put16(QByteArray& out, quint32 v) {
   out.append(char(v & 0xff));
   out.append(char((v >> 8) & 0xff));
@@ -60,13 +70,16 @@ void WriteSingleEntryZip(const QString& path, const QByteArray& entryName, const
                          const QDateTime& modified) {
   if (data.size() >= qint64(0xffffffff)) throw std::runtime_error("entry too large for a ZIP without ZIP64");
   const qint64 size = data.size();
+  const bool stored = level == 0;
   const int parts = std::max<int>(1, int((size + kPartBytes - 1) / kPartBytes));
   std::vector<Part> deflated(static_cast<size_t>(parts));
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i = next++; i < parts; i = next++) {
       const qint64 from = i * kPartBytes;
-      deflated[size_t(i)] = DeflatePart(data.constData() + from, std::min(kPartBytes, size - from), level, i == parts - 1);
+      const qint64 n = std::min(kPartBytes, size - from);
+      deflated[size_t(i)] = stored ? ChecksumPart(data.constData() + from, n)
+                                   : DeflatePart(data.constData() + from, n, level, i == parts - 1);
     }
   };
   const int threads = std::clamp<int>(int(std::thread::hardware_concurrency()), 1, std::min(parts, 8));
@@ -82,17 +95,17 @@ void WriteSingleEntryZip(const QString& path, const QByteArray& entryName, const
     if (!p.ok) throw std::runtime_error("deflate failed");
     const qint64 from = i * kPartBytes;
     crc = crc32_combine(crc, p.crc, static_cast<z_off_t>(std::min(kPartBytes, size - from)));
-    compressed += p.deflated.size();
+    compressed += stored ? std::min(kPartBytes, size - from) : p.deflated.size();
   }
   if (compressed >= qint64(0xffffffff)) throw std::runtime_error("archive too large for a ZIP without ZIP64");
 
   const auto [dosTime, dosDate] = DosTime(modified);
   // Bits 1 and 2 of the flags: 0 says "normal" deflate (levels 3 to 7); 1 maximum, 2 fast, 3 fastest.
-  const quint32 flags = level >= 8 ? 2 : level >= 3 ? 0 : level == 2 ? 4 : 6;
+  const quint32 flags = stored ? 0 : level >= 8 ? 2 : level >= 3 ? 0 : level == 2 ? 4 : 6;
   auto common = [&](QByteArray& h) {
-    Put16(h, 20);  // version needed: deflate
+    Put16(h, stored ? 10 : 20);  // version needed: stored 1.0, deflate 2.0
     Put16(h, flags);
-    Put16(h, 8);  // deflate
+    Put16(h, stored ? 0 : 8);  // method: stored or deflate
     Put16(h, dosTime);
     Put16(h, dosDate);
     Put32(h, quint32(crc));
@@ -113,7 +126,7 @@ void WriteSingleEntryZip(const QString& path, const QByteArray& entryName, const
   Put16(central, 0);            // no comment
   Put16(central, 0);            // disk 0
   Put16(central, 0);            // internal attributes
-  Put32(central, 0100644u << 16);  // a regular file, rw-r--r--
+  Put32(central, 0100600u << 16);  // a regular file, rw-------
   Put32(central, 0);            // the local header's offset
   central += entryName;
 
@@ -129,8 +142,13 @@ void WriteSingleEntryZip(const QString& path, const QByteArray& entryName, const
 
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot create the archive");
+  // The archive holds the whole database: for its owner only.
+  file.setPermissions(kOwnerOnlyFile);
   bool ok = file.write(local) == local.size();
-  for (const Part& p : deflated) ok = ok && file.write(p.deflated) == p.deflated.size();
+  if (stored)
+    ok = ok && file.write(data) == data.size();
+  else
+    for (const Part& p : deflated) ok = ok && file.write(p.deflated) == p.deflated.size();
   ok = ok && file.write(central) == central.size() && file.write(end) == end.size();
   if (!ok || !file.commit()) throw std::runtime_error("cannot write the archive");
 }

@@ -15,6 +15,7 @@
 
 #include "data/clock.h"
 #include "data/desktop.h"
+#include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/paths.h"
 #include "export/value_format.h"
@@ -135,7 +136,7 @@ TExcelObject::~TExcelObject() {
 void TExcelObject::StartExcel() {
   if (started_) return;
   const QString dir = ExportDir();
-  QDir().mkpath(dir);
+  MakeOwnerOnlyFolder(dir);
   const QFileInfo info(dir);
   if (!info.isDir() || !info.isWritable())
     FailWith(QStringLiteral("无法在导出文件夹“%1”中保存表格文件，请检查该文件夹是否可写。").arg(QDir::toNativeSeparators(dir)));
@@ -329,6 +330,8 @@ QString TExcelObject::finish(bool visible, const QString& title) {
   } else {
     path = dir + base + QStringLiteral(".xlsx");
   }
+  // The program's own export folder: the lists name children, for the owner only.
+  QFile::setPermissions(tempPath_, kOwnerOnlyFile);
   if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path).constData()) != 0) {
     QFile::remove(tempPath_);
     FailWith(QStringLiteral("保存表格文件时出错：无法写入%1").arg(QDir::toNativeSeparators(path)));

@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include "data/desktop.h"
+#include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/paths.h"
 
@@ -264,7 +265,7 @@ bool WordDocument::saveAs(const QString& path, QString* error) {
   const QString temp = path + QStringLiteral(".part");
   QFile::remove(temp);
   if (!QFile::copy(d->templatePath, temp)) return fail(QStringLiteral("无法写入文件"));
-  QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile::setPermissions(temp, kOwnerOnlyFile);
   int err = 0;
   zip_t* zip = zip_open(QFile::encodeName(temp).constData(), 0, &err);
   if (!zip) {

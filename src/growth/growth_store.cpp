@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "data/schema.h"
 #include "data/seed.h"
 
 // The delivered WHO parameters are compiled in (the core library is static).
@@ -345,6 +346,9 @@ QStringList AddMissingColumns(Database& db) {
                            "SFRQ DATETIME, SFJL TEXT, CZY VARCHAR(50))"));
     added << QStringLiteral("TWRSF");
   }
+  // Tables of later versions that start empty (the diet norms are filled when first read).
+  for (const QString& table : TablesMadeAtStart())
+    if (CreateSchemaTableIfMissing(db, table)) added << table;
   tx.commit();
   return added;
 }

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -111,14 +111,50 @@ TEST_F(BackupCommandFixture, UsageErrorsAndRefusals) {
 
 TEST_F(BackupCommandFixture, RestoreIsRefusedWhileTheProgramRuns) {
   const QString archive = RunCommand({"--backup", outside.path()}).output.trimmed();
-  QLocalServer running;
-  ASSERT_TRUE(running.listen(SingleInstance(DataDir()).serverName()));
+  // The running program holds the data folder's lock, by whatever route it reached it.
+  const QString link = outside.path() + "/route";
+  ASSERT_TRUE(QFile::link(home.home(), link));
+  SingleInstance running(link + "/data1");
+  ASSERT_TRUE(running.listen());
   addChild();
   const QByteArray before = readAll(home.databasePath());
   const CapturedRun r = RunCommand({"--restore", archive});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.errors.trimmed(), QString("程序正在运行，请先退出程序再恢复备份"));
   EXPECT_EQ(readAll(home.databasePath()), before);
+}
+
+TEST_F(BackupCommandFixture, BackupIntoTheDataFolderOrOfADamagedDatabaseIsRefused) {
+  const QByteArray before = readAll(home.databasePath());
+  const CapturedRun intoData = RunCommand({"--backup", home.home() + "data1"});
+  EXPECT_EQ(intoData.status, 1);
+  EXPECT_TRUE(intoData.errors.startsWith("不能把备份保存在数据文件夹")) << intoData.errors.toStdString();
+  const CapturedRun below = RunCommand({"--backup", home.home() + "data1/new"});
+  EXPECT_EQ(below.status, 1);
+  EXPECT_FALSE(QFileInfo::exists(home.home() + "data1/new"));
+  EXPECT_EQ(readAll(home.databasePath()), before);
+
+  const CapturedRun good = RunCommand({"--backup", outside.path()});
+  ASSERT_EQ(good.status, 0) << good.errors.toStdString();
+  {
+    Database db(home.databasePath(), DatabasePassword());
+    Transaction tx(db);
+    for (int i = 0; i < 3000; ++i)
+      db.exec("insert into StudentInfo (编号, photo) values (?, randomblob(700))", {QString::number(5000 + i)});
+    tx.commit();
+  }
+  {
+    QFile f(home.databasePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((f.size() * 3 / 4) / 1024 * 1024 + 300);
+    f.write(QByteArray(64, '\xA5'));
+  }
+  const QStringList archivesBefore = QDir(outside.path()).entryList(QDir::Files);
+  const CapturedRun damaged = RunCommand({"--backup", outside.path()});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_TRUE(damaged.errors.startsWith("数据库已损坏，备份未完成")) << damaged.errors.toStdString();
+  EXPECT_TRUE(damaged.errors.contains(good.output.trimmed())) << damaged.errors.toStdString();
+  EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), archivesBefore);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "data/clock.h"
+#include "data/data_folder_lock.h"
 #include "data/desktop.h"
 #include "data/settings.h"
 #include "operators/operator_store.h"
@@ -206,6 +207,21 @@ TEST(SingleInstance, ASymlinkedRouteToTheDataFolderIsTheSameInstance) {
   EXPECT_TRUE(viaLink.askRunningCopy());
   SingleInstance relative(QDir(QDir::currentPath()).relativeFilePath(home.home() + "data1"));
   EXPECT_EQ(relative.serverName(), first.serverName());
+}
+
+// The lock, not the socket, decides: a route the socket's name misses meets it too.
+TEST(SingleInstance, TheDataFolderLockHoldsForEveryRouteToTheFolder) {
+  TempHome home;
+  const QString link = home.home() + "route";
+  ASSERT_TRUE(QFile::link(home.home(), link));
+  DataFolderLock first(home.home() + "data1");
+  ASSERT_TRUE(first.tryLock());
+  DataFolderLock viaLink(link + "/data1");
+  EXPECT_FALSE(viaLink.tryLock());
+  SingleInstance second(link + "/data1");
+  EXPECT_FALSE(second.listen());
+  first.unlock();
+  EXPECT_TRUE(viaLink.tryLock());
 }
 
 TEST(SingleInstance, AFailedListenLeavesTheRunningCopysSocketAndAStaleOneIsReplaced) {

@@ -488,7 +488,9 @@ TEST_F(CrashTest, RestoreLeavesEitherTheOldDatabaseOrTheRestoredOneWhole) {
   QDir().mkpath(templateDir + "/restore");
   Snapshot restored;
   {
-    const QString other = fixture.base() + "/promoted.mdb";
+    // A data folder of its own: no backup is written into a database's folder.
+    QDir().mkpath(fixture.base() + "/promoted/data1");
+    const QString other = fixture.base() + "/promoted/data1/Nutrition.mdb";
     QFile::remove(other);
     QFile::copy(fixture.demo() + "/data1/Nutrition.mdb", other);
     Database db(other, DatabasePassword());

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "data/backup_archive.h"
 #include "data/backup_dialog.h"
@@ -15,8 +20,11 @@
 #include "data/data_module.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/schema_check.h"
 #include "data/settings.h"
 #include "data/zip_writer.h"
+#include "growth/growth_store.h"
+#include "operators/operator_store.h"
 #include "support/window_test.h"
 
 namespace {
@@ -24,6 +32,12 @@ namespace {
 const QString kStart = QStringLiteral("开始(&S)");
 const QString kNotABackup = QStringLiteral("      您所选的备份不是准确的备份!          ");
 const QString kRestoreFailed = QStringLiteral("恢复备份失败！");
+
+// The permission bits of a file or folder (links followed).
+int ModeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -78,11 +92,13 @@ void addChild(Database& db, const QString& number, const QString& name) {
 
 // ---- Rules ----
 
-TEST(BackupRules, ArchivePathJoinsTheTrimmedFolderAndNameWithOneSeparator) {
-  EXPECT_EQ(BackupArchivePath("/srv/bak", "x"), QString("/srv/bak/x"));
-  EXPECT_EQ(BackupArchivePath(" /srv/bak/ ", " x "), QString("/srv/bak/x"));
-  EXPECT_EQ(BackupArchivePath("/", "x"), QString("/x"));
+TEST(BackupRules, ArchivePathJoinsTheTrimmedFolderAndNameWithOneSeparatorAndEndsInZip) {
+  EXPECT_EQ(BackupArchivePath("/srv/bak", "x"), QString("/srv/bak/x.zip"));
+  EXPECT_EQ(BackupArchivePath(" /srv/bak/ ", " x "), QString("/srv/bak/x.zip"));
+  EXPECT_EQ(BackupArchivePath("/", "x"), QString("/x.zip"));
   EXPECT_EQ(BackupArchivePath("/srv/bak", "周一.zip"), QString("/srv/bak/周一.zip"));
+  EXPECT_EQ(BackupArchivePath("/srv/bak", "周一.ZIP"), QString("/srv/bak/周一.ZIP"));
+  EXPECT_EQ(BackupArchivePath("/srv/bak", "Nutrition.mdb"), QString("/srv/bak/Nutrition.mdb.zip"));
 }
 
 TEST(BackupRules, OnlyAnEntryNamedExactlyNutritionMdbMakesABackup) {
@@ -126,13 +142,17 @@ TEST(ZipWriter, EntriesOfEverySizeReadBackWhole) {
   while (text.size() < 9 * 1024 * 1024 + 123) text += "体检记录 TGFY 0001 102.5 16.55\n";
   QByteArray noise(5 * 1024 * 1024, Qt::Uninitialized);
   for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
-  // Empty, a few bytes, exactly one part, several parts (compressible and not).
+  // Empty, a few bytes, exactly one part, several parts (compressible and not); stored
+  // (level 0, what a backup writes) and deflated (older backups).
+  for (const int level : {0, 6})
   for (const QByteArray& data : {QByteArray(), QByteArray("x"), QByteArray(4 * 1024 * 1024, 'a'), text, noise}) {
     const QString path = dir.filePath("a.zip");
-    WriteSingleEntryZip(path, "Nutrition.mdb", data, 6, QDateTime(QDate(2026, 12, 13), QTime(8, 30)));
+    WriteSingleEntryZip(path, "Nutrition.mdb", data, level, QDateTime(QDate(2026, 12, 13), QTime(8, 30)));
     int method = -1;
     EXPECT_EQ(ReadEntry(path, "Nutrition.mdb", &method), data) << data.size();
-    EXPECT_EQ(method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(method, level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
+    if (level == 0) EXPECT_EQ(QFileInfo(path).size(), data.size() + 2 * 13 + 30 + 46 + 22);
+    EXPECT_EQ(ModeOf(path), 0600);
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     ASSERT_TRUE(za);
@@ -155,8 +175,8 @@ TEST(BackupArchive, ALargeDatabaseIsArchivedWholeAndOpensAfterRestore) {
   TempHome home;
   {
     Transaction tx(home.db());
-    home.db().exec("create table filler (id integer primary key, data blob)");
-    for (int i = 0; i < 12000; ++i) home.db().exec("insert into filler (data) values (randomblob(1000))");
+    for (int i = 0; i < 12000; ++i)
+      home.db().exec("insert into StudentInfo (编号, photo) values (?, randomblob(1000))", {QString::number(i)});
     tx.commit();
   }
   QTemporaryDir dir;
@@ -171,7 +191,7 @@ TEST(BackupArchive, ALargeDatabaseIsArchivedWholeAndOpensAfterRestore) {
   const PreparedRestore prepared = PrepareRestore(archive, DatabasePassword(), dir.path());
   ASSERT_EQ(prepared.status, RestoreCheck::Ready);
   Database restored(prepared.tempPath, DatabasePassword());
-  EXPECT_EQ(restored.scalar("select count(*) from filler").toInt(), 12000);
+  EXPECT_EQ(restored.scalar("select count(*) from StudentInfo where length(photo) = 1000").toInt(), 12000);
   EXPECT_EQ(restored.scalar("PRAGMA integrity_check").toString(), QString("ok"));
 }
 
@@ -197,7 +217,10 @@ struct BackupFixture : WindowTest {
   BackupFixture() {
     addChild(home.db(), "0001", "O'Brien 小明");
     addChild(home.db(), "0002", "李红");
+    home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002','',1,0)");
+    CurrentOperator = {"001", "", "管理员", 1, 1};
   }
+  ~BackupFixture() override { CurrentOperator = {}; }
   // Backs up through the dialog into folder/name; true when it reported success.
   bool backUp(const QString& folder, const QString& name) {
     TDataBackupfrm dialog;
@@ -232,12 +255,15 @@ TEST_F(BackupFixture, RestoringABackupBringsBackExactlyTheBackedUpRows) {
   const QString folder = outside.path() + "/it's 备份";
   QDir().mkdir(folder);
   ASSERT_TRUE(backUp(folder, "x")) << sink.last().toStdString();
-  const QString archive = folder + "/x";
-  EXPECT_EQ(sink.texts().first(), QString("备份数据到 %1/x?").arg(folder));
+  const QString archive = folder + "/x.zip";
+  EXPECT_EQ(sink.texts().first(), QString("备份数据到 %1/x.zip?").arg(folder));
   EXPECT_EQ(readAll(home.home() + "data1/backuppath.dat").trimmed(), archive.toUtf8());
   int method = -1;
   EXPECT_EQ(zipEntries(archive, &method), QStringList{"Nutrition.mdb"});
-  EXPECT_EQ(method, ZIP_CM_DEFLATE);
+  // Stored: the encrypted pages do not compress.
+  EXPECT_EQ(method, ZIP_CM_STORE);
+  EXPECT_EQ(ModeOf(archive), 0600);
+  EXPECT_EQ(LastWrittenBackup().path, archive);
   const QStringList backedUp = childNames(home.db());
 
   // Work goes on after the backup.
@@ -253,7 +279,9 @@ TEST_F(BackupFixture, RestoringABackupBringsBackExactlyTheBackedUpRows) {
   // The replaced database is kept beside it, and no temporary file is left.
   Database kept(home.databasePath() + ".before-restore", DatabasePassword());
   EXPECT_EQ(childNames(kept), changed);
-  EXPECT_EQ(dataFolderFiles(), (QStringList{"Nutrition.mdb", "Nutrition.mdb.before-restore", "backuppath.dat"}));
+  EXPECT_EQ(dataFolderFiles(),
+            (QStringList{"Nutrition.mdb", "Nutrition.mdb.before-restore", "backuppath.dat", "backups.txt"}));
+  for (const QString& f : dataFolderFiles()) EXPECT_EQ(ModeOf(home.home() + "data1/" + f), 0600) << f.toStdString();
 }
 
 TEST_F(BackupFixture, BackupCheckingItsInputAndItsFolder) {
@@ -278,25 +306,26 @@ TEST_F(BackupFixture, BackupCheckingItsInputAndItsFolder) {
   }
   // A missing folder under an existing parent is made.
   EXPECT_TRUE(backUp(outside.path() + "/new", "x"));
-  EXPECT_TRUE(QFileInfo(outside.path() + "/new/x").isFile());
+  EXPECT_TRUE(QFileInfo(outside.path() + "/new/x.zip").isFile());
 }
 
 TEST_F(BackupFixture, DecliningStillRemembersThePathAndASecondBackupReplacesTheFirst) {
   sink.answers.enqueue(false);
   EXPECT_FALSE(backUp(outside.path(), "weekly"));
   EXPECT_EQ(sink.boxes.size(), 1);
-  EXPECT_FALSE(QFile::exists(outside.path() + "/weekly"));
-  EXPECT_EQ(readAll(home.home() + "data1/backuppath.dat").trimmed(), (outside.path() + "/weekly").toUtf8());
+  EXPECT_FALSE(QFile::exists(outside.path() + "/weekly.zip"));
+  EXPECT_EQ(readAll(home.home() + "data1/backuppath.dat").trimmed(), (outside.path() + "/weekly.zip").toUtf8());
+  EXPECT_TRUE(LastWrittenBackup().path.isEmpty());
 
-  writeFile(outside.path() + "/weekly", "old contents");
+  writeFile(outside.path() + "/weekly.zip", "old contents");
   ASSERT_TRUE(backUp(outside.path(), "weekly"));
-  EXPECT_EQ(zipEntries(outside.path() + "/weekly"), QStringList{"Nutrition.mdb"});
+  EXPECT_EQ(zipEntries(outside.path() + "/weekly.zip"), QStringList{"Nutrition.mdb"});
 
   // The restore dialog proposes the last backup.
   TDataBackupfrm dialog;
   dialog.setWindowTitle("数据恢复");
   dialog.show();
-  EXPECT_EQ(dialog.findChild<QLineEdit*>("archiveEdit")->text(), outside.path() + "/weekly");
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("archiveEdit")->text(), outside.path() + "/weekly.zip");
   EXPECT_FALSE(dialog.findChild<QWidget*>("backupPanel")->isVisible());
   EXPECT_TRUE(dialog.findChild<QWidget*>("restorePanel")->isVisible());
 }
@@ -309,11 +338,13 @@ TEST_F(BackupFixture, RestoreRefusesAMissingChoiceOrFileAndAsksFirst) {
   ASSERT_TRUE(backUp(outside.path(), "b.zip"));
   sink.answers.enqueue(false);
   EXPECT_FALSE(restore(outside.path() + "/b.zip"));
-  EXPECT_EQ(sink.texts(), QStringList{"您确定要恢复备份吗? 备份数据将覆盖原数据！"});
+  EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(kRestoreQuestion)});
+  EXPECT_TRUE(sink.last().contains("备份中的操作员和密码也会一起恢复"));
   EXPECT_TRUE(home.dm().connected());
 }
 
-// Every wrong archive leaves the live database byte-identical, open and alone.
+// Every wrong archive leaves the live database byte-identical, open and alone, and the
+// refusal says why on its second line.
 TEST_F(BackupFixture, WrongArchivesChangeNothing) {
   const QString dir = outside.path() + "/";
   // A database of another kindergarten's program: another password.
@@ -328,34 +359,82 @@ TEST_F(BackupFixture, WrongArchivesChangeNothing) {
   }
   ASSERT_TRUE(backUp(outside.path(), "good.zip"));
   const QByteArray good = readAll(dir + "good.zip");
+  // The live database as a backup holds it, changed by a script.
+  auto changed = [&](const QString& p, const QString& script) {
+    const QString copy = p + ".mdb";
+    writeFile(copy, readAll(home.databasePath()));
+    {
+      Database db(copy, DatabasePassword());
+      db.execScript(script);
+    }
+    makeZip(p, {{"Nutrition.mdb", readAll(copy)}});
+  };
 
   struct Case {
     const char* name;
     std::function<void(const QString&)> make;
-    QStringList boxes;
+    QString reason;  // empty: not even an archive, only "恢复备份失败！"
   };
-  const QStringList both{kNotABackup, kRestoreFailed};
+  const QString unreadable = "其中的数据库打不开：数据库密码不同，或者不是本系统的数据库";
+  const QString noEntry = "其中没有“Nutrition.mdb”";
   const Case cases[] = {
-      {"zip-slip", [&](const QString& p) { makeZip(p, {{"../x", "escaped"}, {"../../Nutrition.mdb", "x"}}); }, both},
-      {"lower-case", [&](const QString& p) { makeZip(p, {{"nutrition.mdb", readAll(home.databasePath())}}); }, both},
-      {"other password", [&](const QString& p) { makeZip(p, {{"Nutrition.mdb", readAll(dir + "other.mdb")}}); }, both},
-      {"no tables", [&](const QString& p) { makeZip(p, {{"Nutrition.mdb", readAll(dir + "empty.mdb")}}); }, both},
-      {"not a database", [&](const QString& p) { makeZip(p, {{"Nutrition.mdb", "just text"}}); }, both},
-      {"empty archive", [&](const QString& p) { writeFile(p, ""); }, both},
-      {"truncated", [&](const QString& p) { writeFile(p, good.left(good.size() / 2)); }, {kRestoreFailed}},
-      {"text file", [&](const QString& p) { writeFile(p, "not a zip at all"); }, {kRestoreFailed}},
+      {"zip-slip", [&](const QString& p) { makeZip(p, {{"../x", "escaped"}, {"../../Nutrition.mdb", "x"}}); }, noEntry},
+      {"lower-case", [&](const QString& p) { makeZip(p, {{"nutrition.mdb", readAll(home.databasePath())}}); }, noEntry},
+      {"other password", [&](const QString& p) { makeZip(p, {{"Nutrition.mdb", readAll(dir + "other.mdb")}}); }, unreadable},
+      {"no tables", [&](const QString& p) { makeZip(p, {{"Nutrition.mdb", readAll(dir + "empty.mdb")}}); },
+       "其中有本系统没有的表“t”"},
+      {"not a database", [&](const QString& p) { makeZip(p, {{"Nutrition.mdb", "just text"}}); }, unreadable},
+      {"empty archive", [&](const QString& p) { writeFile(p, ""); }, "备份文件是空的"},
+      {"truncated", [&](const QString& p) { writeFile(p, good.left(good.size() / 2)); }, {}},
+      {"text file", [&](const QString& p) { writeFile(p, "not a zip at all"); }, {}},
+      // The next ordinary save would empty the register and every examination.
+      {"trigger",
+       [&](const QString& p) {
+         changed(p, "CREATE TRIGGER wipe AFTER UPDATE ON StudentInfo BEGIN DELETE FROM StudentInfo; DELETE FROM TGFY; END");
+       },
+       "其中有触发器“wipe”，本系统不用触发器"},
+      // The right table names, wrong columns: nobody could log in afterwards.
+      {"wrong columns",
+       [&](const QString& p) { changed(p, "DROP TABLE Operator; CREATE TABLE Operator (name TEXT, pass TEXT)"); },
+       "表“Operator”缺少字段“OperatorName”"},
+      {"view", [&](const QString& p) { changed(p, "CREATE VIEW everyone AS SELECT * FROM StudentInfo"); },
+       "其中有视图“everyone”，本系统不用视图"},
+      {"unknown table", [&](const QString& p) { changed(p, "CREATE TABLE notes (a)"); }, "其中有本系统没有的表“notes”"},
+      {"unknown column", [&](const QString& p) { changed(p, "ALTER TABLE cood ADD COLUMN x TEXT"); },
+       "表“cood”中有本系统没有的字段“x”"},
+      {"check constraint",
+       [&](const QString& p) {
+         changed(p, "DROP TABLE zpj; CREATE TABLE zpj (a1 INTEGER CHECK (a1 < 0), a2 INTEGER, a3 INTEGER, a4 INTEGER, "
+                    "a5 INTEGER, a6 INTEGER, a7 INTEGER)");
+       },
+       "表“zpj”的定义中有本系统没有的内容“CHECK”"},
+      {"primary key",
+       [&](const QString& p) {
+         changed(p, "DROP TABLE renshu; CREATE TABLE renshu (nl VARCHAR(50) PRIMARY KEY, nan INTEGER, nv INTEGER)");
+       },
+       "表“renshu”的字段“nl”的定义与本系统的不同"},
+      {"unknown index", [&](const QString& p) { changed(p, "CREATE UNIQUE INDEX one_type ON Operator(type)"); },
+       "其中有本系统没有的索引“one_type”"},
+      {"no administrator", [&](const QString& p) { changed(p, "UPDATE Operator SET type = 0"); },
+       "其中没有可以登录的管理员"},
+      {"missing table", [&](const QString& p) { changed(p, "DROP TABLE YYbz"); }, "缺少表“YYbz”"},
   };
   const QByteArray before = readAll(home.databasePath());
+  const QByteArray checksum = QCryptographicHash::hash(before, QCryptographicHash::Sha256).toHex();
   const QStringList filesBefore = dataFolderFiles();
   for (const Case& c : cases) {
     const QString archive = dir + c.name + ".zip";
     c.make(archive);
     EXPECT_FALSE(restore(archive)) << c.name;
-    EXPECT_EQ(sink.texts().mid(1), c.boxes) << c.name;
-    EXPECT_EQ(readAll(home.databasePath()), before) << c.name;
+    const QStringList expected = c.reason.isEmpty() ? QStringList{kRestoreFailed}
+                                                    : QStringList{kNotABackup + "\n" + c.reason, kRestoreFailed};
+    EXPECT_EQ(sink.texts().mid(1), expected) << c.name;
+    EXPECT_EQ(QCryptographicHash::hash(readAll(home.databasePath()), QCryptographicHash::Sha256).toHex(), checksum)
+        << c.name;
     EXPECT_EQ(dataFolderFiles(), filesBefore) << c.name;
     EXPECT_TRUE(home.dm().connected()) << c.name;
   }
+  std::printf("live database sha256 before and after every refused archive: %s\n", checksum.constData());
   EXPECT_FALSE(QFile::exists(home.home() + "x"));
   EXPECT_FALSE(QFile::exists(home.home() + "data1/../x"));
   EXPECT_EQ(childNames(home.db()).size(), 2);
@@ -382,6 +461,146 @@ TEST_F(BackupFixture, AnArchiveWithOtherEntriesBesideTheDatabaseRestoresOnlyTheD
   EXPECT_EQ(childNames(home.db()).size(), 2);
   EXPECT_FALSE(QFile::exists(home.home() + "escaped.txt"));
   EXPECT_FALSE(QFile::exists("/tmp/abs.txt"));
+}
+
+TEST_F(BackupFixture, AnOlderLayoutThatTheStartUpUpgradesIsRestoredAndCompleted) {
+  // The oldest layout accepted: without every table and column the start-up check adds.
+  const QString copy = outside.path() + "/older.mdb";
+  writeFile(copy, readAll(home.databasePath()));
+  {
+    Database db(copy, DatabasePassword());
+    for (const QString& t : TablesMadeAtStart()) db.exec(QString("DROP TABLE \"%1\"").arg(t));
+    QMap<QString, QStringList> dropped;
+    for (const QString& tc : ColumnsAddedAtStart()) dropped[tc.section('.', 0, 0)] << tc.section('.', 1);
+    for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
+      QStringList definitions, names;
+      for (const Row& c : db.query(QString("PRAGMA table_info(\"%1\")").arg(it.key())))
+        if (!it.value().contains(c.text("name"))) {
+          definitions << QString("\"%1\" %2").arg(c.text("name"), c.text("type"));
+          names << QString("\"%1\"").arg(c.text("name"));
+        }
+      db.execScript(QString("CREATE TABLE older (%1); INSERT INTO older SELECT %2 FROM \"%3\"; DROP TABLE \"%3\"; "
+                            "ALTER TABLE older RENAME TO \"%3\";")
+                        .arg(definitions.join(", "), names.join(", "), it.key()));
+    }
+  }
+  makeZip(outside.path() + "/older.zip", {{"Nutrition.mdb", readAll(copy)}});
+  ASSERT_TRUE(restore(outside.path() + "/older.zip")) << sink.texts().join('|').toStdString();
+  reopen();
+  // The start-up check makes of it the program's own layout.
+  AddMissingColumns(home.db());
+  EXPECT_EQ(childNames(home.db()).size(), 2);
+  EXPECT_EQ(SchemaDifference(home.db()), QString());
+  for (const QString& t : TablesMadeAtStart()) EXPECT_TRUE(home.db().tableExists(t)) << t.toStdString();
+  for (const QString& tc : ColumnsAddedAtStart())
+    EXPECT_TRUE(home.db().tableHasColumn(tc.section('.', 0, 0), tc.section('.', 1))) << tc.toStdString();
+}
+
+TEST_F(BackupFixture, NoBackupGoesOverTheDatabaseOrIntoTheDataFolder) {
+  const QString data = home.home() + "data1";
+  ASSERT_TRUE(QFile::link(data, outside.path() + "/link"));  // a route into the data folder from outside
+  const struct {
+    QString folder, name;
+  } cases[] = {
+      {data, "Nutrition.mdb"},  // "Nutrition.mdb" over the live file, as it once was
+      {data + "/", "x"},
+      {data, "Nutrition.mdb-journal"},
+      {data + "/sub", "x"},  // a new folder inside it
+      {outside.path() + "/link", "Nutrition.mdb"},
+      {home.home() + "help/../data1", "y"},
+  };
+  const QByteArray before = readAll(home.databasePath());
+  const QStringList filesBefore = dataFolderFiles();
+  for (const auto& c : cases) {
+    EXPECT_FALSE(backUp(c.folder, c.name)) << c.folder.toStdString();
+    EXPECT_TRUE(sink.last().startsWith(QString("不能把备份保存在数据文件夹“%1”里").arg(data)))
+        << sink.last().toStdString();
+    EXPECT_EQ(sink.boxes.size(), 1);  // refused before the question
+    EXPECT_EQ(readAll(home.databasePath()), before);
+    EXPECT_EQ(dataFolderFiles(), filesBefore);
+  }
+  EXPECT_FALSE(QFileInfo::exists(data + "/sub"));
+  // A name that only looks alike is another folder.
+  EXPECT_TRUE(backUp(home.home() + "data1-backups", "x"));
+}
+
+TEST(BackupDestination, LinksToTheDatabaseAndItsFolderAreSeenThrough) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath("real");
+  QDir().mkpath(real);
+  QDir().mkpath(dir.filePath("home/data1"));
+  writeFile(real + "/Nutrition.mdb", "db");
+  const QString database = dir.filePath("home/data1/Nutrition.mdb");
+  ASSERT_TRUE(QFile::link(real + "/Nutrition.mdb", database));
+  EXPECT_FALSE(BackupDestinationRefusal(real + "/x.zip", database).isEmpty());  // beside the link's target
+  EXPECT_FALSE(BackupDestinationRefusal(real + "/Nutrition.mdb", database).isEmpty());
+  ASSERT_EQ(::link(QFile::encodeName(real + "/Nutrition.mdb").constData(),
+                   QFile::encodeName(dir.filePath("second-name.zip")).constData()),
+            0);
+  EXPECT_FALSE(BackupDestinationRefusal(dir.filePath("second-name.zip"), database).isEmpty());
+  EXPECT_TRUE(BackupDestinationRefusal(dir.filePath("x.zip"), database).isEmpty());
+  EXPECT_TRUE(BackupDestinationRefusal(dir.filePath("home/x.zip"), database).isEmpty());
+}
+
+// Overwrites bytes in the middle of a page three quarters into the file: the database
+// still opens, a read of that page fails.
+void DamageOnePage(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  const qint64 page = 1024;
+  f.seek((f.size() * 3 / 4) / page * page + 300);
+  f.write(QByteArray(64, '\xA5'));
+}
+
+TEST_F(BackupFixture, ADamagedDatabaseIsNotBackedUpAndTheLastBackupIsNamed) {
+  {
+    Transaction tx(home.db());
+    for (int i = 0; i < 3000; ++i)
+      home.db().exec("insert into StudentInfo (编号, photo) values (?, randomblob(700))", {QString::number(5000 + i)});
+    tx.commit();
+  }
+  ASSERT_TRUE(backUp(outside.path(), "good"));
+  home.dm().closeConnection();
+  DamageOnePage(home.databasePath());
+  reopen();
+  EXPECT_FALSE(PassesQuickCheck(home.db()));
+  EXPECT_FALSE(backUp(outside.path(), "bad"));
+  EXPECT_TRUE(sink.last().startsWith("数据库已损坏，备份未完成")) << sink.last().toStdString();
+  EXPECT_TRUE(sink.last().contains(outside.path() + "/good.zip")) << sink.last().toStdString();
+  EXPECT_FALSE(QFile::exists(outside.path() + "/bad.zip"));
+  EXPECT_TRUE(DamagedDatabaseStartText().startsWith("数据库文件已损坏"));
+  EXPECT_TRUE(DamagedDatabaseStartText().contains(outside.path() + "/good.zip"));
+  // The archive of the sound database restores.
+  ASSERT_TRUE(restore(outside.path() + "/good.zip")) << sink.texts().join('|').toStdString();
+  reopen();
+  EXPECT_TRUE(PassesQuickCheck(home.db()));
+}
+
+TEST_F(BackupFixture, OnlyAnEnabledAdministratorRestores) {
+  ASSERT_TRUE(backUp(outside.path(), "b"));
+  const QString archive = outside.path() + "/b.zip";
+  home.db().exec("delete from StudentInfo");
+  const struct {
+    const char* who;
+    OperatorRecord op;
+    const char* script;
+  } cases[] = {
+      {"ordinary operator", {"002", "", "王老师", 1, 0}, ""},
+      {"nobody logged in", {}, ""},
+      // The rights as stored now count, not those of the login.
+      {"administrator since disabled", {"001", "", "管理员", 1, 1}, "update Operator set Status = 0 where Login = '001'"},
+      {"administrator since demoted", {"001", "", "管理员", 1, 1}, "update Operator set type = 0 where Login = '001'"},
+  };
+  for (const auto& c : cases) {
+    if (*c.script) home.db().exec(c.script);
+    const QByteArray before = readAll(home.databasePath());
+    CurrentOperator = c.op;
+    EXPECT_FALSE(restore(archive)) << c.who;
+    EXPECT_EQ(sink.texts(), QStringList{"只有管理员才能恢复备份"}) << c.who;
+    EXPECT_EQ(readAll(home.databasePath()), before) << c.who;
+    EXPECT_TRUE(home.dm().connected());
+    home.db().exec("update Operator set Status = 1, type = 1 where Login = '001'");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "data/data_module.h"
 #include "data/backup_archive.h"
 #include "data/database.h"
+#include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/schema.h"
 #include "data/seed.h"
@@ -281,6 +283,72 @@ TEST(CompactDatabaseFile, ShrinksTheFileAndKeepsTheData) {
   EXPECT_EQ(again.scalar("select count(*) from Operator").toInt(), 1);
   // Leaves no temporary copy behind.
   EXPECT_EQ(QDir(home.home() + "data1").entryList({"~CP*"}, QDir::Files).size(), 0);
+}
+
+struct FileMode {
+  int mode = -1;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+FileMode ModeOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {int(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+// Compaction replaces the file: the new one keeps what the old one had, and a linked
+// database stays a link to a compacted target.
+TEST(CompactDatabaseFile, KeepsModeAndOwnerAndCompactsALinksTarget) {
+  TempHome home;
+  {
+    Transaction tx(home.db());
+    for (int i = 0; i < 2000; ++i)
+      home.db().exec("insert into food (foodid, foodname) values (?,?)", {QString::number(i), QString(200, 'x')});
+    tx.commit();
+  }
+  home.db().exec("delete from food");
+  home.dm().closeConnection();
+  QTemporaryDir elsewhere;
+  const QString target = elsewhere.filePath("Nutrition.mdb");
+  ASSERT_TRUE(QFile::rename(home.databasePath(), target));
+  ASSERT_TRUE(QFile::link(target, home.databasePath()));
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+  // Another owner where the process may give one (root); else its own.
+  const uid_t owner = ::geteuid() == 0 ? 4321 : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? 4321 : ::getegid();
+  ASSERT_EQ(::chown(QFile::encodeName(target).constData(), owner, group), 0);
+  const qint64 before = QFileInfo(target).size();
+
+  ASSERT_TRUE(CompactDatabaseFile(home.databasePath(), DatabasePassword()));
+  EXPECT_TRUE(QFileInfo(home.databasePath()).isSymLink());
+  EXPECT_EQ(QFileInfo(home.databasePath()).symLinkTarget(), target);
+  EXPECT_LT(QFileInfo(target).size(), before);
+  const FileMode after = ModeOf(target);
+  EXPECT_EQ(after.mode, 0640);
+  EXPECT_EQ(after.uid, owner);
+  EXPECT_EQ(after.gid, group);
+  Database again(home.databasePath(), DatabasePassword());
+  EXPECT_EQ(again.scalar("select count(*) from Operator").toInt(), 1);
+  EXPECT_TRUE(QDir(home.home() + "data1").entryList({"~CP*"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(elsewhere.path()).entryList({"~CP*"}, QDir::Files).isEmpty());
+}
+
+TEST(FileModes, TheDataFolderAndNewDatabasesAreTheOwnersAlone) {
+  QTemporaryDir dir;
+  const QString data = dir.filePath("a/b/data1");
+  ASSERT_TRUE(MakeOwnerOnlyFolder(data));
+  EXPECT_EQ(ModeOf(data).mode, 0700);
+  EXPECT_EQ(ModeOf(dir.filePath("a/b")).mode, 0700);
+  ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+  ASSERT_TRUE(MakeOwnerOnlyFolder(data));
+  EXPECT_EQ(ModeOf(data).mode, 0700);
+  BuildSeedDatabase(data + "/Nutrition.mdb", DatabasePassword(), TempHome::SmallSeedDir());
+  EXPECT_EQ(ModeOf(data + "/Nutrition.mdb").mode, 0600);
+  // A file where the folder should be is no folder.
+  QFile blocker(dir.filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(MakeOwnerOnlyFolder(dir.filePath("file")));
 }
 
 TEST(CompactDatabaseFile, FileHeldByAnotherProcessIsLeftAsItWas) {
