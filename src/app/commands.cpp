@@ -7,6 +7,7 @@
 #include "growth/statistics_cli.h"
 #include "menu/menu_report_cli.h"
 #include "menu/menu_sheet_cli.h"
+#include "menu/purchase_list_cli.h"
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
@@ -14,6 +15,7 @@ const QList<CommandEntry>& Commands() {
       {&kSingleReportCommand, RunSingleReportCommand},
       {&kMenuReportCommand, RunMenuReportCommand},
       {&kMenuSheetCommand, RunMenuSheetCommand},
+      {&kPurchaseListCommand, RunPurchaseListCommand},
       {&kRerateCommand, RunRerateCommand},
       {&kStatisticsCommand, RunStatisticsCommand},
       {&kBackupCommand, RunBackupCommand},

@@ -134,7 +134,7 @@ TExcelObject::~TExcelObject() {
 
 void TExcelObject::StartExcel() {
   if (started_) return;
-  const QString dir = ExportDir();
+  const QString dir = outputPath.isEmpty() ? ExportDir() : QFileInfo(outputPath).absolutePath() + QLatin1Char('/');
   QDir().mkpath(dir);
   const QFileInfo info(dir);
   if (!info.isDir() || !info.isWritable())
@@ -321,7 +321,9 @@ QString TExcelObject::finish(bool visible, const QString& title) {
   const QString dir = ExportDir();
   const QString base = SafeFileName(title);
   QString path;
-  if (visible) {
+  if (!outputPath.isEmpty()) {
+    path = outputPath;
+  } else if (visible) {
     // A new file for every export: the title and the time, numbered when taken.
     const QString stem = base + QLatin1Char('_') + Now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     path = dir + stem + QStringLiteral(".xlsx");
@@ -337,6 +339,15 @@ QString TExcelObject::finish(bool visible, const QString& title) {
   if (visible && !OpenWithDesktop(path))
     ShowInfo(QStringLiteral("表格已保存为%1").arg(QDir::toNativeSeparators(path)));
   return path;
+}
+
+QString WriteDatasetToExcel(const QString& path, const QString& title, const Rows& rows,
+                            const QList<DatasetField>& fields) {
+  TExcelObject excel;
+  excel.title = title;
+  excel.outputPath = path;
+  excel.StartExcel();
+  return excel.ExportDataset(rows, fields, false, title);
 }
 
 QString ExportDatasetToExcel(const QString& title, const Rows& rows, const QList<DatasetField>& fields) {
