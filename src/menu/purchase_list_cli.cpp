@@ -30,11 +30,12 @@ namespace {
 
 int Run(const CommandArgs& args) {
   const std::optional<QStringList> weekdays = PurchaseWeekdays(args.values.value(0), args.values.value(1));
-  const QString menusWord = args.option(QStringLiteral("--menus"), QStringLiteral("default"));
+  // Without --menus, the window's default: the age groups' menus when the week has any.
   std::optional<PurchaseMenus> menus;
+  const QString menusWord = args.option(QStringLiteral("--menus")).trimmed();
   if (menusWord == QLatin1String("groups")) menus = PurchaseMenus::AgeGroups;
-  else if (menusWord == QLatin1String("all")) menus = PurchaseMenus::WholeKindergarten;
-  if (!weekdays || (!menus && menusWord != QLatin1String("default"))) {
+  if (menusWord == QLatin1String("all")) menus = PurchaseMenus::WholeKindergarten;
+  if (!weekdays || (args.has(QStringLiteral("--menus")) && !menus)) {
     PrintErrorLine(kPurchaseListCommand.usage);
     return kCommandUsage;
   }

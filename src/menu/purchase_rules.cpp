@@ -19,7 +19,11 @@ double HeadCountScale(qint64 registered, std::optional<qint64> expected) {
 }
 
 namespace {
-double RoundTo(double v, double step) { return std::round(v / step + (v >= 0 ? 1e-9 : -1e-9)) * step; }
+// Dividing by the whole number of steps per unit gives the nearest double to the shown
+// figure (1.4, not 1.4000000000000001).
+double RoundTo(double v, double stepsPerUnit) {
+  return std::round(v * stepsPerUnit + (v >= 0 ? 1e-9 : -1e-9)) / stepsPerUnit;
+}
 QString FoodKey(const PurchaseSource& l) { return l.foodid.trimmed().isEmpty() ? l.foodname.trimmed() : l.foodid.trimmed(); }
 }  // namespace
 
@@ -59,8 +63,8 @@ std::vector<PurchaseSource> LinesOf(const std::vector<PurchaseSource>& lines, Pu
   return out;
 }
 
-double RoundKg(double kg) { return RoundTo(kg, 0.01); }
-double RoundYuan(double yuan) { return RoundTo(yuan, 0.01); }
+double RoundKg(double kg) { return RoundTo(kg, 100); }
+double RoundYuan(double yuan) { return RoundTo(yuan, 100); }
 
 std::vector<PurchaseRow> BuildPurchaseList(const std::vector<PurchaseSource>& lines, const FoodFacts& facts,
                                            const QHash<QString, double>& scales) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "analysis/diet_norm_dialog.h"
 #include "analysis/diet_norm_panel.h"
@@ -228,6 +229,58 @@ TEST(DietNormReport, GroupReportNotesSayWhatTheTablesHold) {
   EXPECT_FALSE(text.contains(QStringLiteral("全期总量除以")));
   EXPECT_TRUE(text.contains(QStringLiteral("评价依据：摄入量/推荐量")));
   EXPECT_TRUE(text.contains(QStringLiteral("评价依据：托幼机构卫生保健标准")));
+}
+
+// The group report of a long list: section 八 runs over pages under its header.
+TEST(GroupReportPages, FoodListRepeatsItsHeaderOnEveryPage) {
+  TempHome home;
+  RecordingSink sink;
+  std::vector<IntakeRow> rows;
+  std::vector<FoodComposition> foods;
+  for (int i = 1; i <= 90; ++i) {
+    IntakeRow r;
+    r.foodid = QStringLiteral("0111%1").arg(i, 2, 10, QChar('0'));
+    r.foodname = QStringLiteral("试验食物%1").arg(i);
+    r.price = QStringLiteral("3元/公斤");
+    r.sheru = 1000 + i;
+    r.id = QStringLiteral("%1").arg(i, 4, 10, QChar('0'));
+    rows.push_back(r);
+    FoodComposition f;
+    f.found = true;
+    f.foodish = 100;
+    f.content[kEnergy] = 300;
+    f.content[kProtein] = 8;
+    foods.push_back(f);
+  }
+  IntakeAnalysis a;
+  a.setStandard(Standard(1000, 20));
+  a.setDivisor(20);
+  a.setRows(rows, foods);
+  ReportTemplate report;
+  FillGroupReport(report, GroupReportInputOf(a, GroupSetup{}, QStringLiteral("管理员")),
+                  GroupReportBand(a.rows(), a.divisor()), DietNormsOf(home.db(), a));
+  const QString pdf = home.home() + "long.pdf";
+  ASSERT_TRUE(report.writePdf(pdf));
+  QStringList pages = PdfText(pdf).split('\f');
+  if (pages.last().trimmed().isEmpty()) pages.removeLast();
+  int listPage = -1;
+  for (int p = 0; p < pages.size(); ++p)
+    if (pages[p].contains(QStringLiteral("八、食谱（全期合计）"))) listPage = p;
+  ASSERT_GE(listPage, 0);
+  ASSERT_GT(pages.size(), listPage + 1) << "the list should run over a page";
+  for (int p = listPage + 1; p < pages.size(); ++p) {
+    if (!pages[p].contains(QStringLiteral("试验食物"))) continue;
+    QString first;
+    for (const QString& l : pages[p].split('\n'))
+      if (!l.trimmed().isEmpty()) {
+        first = l;
+        break;
+      }
+    EXPECT_TRUE(first.contains(QStringLiteral("编号")) && first.contains(QStringLiteral("总价(元)")))
+        << "page " << p + 1 << ": " << first.toStdString();
+  }
+  const QString all = pages.join('\f');
+  for (int i = 1; i <= 90; ++i) EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("试验食物%1(?!\\d)").arg(i))), 1) << i;
 }
 
 TEST(DietNormRules, MealSharesGroupTheSnacksWithTheirMeals) {

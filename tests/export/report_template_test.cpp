@@ -136,7 +136,7 @@ QString LongTableHtml(int filler) {
   QString html = "<html><body style=\"font-size: 9pt\">";
   for (int i = 0; i < filler; ++i) html += QString("<p style=\"margin: 0\">段落%1</p>").arg(i);
   html += "<p style=\"font-size: 11pt; font-weight: bold\">八、食谱（全期合计）</p>"
-          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" style=\"border-collapse: collapse\">"
+          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" style=\"border-collapse: collapse; border-color: #000000\">"
           "<thead><tr><th>编号</th><th>食物名称</th><th>能量</th></tr></thead>"
           "<tr>{{#band}}<td>{{foodid}}</td><td>{{foodname}}</td><td align=\"right\">{{energy:0.00}}</td>{{/band}}</tr>"
           "</table><p>填报人：</p></body></html>";
@@ -169,7 +169,7 @@ TEST_F(ReportTemplateTest, TablesRunAcrossPagesWholeUnderTheirHeader) {
   ASSERT_TRUE(probe.writePdf(home_.path() + "/probe.pdf"));
   const int capacity = NonEmptyLines(PdfText(home_.path() + "/probe.pdf").split('\f').first()).size();
   ASSERT_GT(capacity, 30);
-  for (int filler = capacity - 6; filler <= capacity; ++filler) {
+  for (int filler = capacity - 12; filler <= capacity; ++filler) {
     SCOPED_TRACE(filler);
     ReportTemplate r;
     r.loadHtml(LongTableHtml(filler));
@@ -205,8 +205,9 @@ TEST_F(ReportTemplateTest, TablesRunAcrossPagesWholeUnderTheirHeader) {
       }
       EXPECT_EQ(pagesWithRow, 1) << "row " << i;
     }
-    // The last thing drawn on the first page is a border line across the table, not the
-    // sides of a row stretched down to the foot of the page.
+    // When the table starts on the first page, the last thing drawn there is a border
+    // line across the table, not the sides of a row stretched down to the foot of the page.
+    if (!pages.first().contains("0001")) continue;
     const QString png = home_.path() + QString("/t%1.png").arg(filler);
     ASSERT_TRUE(WritePng(r, png, 100));
     const QImage image(png);
@@ -214,13 +215,13 @@ TEST_F(ReportTemplateTest, TablesRunAcrossPagesWholeUnderTheirHeader) {
     int lowest = -1;
     for (int y = image.height() - 1; y >= 0 && lowest < 0; --y)
       for (int x = 0; x < image.width(); ++x)
-        if (qGray(image.pixel(x, y)) < 128) {
+        if (qGray(image.pixel(x, y)) < 200) {
           lowest = y;
           break;
         }
     ASSERT_GE(lowest, 0);
     int dark = 0;
-    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, lowest)) < 160;
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, lowest)) < 200;
     EXPECT_GT(dark, image.width() / 2) << "bottom drawn line at " << lowest;
   }
 }

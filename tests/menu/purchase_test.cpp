@@ -282,6 +282,28 @@ TEST_F(PurchaseFormTest, OffersWhichMenusItCoversAndSaysWhatIsLeftOut) {
   EXPECT_TRUE(form.totalText().contains("合计 33.00 元")) << form.totalText().toStdString();
 }
 
+// The menu window's cost line: no "0.00" while foods of the day have no price.
+TEST_F(PurchaseFormTest, MenuCostLineWaitsForEveryPriceOfTheDay) {
+  SaveMenuLine(home.db(), kLunch, "星期三", "3", MenuLine{0, "米饭", "稻米", "011101", 1000});
+  SaveMenuLine(home.db(), kLunch, "星期三", "3", MenuLine{0, "鸡蛋羹", "鸡蛋", "111101", 500});
+  Tcaipuform form;
+  form.show();
+  form.setAgeGroup("3");
+  auto costOfWednesday = [&] {
+    form.setWeekday(QStringLiteral("星期二"));
+    form.setWeekday(QStringLiteral("星期三"));
+    return form.costText();
+  };
+  // The week's other days are not all priced either (990002 on Monday).
+  EXPECT_EQ(costOfWednesday(), QStringLiteral("本日每人伙食费 —（未定价 2 种），本周平均 —（未定价 3 种）"));
+  SaveFoodPrice(home.db(), "011101", 6.0);
+  EXPECT_EQ(costOfWednesday(), QStringLiteral("本日每人伙食费 —（未定价 1 种），本周平均 —（未定价 2 种）"));
+  SaveFoodPrice(home.db(), "111101", 12.0);
+  SaveFoodPrice(home.db(), "990002", 4.0);
+  // (1 kg × 6 元 + 0.5 kg × 12 元) ÷ 20 children; the week (0.50 + 0.08 + 0.60) ÷ 3.
+  EXPECT_EQ(costOfWednesday(), QStringLiteral("本日每人伙食费 0.60 元，本周平均 0.39 元"));
+}
+
 class PurchaseListCommand : public ::testing::Test {
  protected:
   void SetUp() override {
