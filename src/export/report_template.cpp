@@ -255,7 +255,8 @@ std::pair<double, double> CellExtent(QAbstractTextDocumentLayout* layout, const 
   return {top, bottom};
 }
 
-void AddTableAtoms(QAbstractTextDocumentLayout* layout, QTextTable* table, std::vector<Atom>& atoms,
+// scale: device units per CSS pixel, as the text layout scales borders and paddings.
+void AddTableAtoms(QAbstractTextDocumentLayout* layout, QTextTable* table, double scale, std::vector<Atom>& atoms,
                    QHash<const QTextTable*, TableHeader>& headers) {
   const int rows = table->rows();
   const QRectF frame = layout->frameBoundingRect(table);
@@ -277,15 +278,12 @@ void AddTableAtoms(QAbstractTextDocumentLayout* layout, QTextTable* table, std::
       reach[r] = std::max(reach[r], last);
     }
   }
-  // Row edges: halfway between one row's text and the next one's, where the border runs.
+  // Row edges: the line above a row runs the cell padding and half the border above its
+  // text, the table's last line as far below the last row's text.
+  const double rise = (table->format().cellPadding() + table->format().border() / 2) * scale;
   std::vector<double> edge(rows + 1);
-  edge[0] = frame.top();
-  edge[rows] = frame.bottom();
-  for (int r = 1; r < rows; ++r) {
-    const double above = bottom[r - 1] > -1e299 ? bottom[r - 1] : top[r];
-    const double below = top[r] < 1e299 ? top[r] : above;
-    edge[r] = (above + below) / 2;
-  }
+  for (int r = 0; r < rows; ++r) edge[r] = top[r] < 1e299 ? top[r] - rise : (r > 0 ? edge[r - 1] : frame.top());
+  edge[rows] = bottom[rows - 1] > -1e299 ? bottom[rows - 1] + rise : edge[rows - 1];
   const int headerRows = std::clamp(table->format().headerRowCount(), 0, rows - 1);
   if (headerRows > 0) headers.insert(table, {edge[0], edge[headerRows]});
   int r = 0;
@@ -307,19 +305,22 @@ void ReportTemplate::paginate() {
   QAbstractTextDocumentLayout* layout = doc_->documentLayout();
   std::vector<Atom> atoms;
   QHash<const QTextTable*, TableHeader> headers;
-  edge_ = 1;
+  const double scale = doc_->documentLayout()->paintDevice()
+                           ? doc_->documentLayout()->paintDevice()->logicalDpiY() / 96.0
+                           : 1.0;
+  edge_ = 0.15 * scale;
   QTextFrame* root = doc_->rootFrame();
   for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
     if (QTextFrame* frame = it.currentFrame()) {
       if (auto* table = qobject_cast<QTextTable*>(frame)) {
-        edge_ = std::max(edge_, table->format().border() + 0.5);
+        edge_ = std::max(edge_, (table->format().border() / 2 + 0.15) * scale);
         // A heading (and a note line under it) keeps with the table it introduces.
         for (size_t back = 1; back <= 2 && back <= atoms.size(); ++back) {
           Atom& before = atoms[atoms.size() - back];
           if (!before.text) break;
           before.glueToNext = true;
         }
-        AddTableAtoms(layout, table, atoms, headers);
+        AddTableAtoms(layout, table, scale, atoms, headers);
       } else {
         const QRectF r = layout->frameBoundingRect(frame);
         atoms.push_back({r.top(), r.bottom()});

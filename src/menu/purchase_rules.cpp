@@ -185,7 +185,7 @@ Rows PurchaseBandRows(const std::vector<PurchaseRow>& rows, std::optional<double
   for (const PurchaseRow& r : rows) {
     out.emplace_back(header, QVector<QVariant>{r.weekday, r.foodid, r.foodname, r.purchasedKg, r.foodish,
                                                 r.edibleKg, r.price ? QVariant(*r.price) : QVariant(),
-                                                r.amount, PurchaseNote(r)});
+                                                r.price ? QVariant(r.amount) : QVariant(), PurchaseNote(r)});
   }
   if (total)
     out.emplace_back(header, QVector<QVariant>{QStringLiteral("合计"), QVariant(), QVariant(), QVariant(), QVariant(),
