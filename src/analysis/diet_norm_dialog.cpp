@@ -31,7 +31,9 @@ DietNormDialog::DietNormDialog(QWidget* parent) : QDialog(parent) {
 
 void DietNormDialog::setRows(const std::vector<DietNormRow>& rows, bool mealsKnown) {
   panel_->setRows(rows);
-  QString note = QStringLiteral("限值取自膳食评价标准表，可按本地区标准修改。");
+  QString note = QStringLiteral(
+      "限值取自膳食评价标准表，可按本地区标准修改。实际值保留两位小数并按所示数值评价；"
+      "供能比为蛋白质、脂肪、碳水化合物（扣除膳食纤维）供能之和中的百分比，与报告的“能量来源”一致。");
   if (!mealsKnown) note += QStringLiteral("\n本分析不分餐次，三餐供能比不作评价（—）。");
   noteLabel_->setText(note);
 }

@@ -8,7 +8,16 @@
 
 namespace {
 
-QString Figure(double v) { return QString::number(v, 'f', 2); }
+// The one rounding of a figure: two decimals, as shown.
+QString Figure(long double v) { return QString::number(static_cast<double>(v), 'f', 2); }
+
+// A shown figure or a limit in whole hundredths, so that 79.99 and 80 compare exactly.
+qint64 Hundredths(const QString& twoDecimals) {
+  QString digits = twoDecimals;
+  digits.remove(QLatin1Char('.'));
+  return digits.toLongLong();
+}
+qint64 Hundredths(double limit) { return Hundredths(QString::number(limit, 'f', 2)); }
 
 QString LimitNumber(double v) { return QString::number(v, 'g', 6); }
 
@@ -59,7 +68,7 @@ std::optional<MealGroupShares> MealEnergyShares(const std::vector<IntakeRow>& ro
   }
   if (total <= 0) return std::nullopt;
   MealGroupShares out{};
-  for (int g = 0; g < 3; ++g) out[g] = RoundTo2(energy[g] * 100 / total);
+  for (int g = 0; g < 3; ++g) out[g] = energy[g] * 100 / total;
   return out;
 }
 
@@ -70,42 +79,65 @@ QString NormLimitText(const DietNormLimit& limit) {
   return QStringLiteral("—");
 }
 
-NormMark MarkOf(double figure, const DietNormLimit& limit) {
+NormMark MarkOf(long double figure, const DietNormLimit& limit) {
   if (!limit.lower && !limit.upper) return NormMark::NotAssessed;
-  // The figure is compared as shown (two decimals), so 79.995 shown as 80.00 meets 80.
-  const double shown = RoundTo2(figure);
-  if (limit.lower && shown < *limit.lower - 1e-9) return NormMark::NotMet;
-  if (limit.upper && shown > *limit.upper + 1e-9) return NormMark::NotMet;
+  // The figure is judged as shown (two decimals): 79.995 shown as 80.00 meets 80.
+  const qint64 shown = Hundredths(Figure(figure));
+  if (limit.lower && shown < Hundredths(*limit.lower)) return NormMark::NotMet;
+  if (limit.upper && shown > Hundredths(*limit.upper)) return NormMark::NotMet;
   return NormMark::Met;
+}
+
+std::optional<EnergyShares> MacronutrientEnergyShares(const IntakeAnalysis& analysis) {
+  const ReportTallies t = analysis.reportTallies();
+  const long double sum = t.energyFromProtein + t.energyFromFat + t.energyFromCarbohydrate;
+  if (!(sum > 0)) return std::nullopt;
+  return EnergyShares{t.energyFromProtein * 100 / sum, t.energyFromFat * 100 / sum,
+                      t.energyFromCarbohydrate * 100 / sum};
+}
+
+std::optional<long double> QualityProteinPercent(const IntakeAnalysis& analysis) {
+  long double good = 0, all = 0;
+  const auto& rows = analysis.rows();
+  const auto& foods = analysis.compositions();
+  for (size_t i = 0; i < rows.size() && i < foods.size(); ++i) {
+    const long double protein = foods[i].content[kProtein] * EdibleOf(rows[i].sheru, foods[i].foodish);
+    all += protein;
+    if (IsHighQualityProtein(rows[i].foodid)) good += protein;
+  }
+  if (!(all > 0)) return std::nullopt;
+  return good * 100 / all;
 }
 
 std::vector<DietNormRow> CheckDietNorms(const std::vector<DietNormLimit>& limits, const IntakeAnalysis& analysis,
                                         const std::optional<MealGroupShares>& meals) {
   const IntakeEvaluation& ev = analysis.evaluation();
   const bool hasIntake = !analysis.empty() && !ev.empty;
-  const SourceDistributions sources = hasIntake ? analysis.sources() : SourceDistributions{};
+  // Every figure unrounded here; Figure() rounds it once, and the mark reads that.
+  const std::optional<EnergyShares> energy = hasIntake ? MacronutrientEnergyShares(analysis) : std::nullopt;
+  const std::optional<long double> quality = hasIntake ? QualityProteinPercent(analysis) : std::nullopt;
   std::vector<DietNormRow> out;
   for (const DietNormLimit& limit : limits) {
     DietNormRow row;
     row.item = limit.item;
     row.caption = limit.caption;
     row.limit = NormLimitText(limit);
-    std::optional<double> figure;
+    std::optional<long double> figure;
     if (hasIntake) {
       const int n = NutrientOfItem(limit.item);
       const int g = MealGroupOfItem(limit.item);
       if (n >= 0) {
-        if (ev.defined[n]) figure = RoundTo2(ev.ratio[n] * 100);
+        if (ev.defined[n]) figure = ev.ratio[n] * 100;
       } else if (g >= 0) {
         if (meals) figure = (*meals)[g];
       } else if (limit.item == QLatin1String("protein_energy")) {
-        if (sources.nutrients.defined()) figure = sources.nutrients.dbz;
+        if (energy) figure = energy->protein;
       } else if (limit.item == QLatin1String("fat_energy")) {
-        if (sources.nutrients.defined()) figure = sources.nutrients.zf;
+        if (energy) figure = energy->fat;
       } else if (limit.item == QLatin1String("carbohydrate_energy")) {
-        if (sources.nutrients.defined()) figure = sources.nutrients.tsh;
+        if (energy) figure = energy->carbohydrate;
       } else if (limit.item == QLatin1String("quality_protein")) {
-        if (sources.protein.defined()) figure = RoundTo2(sources.protein.you * 100.0L);
+        figure = quality;
       }
     }
     if (figure) {

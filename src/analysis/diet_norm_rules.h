@@ -40,23 +40,33 @@ struct DietNormRow {
 };
 
 // Energy shares in percent of breakfast with the morning snack, lunch with the
-// afternoon snack, dinner with the evening snack.
-using MealGroupShares = std::array<double, 3>;
+// afternoon snack, dinner with the evening snack, unrounded.
+using MealGroupShares = std::array<long double, 3>;
 
 // The shares of a list whose rows belong to known meals (mealOfRow[i] is the Meal of
-// rows[i]), each rounded to two decimals; nullopt when the list has no energy.
+// rows[i]), unrounded; nullopt when the list has no energy.
 std::optional<MealGroupShares> MealEnergyShares(const std::vector<IntakeRow>& rows,
                                                 const std::vector<FoodComposition>& compositions,
                                                 const std::vector<int>& mealOfRow);
 
 // The text of a limit: "≥80", "≤15", "12～15".
 QString NormLimitText(const DietNormLimit& limit);
-// A figure (already rounded as shown) against a limit: met when lower ≤ figure ≤ upper.
-NormMark MarkOf(double figure, const DietNormLimit& limit);
+// An unrounded figure against a limit, judged as shown: the figure rounded once to two
+// decimals and compared in whole hundredths, met when lower ≤ shown ≤ upper.
+NormMark MarkOf(long double figure, const DietNormLimit& limit);
 
-// Every limit in table order with the analysis's figure: nutrients as intake over the
-// recommended intake (percent), energy sources and high-quality protein from the
-// analysis's own distributions, meal shares only when given (otherwise "—"). An
+// Energy from protein, fat and carbohydrate (without fibre) in percent of their sum,
+// unrounded: the one definition of the reports' 能量来源 and of the norm check.
+struct EnergyShares {
+  long double protein = 0, fat = 0, carbohydrate = 0;
+};
+std::optional<EnergyShares> MacronutrientEnergyShares(const IntakeAnalysis& analysis);
+// Protein from animal foods and legumes in percent of all protein, unrounded.
+std::optional<long double> QualityProteinPercent(const IntakeAnalysis& analysis);
+
+// Every limit in table order with the analysis's figure, each computed unrounded and
+// rounded once for display: nutrients as intake over the recommended intake (percent),
+// energy sources as MacronutrientEnergyShares, high-quality protein as QualityProteinPercent, meal shares only when given (otherwise "—"). An
 // empty analysis, an undefined ratio or an unknown item is not assessed.
 std::vector<DietNormRow> CheckDietNorms(const std::vector<DietNormLimit>& limits, const IntakeAnalysis& analysis,
                                         const std::optional<MealGroupShares>& meals = std::nullopt);

@@ -82,6 +82,19 @@ bool ReadSavedFoodRows(const QStringList& lines, qsizetype first, std::vector<Gr
       if (detail) *detail = QStringLiteral("第%1行的总价不是数字").arg(i + 5);
       return false;
     }
+    if (*sheru < 0 || *sheru > kSavedMostGrams) {
+      if (detail) *detail = QStringLiteral("第%1行的摄入量超出输入框允许的范围").arg(i + 3);
+      return false;
+    }
+    if (*zprice < 0 || *zprice > kSavedMostTotalPrice) {
+      if (detail) *detail = QStringLiteral("第%1行的总价超出允许的范围").arg(i + 5);
+      return false;
+    }
+    if (const std::optional<double> unitPrice = ReadNumber(r.price.section(QStringLiteral("元"), 0, 0));
+        unitPrice && (*unitPrice < 0 || *unitPrice > kSavedMostUnitPrice)) {
+      if (detail) *detail = QStringLiteral("第%1行的单价超出输入框允许的范围").arg(i + 4);
+      return false;
+    }
     r.sheru = *sheru;
     r.Zprice = *zprice;
     rows.push_back(std::move(r));
@@ -179,6 +192,7 @@ std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString*
   const QStringList& lines = *read;
 
   GroupFileContent content;
+  if (lines[0].trimmed() == kSingleFileHeader) return fail(kSingleFileInGroupAnalysis);
   if (lines[0].trimmed() != kGroupFileHeader) {
     // Without the header the file is a bare food list from its third line on.
     content.hasSetup = false;
@@ -217,5 +231,5 @@ std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString*
 }
 
 QString ProposedGroupFileName(const QDate& today) {
-  return today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("的食谱资料") + QStringLiteral(".txt");
+  return today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("的群体食谱资料") + QStringLiteral(".txt");
 }

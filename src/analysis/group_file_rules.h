@@ -26,7 +26,18 @@ inline constexpr qsizetype kGroupFileMaxLineChars = 200;
 inline constexpr qsizetype kGroupFileMaxFoodRows = 20000;
 
 inline const QString kGroupFileHeader = QStringLiteral("[GROUPFOODMAP]");
+inline const QString kSingleFileHeader = QStringLiteral("[SINGLEFOODMAP]");
 inline const QString kGroupFileBroken = QStringLiteral("选择的群体食谱有错");
+// Each analysis opens its own kind of file, told by the first line, not by the name.
+inline const QString kSingleFileInGroupAnalysis = QStringLiteral("这是个人分析文件，请在个体营养分析中打开。");
+inline const QString kGroupFileInSingleAnalysis = QStringLiteral("这是群体分析文件，请在群体营养分析中打开。");
+
+// What the entry box lets a row hold: an amount of at most 100,000 of the largest unit
+// (公斤) and a unit price of at most 100,000, neither negative; a saved row beyond them
+// was not typed and is refused.
+inline constexpr double kSavedMostGrams = 100000.0 * 1000.0;
+inline constexpr double kSavedMostUnitPrice = 100000.0;
+inline constexpr double kSavedMostTotalPrice = 100000.0 * 100000.0;
 inline const QString kGroupFileOpenFilter = QStringLiteral("以前保存的食谱资料 (*.txt);;所有文件 (*)");
 inline const QString kGroupFileSaveFilter = QStringLiteral("纯文本文件 (*.txt)");
 
@@ -73,7 +84,8 @@ QByteArray GroupFileBytes(const GroupFileSetup& setup, const std::vector<GroupFi
 // the reason in *detail, otherwise.
 std::optional<QStringList> SavedFileLines(const QByteArray& bytes, QString* detail = nullptr);
 // Food rows from a 0-based line index, six lines each, until an empty line or the end;
-// false (reason in *detail) for a row cut short, a number that does not read or too many rows.
+// false (reason in *detail) for a row cut short, a number that does not read, an amount
+// or price outside the entry box's limits, or too many rows.
 bool ReadSavedFoodRows(const QStringList& lines, qsizetype first, std::vector<GroupFileFoodRow>& rows,
                        QString* detail = nullptr);
 // The six lines of each row, numbers in the shortest general format.
@@ -89,5 +101,5 @@ QByteArray SavedFileBytes(const QStringList& lines);
 // kGroupFileBroken).
 std::optional<GroupFileContent> ParseGroupFile(const QByteArray& bytes, QString* detail = nullptr);
 
-// "2024-03-05的食谱资料.txt"
+// "2024-03-05的群体食谱资料.txt"
 QString ProposedGroupFileName(const QDate& today);

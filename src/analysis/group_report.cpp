@@ -211,8 +211,9 @@ GroupFileContent ReadGroupFile(const QString& path) {
   if (!in.open(QIODevice::ReadOnly)) FailWith(kGroupFileBroken);
   // An oversized file is refused before it is read into memory.
   if (in.size() > kGroupFileMaxBytes) FailWith(kGroupFileBroken);
-  const std::optional<GroupFileContent> content = ParseGroupFile(in.read(kGroupFileMaxBytes + 1));
-  if (!content) FailWith(kGroupFileBroken);
+  QString detail;
+  const std::optional<GroupFileContent> content = ParseGroupFile(in.read(kGroupFileMaxBytes + 1), &detail);
+  if (!content) FailWith(detail == kSingleFileInGroupAnalysis ? detail : kGroupFileBroken);
   return *content;
 }
 

@@ -176,6 +176,9 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   num(QStringLiteral("dbzly3"), Div(legumeProtein, in.W));
   num(QStringLiteral("dbzly4"), Div(Div(animalProtein * 100, in.W), intake[kProtein]));
   num(QStringLiteral("dbzly5"), Div(Div(legumeProtein * 100, in.W), intake[kProtein]));
+  // Their sum, the high-quality protein of the diet norm check, from the unrounded parts.
+  num(QStringLiteral("dbzly6"), Div(animalProtein + legumeProtein, in.W));
+  num(QStringLiteral("dbzly7"), Div(Div((animalProtein + legumeProtein) * 100, in.W), intake[kProtein]));
 
   const long double energy[3] = {in.tallies.energyFromProtein, in.tallies.energyFromFat,
                             in.tallies.energyFromCarbohydrate};

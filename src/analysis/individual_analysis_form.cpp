@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/diet_norm_store.h"
+#include "analysis/intake_entry_rules.h"
 #include "analysis/group_report.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/individual_report.h"
@@ -90,6 +91,7 @@ TgerenfenForm::TgerenfenForm(QWidget* parent) : QDialog(parent) {
   options.foodNameHint = QStringLiteral("(双击选择食物名称)");
   options.showReportHint = false;
   options.priceBeforeAmount = true;
+  options.defaultUnit = UnitIndex(QStringLiteral("克"));  // one child eats grams, not kilograms
   intakePanel_ = new IntakePanel(options, this);
   intakePanel_->setObjectName(QStringLiteral("intakePage"));
   outer->addWidget(intakePanel_);

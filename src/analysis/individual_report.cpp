@@ -69,8 +69,9 @@ SingleFileContent ReadSingleFile(const QString& path) {
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) FailWith(kSingleFileBroken);
   if (in.size() > kGroupFileMaxBytes) FailWith(kSingleFileBroken);
-  const std::optional<SingleFileContent> content = ParseSingleFile(in.read(kGroupFileMaxBytes + 1));
-  if (!content) FailWith(kSingleFileBroken);
+  QString detail;
+  const std::optional<SingleFileContent> content = ParseSingleFile(in.read(kGroupFileMaxBytes + 1), &detail);
+  if (!content) FailWith(detail == kGroupFileInSingleAnalysis ? detail : kSingleFileBroken);
   return *content;
 }
 

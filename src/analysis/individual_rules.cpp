@@ -59,8 +59,9 @@ std::optional<SingleFileContent> ParseSingleFile(const QByteArray& bytes, QStrin
   if (!read) return std::nullopt;
   const QStringList& lines = *read;
   SingleFileContent content;
+  if (lines[0].trimmed() == kGroupFileHeader) return fail(kGroupFileInSingleAnalysis);
   if (lines[0].trimmed() != kSingleFileHeader) {
-    // Any other saved list: the group's reader takes its food rows.
+    // A bare food list: the group's reader takes its food rows.
     const std::optional<GroupFileContent> other = ParseGroupFile(bytes, detail);
     if (!other) return std::nullopt;
     content.hasChild = false;
@@ -72,6 +73,8 @@ std::optional<SingleFileContent> ParseSingleFile(const QByteArray& bytes, QStrin
   content.child.number = line(kLineNumber).trimmed();
   content.child.name = line(kLineName).trimmed();
   content.child.sex = line(kLineSex).trimmed();
+  if (content.child.sex != QStringLiteral("男") && content.child.sex != QStringLiteral("女"))
+    return fail(QStringLiteral("第%1行的性别不是男或女").arg(kLineSex));
   const std::optional<int> age = ReadWhole(line(kLineAge));
   if (!age || *age < 0) return fail(QStringLiteral("第%1行不是年龄").arg(kLineAge));
   const std::optional<int> days = ReadWhole(line(kLineDays));
@@ -89,7 +92,7 @@ QString ProposedSingleFileName(const QString& childName) {
   static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
   name.replace(unsafe, QStringLiteral("_"));
   if (name == QLatin1String(".") || name == QLatin1String("..")) name = QStringLiteral("_");
-  return name + QStringLiteral("的食谱资料") + QStringLiteral(".txt");
+  return name + QStringLiteral("的个人食谱资料") + QStringLiteral(".txt");
 }
 
 std::vector<ReportObjectText> IndividualReportObjects(const ChildData& child, const GroupReportInput& input) {

@@ -28,7 +28,6 @@ int CalendarYearAge(const QDate& birth, const QDate& today);
 
 // The saved individual analysis: the child, the days and the food list, one value a
 // line, as the group's file writes them.
-inline const QString kSingleFileHeader = QStringLiteral("[SINGLEFOODMAP]");
 inline const QString kSingleFileBroken = QStringLiteral("选择的个体食谱有错");
 inline const QString kSingleFileFilter = QStringLiteral("纯文本文件 (*.txt)");
 
@@ -42,12 +41,13 @@ struct SingleFileContent {
 
 QStringList SingleFileLines(const ChildData& child, int days, const std::vector<GroupFileFoodRow>& foods);
 QByteArray SingleFileBytes(const ChildData& child, int days, const std::vector<GroupFileFoodRow>& foods);
-// Reads an individual file whole; a group file gives its food rows, a file without a
-// header line the rows from its third line on. Nothing (reason in *detail) when a part
-// does not read, or the days are not 1 to 31.
+// Reads an individual file whole; a file without a header line gives the rows from its
+// third line on. Nothing (reason in *detail) for a group file (*detail is then
+// kGroupFileInSingleAnalysis), when a part does not read, the days are not 1 to 31 or
+// the sex is neither "男" nor "女".
 std::optional<SingleFileContent> ParseSingleFile(const QByteArray& bytes, QString* detail = nullptr);
 
-// "<name>的食谱资料.txt", the name made safe as a file name.
+// "<name>的个人食谱资料.txt", the name made safe as a file name.
 QString ProposedSingleFileName(const QString& childName);
 
 // The report "食谱121": the child's data (w3 first, the object every loading checks),

@@ -11,6 +11,8 @@ QString UnitPriceLabel(int unit);         // "元/公斤" ...
 
 // Largest amount and unit price that may be typed.
 constexpr double kMaxEntryValue = 100000.0;
+// More than this of one food per child and day is asked about before it is added.
+constexpr long double kMostGramsPerChildDay = 2000.0L;
 
 // The check made while an amount or a unit price is typed.
 struct TypedNumberCheck {

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "analysis/diet_norm_dialog.h"
 #include "analysis/diet_norm_store.h"
@@ -279,7 +280,7 @@ void IntakePanel::startList() {
   analysis_.clearRows();
   foodList_->setRowsOrFail([] { return ReadIntakeList(Db()); }, QStringLiteral("插入数据库出错"));
   bars_->clearBars();
-  unitBox_->setCurrentIndex(0);
+  unitBox_->setCurrentIndex(qBound(0, options_.defaultUnit, kUnitCount - 1));
   onUnitChanged();
 }
 
@@ -335,9 +336,19 @@ IntakeRow IntakePanel::checkedEntry() {
   return row;
 }
 
+void IntakePanel::confirmPlausibleAmount(const IntakeRow& row) {
+  const long double divisor = analysis_.divisor();
+  if (!(divisor > 0)) return;
+  // In hundredths of a gram, as amounts are typed with two decimals.
+  if (std::llround(row.sheru * 100) <= std::llround(kMostGramsPerChildDay * divisor * 100)) return;
+  const QString grams = QString::number(static_cast<qint64>(std::llround(row.sheru / divisor)));
+  if (!AskYesNoDefaultNo(QStringLiteral("每人每日%1克，是否确认？").arg(grams))) throw SilentAbort{};
+}
+
 void IntakePanel::onAddClicked() {
   if (options_.checkHeadCount && analysis_.divisor() == 0) FailWith(QStringLiteral("折合人数不能为0"));
   const IntakeRow row = checkedEntry();
+  confirmPlausibleAmount(row);
   FailOnDbError(QStringLiteral("插入数据库出错"), [&] { AppendIntakeRow(Db(), row); });
   reloadAndEvaluate();
   foodList_->setCurrentRow(foodList_->rowCount() - 1);
@@ -367,6 +378,7 @@ void IntakePanel::onRowDoubleClicked() {
 void IntakePanel::onModifyClicked() {
   if (editingId_.isEmpty()) return;
   const IntakeRow row = checkedEntry();
+  confirmPlausibleAmount(row);
   FailOnDbError(QStringLiteral("插入数据库出错"), [&] { UpdateIntakeRow(Db(), editingId_, row); });
   reloadAndEvaluate();
   setAddingMode(true);

@@ -35,6 +35,9 @@ struct IntakePanelOptions {
   // weekly menu keeps its own meal lists and shows the bars only.
   bool showList = true;
   bool showPieChart = true;
+  // The unit a list starts with (index of UnitName): the group types its period's
+  // totals in 公斤, one child's days in 克.
+  int defaultUnit = 0;
   // Names of the bars: "Panel6" … "Panel19"; the weekly menu's are "APanel6" … "APanel19".
   QString barPanelPrefix = QStringLiteral("Panel");
 };
@@ -69,7 +72,7 @@ class IntakePanel : public QWidget {
   void reloadAndEvaluate();
   // Rows that the window reads itself (the weekly menu's meals): evaluated and shown.
   void showRows(std::vector<IntakeRow> rows, std::vector<FoodComposition> compositions);
-  // A list about to be worked on: adding mode, amount and price emptied, unit "公斤",
+  // A list about to be worked on: adding mode, amount and price emptied, the default unit,
   // the list reread (FailWith "插入数据库出错"), bars empty until it is evaluated.
   void startList();
   // After the working table was emptied: grid, analysis and bars empty, adding mode,
@@ -107,6 +110,8 @@ class IntakePanel : public QWidget {
   void checkTypedField(QLineEdit* edit, const QString& tooLargeText);
   // Checks of "增加"/"修改" steps 2 to 7; the row values on success.
   IntakeRow checkedEntry();
+  // Asks before an amount of more than 2,000 g per child and day; No ends the action.
+  void confirmPlausibleAmount(const IntakeRow& row);
   void showBars();
 
   IntakePanelOptions options_;

@@ -74,6 +74,9 @@ void ShowWarning(const QString& text) {
 bool AskYesNo(const QString& text) {
   return CurrentMessageSink()->show(MessageKind::Question, QStringLiteral("提示"), text);
 }
+bool AskYesNoDefaultNo(const QString& text) {
+  return CurrentMessageSink()->show(MessageKind::QuestionDefaultNo, QStringLiteral("提示"), text);
+}
 void ShowErrorBox(const QString& text) {
   CurrentMessageSink()->show(MessageKind::Error, QString::fromUtf8(kAppTitle), text);
 }

@@ -8,14 +8,16 @@
 // Ends the current user action without a further message (thrown by FailWith).
 struct SilentAbort {};
 
-enum class MessageKind { Info, Warning, Question, Error };
+// QuestionDefaultNo: a question whose box offers No as the default answer (a slip of
+// Enter must not confirm it).
+enum class MessageKind { Info, Warning, Question, Error, QuestionDefaultNo };
 
 // Every box of the program goes through one sink; tests replace it to record the
 // texts and answer the questions.
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
-  // Shows a box; for MessageKind::Question returns true on Yes.
+  // Shows a box; for the two question kinds returns true on Yes.
   virtual bool show(MessageKind kind, const QString& caption, const QString& text) = 0;
 };
 
@@ -32,6 +34,7 @@ QString FormatText(const QString& format, std::initializer_list<QVariant> args);
 void ShowInfo(const QString& text);
 void ShowWarning(const QString& text);
 bool AskYesNo(const QString& text);
+bool AskYesNoDefaultNo(const QString& text);
 void ShowErrorBox(const QString& text);  // caption "儿童营养分析", stop icon
 [[noreturn]] void FailWith(const QString& text);
 

@@ -135,8 +135,12 @@ TExcelObject::~TExcelObject() {
 
 void TExcelObject::StartExcel() {
   if (started_) return;
-  const QString dir = ExportDir();
-  MakeOwnerOnlyFolder(dir);
+  // Our own export folder is the owner's alone; a path a command was given keeps the umask's choice.
+  const QString dir = outputPath.isEmpty() ? ExportDir() : QFileInfo(outputPath).absolutePath() + QLatin1Char('/');
+  if (outputPath.isEmpty())
+    MakeOwnerOnlyFolder(dir);
+  else
+    QDir().mkpath(dir);
   const QFileInfo info(dir);
   if (!info.isDir() || !info.isWritable())
     FailWith(QStringLiteral("无法在导出文件夹“%1”中保存表格文件，请检查该文件夹是否可写。").arg(QDir::toNativeSeparators(dir)));
@@ -322,7 +326,9 @@ QString TExcelObject::finish(bool visible, const QString& title) {
   const QString dir = ExportDir();
   const QString base = SafeFileName(title);
   QString path;
-  if (visible) {
+  if (!outputPath.isEmpty()) {
+    path = outputPath;
+  } else if (visible) {
     // A new file for every export: the title and the time, numbered when taken.
     const QString stem = base + QLatin1Char('_') + Now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     path = dir + stem + QStringLiteral(".xlsx");
@@ -340,6 +346,15 @@ QString TExcelObject::finish(bool visible, const QString& title) {
   if (visible && !OpenWithDesktop(path))
     ShowInfo(QStringLiteral("表格已保存为%1").arg(QDir::toNativeSeparators(path)));
   return path;
+}
+
+QString WriteDatasetToExcel(const QString& path, const QString& title, const Rows& rows,
+                            const QList<DatasetField>& fields) {
+  TExcelObject excel;
+  excel.title = title;
+  excel.outputPath = path;
+  excel.StartExcel();
+  return excel.ExportDataset(rows, fields, false, title);
 }
 
 QString ExportDatasetToExcel(const QString& title, const Rows& rows, const QList<DatasetField>& fields) {

@@ -51,6 +51,8 @@ class TExcelObject {
   TExcelObject& operator=(const TExcelObject&) = delete;
 
   QString title;
+  // Where the file goes (commands); empty: a new file in the export folder.
+  QString outputPath;
 
   // Creates the workbook; a folder that cannot be written gives a message (FailWith).
   void StartExcel();
@@ -81,6 +83,10 @@ class TExcelObject {
 // widgets/data_grid_export.h). Fields empty: every column of the rows.
 QString ExportDatasetToExcel(const QString& title, const Rows& rows,
                              const QList<DatasetField>& fields = {});
+
+// The same sheet written to a given file and not opened (commands).
+QString WriteDatasetToExcel(const QString& path, const QString& title, const Rows& rows,
+                            const QList<DatasetField>& fields = {});
 
 // Sheet column width for a grid column: pixels × 3 / 26, rounded.
 int ExcelColumnWidth(int pixels);

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <algorithm>
 #include <QUrl>
 
 #include "data/messages.h"
@@ -214,21 +217,187 @@ int ReportTemplate::layout(QPaintDevice* device) {
   marginsPx_ = QMarginsF(m.left() * dpmm, m.top() * dpmmY, m.right() * dpmm, m.bottom() * dpmmY);
   pageSize_ = QSizeF((paper.width() - m.left() - m.right()) * dpmm,
                      (paper.height() - m.top() - m.bottom()) * dpmmY);
-  doc_->setPageSize(pageSize_);
-  return doc_->pageCount();
+  // One long page: the breaks are chosen here, between rows, not by the text layout,
+  // which would split a row or stretch the last one down to the foot of the page.
+  doc_->setTextWidth(pageSize_.width());
+  paginate();
+  return static_cast<int>(pages_.size());
+}
+
+namespace {
+
+// A piece of the laid-out document that a page break may not cut.
+struct Atom {
+  double top = 0, bottom = 0;
+  bool glueToNext = false;          // no break between it and the next one
+  const QTextTable* table = nullptr;
+  bool headerRow = false;
+  bool text = false;  // a paragraph with words (a heading or a note)
+};
+
+struct TableHeader {
+  double top = -1, bottom = -1;
+};
+
+// The extent of a cell's text in document coordinates.
+std::pair<double, double> CellExtent(QAbstractTextDocumentLayout* layout, const QTextTableCell& cell) {
+  double top = 1e300, bottom = -1e300;
+  for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+    QRectF r;
+    if (it.currentFrame())
+      r = layout->frameBoundingRect(it.currentFrame());
+    else
+      r = layout->blockBoundingRect(it.currentBlock());
+    if (r.isNull()) continue;
+    top = std::min(top, r.top());
+    bottom = std::max(bottom, r.bottom());
+  }
+  return {top, bottom};
+}
+
+// scale: device units per CSS pixel, as the text layout scales borders and paddings.
+void AddTableAtoms(QAbstractTextDocumentLayout* layout, QTextTable* table, double scale, std::vector<Atom>& atoms,
+                   QHash<const QTextTable*, TableHeader>& headers) {
+  const int rows = table->rows();
+  const QRectF frame = layout->frameBoundingRect(table);
+  if (rows == 0) {
+    atoms.push_back({frame.top(), frame.bottom()});
+    return;
+  }
+  std::vector<double> top(rows, 1e300), bottom(rows, -1e300);
+  std::vector<int> reach(rows);  // the last row a cell starting in this row spans
+  for (int r = 0; r < rows; ++r) reach[r] = r;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < table->columns(); ++c) {
+      const QTextTableCell cell = table->cellAt(r, c);
+      if (!cell.isValid() || cell.row() != r || cell.column() != c) continue;
+      const auto [t, b] = CellExtent(layout, cell);
+      top[r] = std::min(top[r], t);
+      const int last = std::min(rows - 1, r + cell.rowSpan() - 1);
+      bottom[last] = std::max(bottom[last], b);
+      reach[r] = std::max(reach[r], last);
+    }
+  }
+  // Row edges: the line above a row runs the cell padding and half the border above its
+  // text, the table's last line as far below the last row's text.
+  const double rise = (table->format().cellPadding() + table->format().border() / 2) * scale;
+  std::vector<double> edge(rows + 1);
+  for (int r = 0; r < rows; ++r) edge[r] = top[r] < 1e299 ? top[r] - rise : (r > 0 ? edge[r - 1] : frame.top());
+  edge[rows] = bottom[rows - 1] > -1e299 ? bottom[rows - 1] + rise : edge[rows - 1];
+  const int headerRows = std::clamp(table->format().headerRowCount(), 0, rows - 1);
+  if (headerRows > 0) headers.insert(table, {edge[0], edge[headerRows]});
+  int r = 0;
+  while (r < rows) {
+    int last = reach[r];
+    for (int k = r; k <= last; ++k) last = std::max(last, reach[k]);  // rows joined by a tall cell
+    Atom a{edge[r], edge[last + 1], false, table, r < headerRows, false};
+    // The header stays with the first row under it.
+    a.glueToNext = last + 1 <= headerRows;
+    atoms.push_back(a);
+    r = last + 1;
+  }
+}
+
+}  // namespace
+
+void ReportTemplate::paginate() {
+  pages_.clear();
+  QAbstractTextDocumentLayout* layout = doc_->documentLayout();
+  std::vector<Atom> atoms;
+  QHash<const QTextTable*, TableHeader> headers;
+  const double scale = doc_->documentLayout()->paintDevice()
+                           ? doc_->documentLayout()->paintDevice()->logicalDpiY() / 96.0
+                           : 1.0;
+  edge_ = 0.15 * scale;
+  QTextFrame* root = doc_->rootFrame();
+  for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* frame = it.currentFrame()) {
+      if (auto* table = qobject_cast<QTextTable*>(frame)) {
+        edge_ = std::max(edge_, (table->format().border() / 2 + 0.15) * scale);
+        // A heading (and a note line under it) keeps with the table it introduces.
+        for (size_t back = 1; back <= 2 && back <= atoms.size(); ++back) {
+          Atom& before = atoms[atoms.size() - back];
+          if (!before.text) break;
+          before.glueToNext = true;
+        }
+        AddTableAtoms(layout, table, scale, atoms, headers);
+      } else {
+        const QRectF r = layout->frameBoundingRect(frame);
+        atoms.push_back({r.top(), r.bottom()});
+      }
+      continue;
+    }
+    const QTextBlock block = it.currentBlock();
+    const QRectF r = layout->blockBoundingRect(block);
+    Atom a{r.top(), r.bottom()};
+    a.text = !block.text().trimmed().isEmpty();
+    atoms.push_back(a);
+  }
+  const double height = pageSize_.height();
+  size_t i = 0;
+  while (i < atoms.size()) {
+    PageSlice page;
+    page.start = atoms[i].top;
+    double room = height;
+    // A table going on from the page before shows its header rows first.
+    if (atoms[i].table && !atoms[i].headerRow && headers.contains(atoms[i].table) && i > 0 &&
+        atoms[i - 1].table == atoms[i].table) {
+      const TableHeader h = headers.value(atoms[i].table);
+      if (h.bottom - h.top < height / 2) {
+        page.headerTop = h.top;
+        page.headerBottom = h.bottom;
+        room -= h.bottom - h.top;
+      }
+    }
+    size_t lastBreak = i, j = i;
+    bool found = false;
+    while (j < atoms.size() && atoms[j].bottom - page.start <= room) {
+      if (!atoms[j].glueToNext || j + 1 == atoms.size()) {
+        lastBreak = j;
+        found = true;
+      }
+      ++j;
+    }
+    if (!found && j > i) {
+      // Held-together pieces taller than a page: break after the last that fits.
+      lastBreak = j - 1;
+      found = true;
+    }
+    if (!found) {
+      // One piece taller than a page: cut it where the page ends.
+      page.end = page.start + room;
+      atoms[i].top = page.end;
+      pages_.push_back(page);
+      continue;
+    }
+    page.end = atoms[lastBreak].bottom;
+    pages_.push_back(page);
+    i = lastBreak + 1;
+  }
+  if (pages_.empty()) pages_.push_back({0, height});
 }
 
 void ReportTemplate::paintPage(QPainter* painter, int page) {
-  if (!doc_) return;
-  painter->save();
-  painter->translate(marginsPx_.left(), marginsPx_.top() - page * pageSize_.height());
-  const QRectF clip(0, page * pageSize_.height(), pageSize_.width(), pageSize_.height());
-  painter->setClipRect(clip);
-  QAbstractTextDocumentLayout::PaintContext ctx;
-  ctx.clip = clip;
-  ctx.palette.setColor(QPalette::Text, Qt::black);
-  doc_->documentLayout()->draw(painter, ctx);
-  painter->restore();
+  if (!doc_ || page < 0 || page >= static_cast<int>(pages_.size())) return;
+  const PageSlice& slice = pages_[static_cast<size_t>(page)];
+  auto paint = [&](double from, double to, double at) {
+    painter->save();
+    painter->translate(marginsPx_.left(), marginsPx_.top() + at - from);
+    const QRectF clip(0, from, pageSize_.width(), to - from);
+    painter->setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = clip;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    doc_->documentLayout()->draw(painter, ctx);
+    painter->restore();
+  };
+  double at = 0;
+  if (slice.headerTop >= 0) {
+    paint(slice.headerTop - edge_, slice.headerBottom + edge_, -edge_);
+    at = slice.headerBottom - slice.headerTop;
+  }
+  // The cut reaches past the border lines on both sides so that no row loses them.
+  paint(slice.start - edge_, slice.end + edge_, at - edge_);
 }
 
 void LoadReportOrFail(ReportTemplate& report, const QString& baseName, const QString& object,

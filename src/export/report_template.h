@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "data/database.h"
 #include "export/paged_document.h"
@@ -22,6 +23,10 @@ class QTextDocument;
 //                     fields (a name that is no field falls back to the text objects).
 // Every value the program puts in is HTML-escaped; line breaks become <br>.
 // <meta name="orientation" content="landscape"> turns the page.
+// Pages break only between table rows and between paragraphs: a row is never split,
+// the rows of a table's <thead> repeat at the top of every page the table continues
+// on, and a paragraph right before a table (its heading) stays with the table's
+// header and first row.
 class ReportTemplate : public PagedDocument {
  public:
   ReportTemplate();
@@ -68,6 +73,14 @@ class ReportTemplate : public PagedDocument {
   static QList<Piece> Parse(const QString& html, QStringList* names);
   QString fill(const QList<Piece>& pieces, const Row* row) const;
 
+  // One printed page: a slice [start, end) of the laid-out document, below the header
+  // rows [headerTop, headerBottom) of the table it continues (none when headerTop < 0).
+  struct PageSlice {
+    double start = 0, end = 0;
+    double headerTop = -1, headerBottom = -1;
+  };
+  void paginate();
+
   bool loaded_ = false;
   QString fileName_;
   QList<Piece> head_, band_, tail_;
@@ -80,6 +93,8 @@ class ReportTemplate : public PagedDocument {
   std::unique_ptr<QTextDocument> doc_;
   QSizeF pageSize_;
   QMarginsF marginsPx_;
+  std::vector<PageSlice> pages_;
+  double edge_ = 1;  // how far a cut reaches past a row's border line
 };
 
 // What every report window does first: load the template and set its first object.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
@@ -37,6 +38,19 @@ PurchaseListForm::PurchaseListForm(QWidget* parent) : QDialog(parent) {
   dayBox_->addItem(WholeWeek());
   dayBox_->addItems(MenuWeekdays());
   top->addWidget(dayBox_);
+  auto* menusColumn = new QVBoxLayout;
+  menusBox_ = new QComboBox(this);
+  menusBox_->setObjectName(QStringLiteral("menusBox"));
+  menusBox_->addItem(PurchaseMenusCaption(PurchaseMenus::AgeGroups));
+  menusBox_->addItem(PurchaseMenusCaption(PurchaseMenus::WholeKindergarten));
+  menusColumn->addWidget(menusBox_);
+  menusNoteLabel_ = new QLabel(this);
+  menusNoteLabel_->setObjectName(QStringLiteral("menusNoteLabel"));
+  menusNoteLabel_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  menusNoteLabel_->setWordWrap(true);
+  menusNoteLabel_->setMaximumWidth(150);
+  menusColumn->addWidget(menusNoteLabel_);
+  top->addLayout(menusColumn);
   auto* heads = new QGroupBox(QStringLiteral("预计人数（空：按食谱克数）"), this);
   auto* headLayout = new QGridLayout(heads);
   headLayout->setContentsMargins(4, 2, 4, 2);
@@ -95,6 +109,7 @@ PurchaseListForm::PurchaseListForm(QWidget* parent) : QDialog(parent) {
   outer->addLayout(bottom);
 
   connectAction(makeButton, &QPushButton::clicked, this, &PurchaseListForm::onMakeClicked);
+  connectAction(menusBox_, &QComboBox::currentIndexChanged, this, &PurchaseListForm::onMakeClicked);
   connectAction(savePriceButton, &QPushButton::clicked, this, &PurchaseListForm::onSavePriceClicked);
   connectAction(printButton, &QPushButton::clicked, this, &PurchaseListForm::onPrintClicked);
   connectAction(exportButton, &QPushButton::clicked, this, &PurchaseListForm::onExportClicked);
@@ -109,6 +124,12 @@ void PurchaseListForm::showEvent(QShowEvent* e) {
         FailOnDbError(QStringLiteral("打开人数库错误"), [&] { return LoadRegisteredCounts(Db()); });
     for (const QString& group : MenuAgeGroups())
       registeredLabels_[group]->setText(QStringLiteral("登记%1人").arg(registered.value(group)));
+    const PurchaseMenus menus =
+        FailOnDbError(QStringLiteral("打开食谱出错，请再查"), [&] { return ReadDefaultPurchaseMenus(Db()); });
+    {
+      const QSignalBlocker block(menusBox_);
+      menusBox_->setCurrentIndex(menus == PurchaseMenus::AgeGroups ? 0 : 1);
+    }
     onMakeClicked();
   });
 }
@@ -130,13 +151,20 @@ QHash<QString, qint64> PurchaseListForm::expectedCounts() const {
   return expected;
 }
 
+PurchaseMenus PurchaseListForm::chosenMenus() const {
+  return menusBox_->currentIndex() == 1 ? PurchaseMenus::WholeKindergarten : PurchaseMenus::AgeGroups;
+}
+
+QString PurchaseListForm::menusNoteText() const { return menusNoteLabel_->text(); }
+
 QString PurchaseListForm::totalText() const { return totalLabel_->text(); }
 QString PurchaseListForm::costText() const { return costLabel_->text(); }
 
 void PurchaseListForm::onMakeClicked() {
   const QHash<QString, qint64> expected = expectedCounts();
   list_ = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
-                        [&] { return MakePurchaseList(Db(), chosenWeekdays(), expected); });
+                        [&] { return MakePurchaseList(Db(), chosenWeekdays(), expected, chosenMenus()); });
+  menusNoteLabel_->setText(list_.menusNote);
   grid_->setRows(PurchaseBandRows(list_.rows));
   totalLabel_->setText(QStringLiteral("%1　合计 %2 元").arg(list_.headsText).arg(list_.total, 0, 'f', 2));
   costLabel_->setText(QStringLiteral("每人每日伙食费　") + list_.costText);

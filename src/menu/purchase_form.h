@@ -19,12 +19,14 @@ class PurchaseListForm : public QDialog {
   explicit PurchaseListForm(QWidget* parent = nullptr);
 
   QComboBox* dayBox() const { return dayBox_; }            // "整周", "星期一" …
+  QComboBox* menusBox() const { return menusBox_; }        // "各年龄组食谱", "全园食谱（全部）"
   QLineEdit* expectedEdit(const QString& ageGroup) const { return expectedEdits_.value(ageGroup); }
   QLineEdit* priceEdit() const { return priceEdit_; }
   DataGrid* grid() const { return grid_; }
   const PurchaseList& list() const { return list_; }
   QString totalText() const;
   QString costText() const;
+  QString menusNoteText() const;
 
  public Q_SLOTS:
   void onMakeClicked();       // "生成采购单"
@@ -40,7 +42,11 @@ class PurchaseListForm : public QDialog {
   QStringList chosenWeekdays() const;
   QHash<QString, qint64> expectedCounts() const;  // FailWith on a count that is no whole number
 
+  PurchaseMenus chosenMenus() const;
+
   QComboBox* dayBox_ = nullptr;
+  QComboBox* menusBox_ = nullptr;
+  QLabel* menusNoteLabel_ = nullptr;
   QHash<QString, QLineEdit*> expectedEdits_;
   QHash<QString, QLabel*> registeredLabels_;
   DataGrid* grid_ = nullptr;

@@ -17,10 +17,20 @@ QString PurchaseListTitle(const QStringList& weekdays) {
   return QStringLiteral("采购单（%1至%2）").arg(weekdays.front(), weekdays.back());
 }
 
-PurchaseList MakePurchaseList(Database& db, const QStringList& weekdays, const QHash<QString, qint64>& expected) {
+PurchaseMenus ReadDefaultPurchaseMenus(Database& db) {
+  return DefaultPurchaseMenus(LoadPurchaseSources(db, MenuWeekdays()));
+}
+
+PurchaseList MakePurchaseList(Database& db, const QStringList& weekdays, const QHash<QString, qint64>& expected,
+                              std::optional<PurchaseMenus> menus) {
   PurchaseList list;
   list.weekdays = weekdays;
-  const std::vector<PurchaseSource> lines = LoadPurchaseSources(db, weekdays);
+  const std::vector<PurchaseSource> week = LoadPurchaseSources(db, MenuWeekdays());
+  list.menus = menus ? *menus : DefaultPurchaseMenus(week);
+  list.menusNote = OtherMenusNote(week, list.menus);
+  std::vector<PurchaseSource> lines;
+  for (const PurchaseSource& l : week)
+    if (weekdays.contains(l.weekday) && CoversAgeGroup(list.menus, l.ageGroup)) lines.push_back(l);
   const FoodFacts facts = LoadFoodFacts(db, lines);
   const QHash<QString, qint64> registered = LoadRegisteredCounts(db);
 
@@ -40,17 +50,18 @@ PurchaseList MakePurchaseList(Database& db, const QStringList& weekdays, const Q
 
     const WeekCosts costs = WeekCostsPerChild(lines, group, facts, reg);
     QStringList days;
-    for (int d = 0; d < MenuWeekdays().size(); ++d)
-      if (costs.perDay[d]) days << QStringLiteral("%1 %2元").arg(MenuWeekdays()[d]).arg(RoundYuan(*costs.perDay[d]), 0, 'f', 2);
+    for (int d = 0; d < MenuWeekdays().size(); ++d) {
+      const bool hasMenu = costs.perDay[d] || costs.unpricedPerDay[d] > 0;
+      if (hasMenu && reg > 0) days << MenuWeekdays()[d] + QLatin1Char(' ') + CostText(costs.perDay[d], costs.unpricedPerDay[d]);
+    }
     QString line = QStringLiteral("%1（登记%2人）：").arg(AgeName(group)).arg(reg);
     line += days.isEmpty() ? QStringLiteral("无登记人数，不能计算") : days.join(QStringLiteral("，"));
-    if (costs.average && days.size() > 1)
-      line += QStringLiteral("；平均 %1元").arg(RoundYuan(*costs.average), 0, 'f', 2);
-    if (costs.missingPrices > 0) line += QStringLiteral("（%1 行配料未定价，未计入）").arg(costs.missingPrices);
+    if (days.size() > 1) line += QStringLiteral("；平均 ") + CostText(costs.average, costs.unpricedFoods);
     costLines << line;
   }
   list.headsText = scaled.isEmpty() ? QStringLiteral("按食谱克数（登记人数）")
                                     : QStringLiteral("按预计人数折算：") + scaled.join(QStringLiteral("；"));
+  list.headsText = PurchaseMenusCaption(list.menus) + QStringLiteral("　") + list.headsText;
   list.costText = costLines.join(QLatin1Char('\n'));
   list.rows = BuildPurchaseList(lines, facts, scales);
   list.total = PurchaseTotal(list.rows);
@@ -62,7 +73,8 @@ void FillPurchaseReport(ReportTemplate& report, const PurchaseList& list) {
   for (const char* name : {"Kindergarten", "Heads", "Total", "Costs"})
     if (!report.hasObject(QString::fromLatin1(name))) FailWith(QStringLiteral("未加载打印模板"));
   report.setText(QStringLiteral("Kindergarten"), KindergartenName());
-  report.setText(QStringLiteral("Heads"), list.headsText);
+  report.setText(QStringLiteral("Heads"), list.menusNote.isEmpty() ? list.headsText
+                                                                   : list.headsText + QStringLiteral("　") + list.menusNote);
   report.setText(QStringLiteral("Total"), QString::number(list.total, 'f', 2));
   report.setText(QStringLiteral("Costs"), list.costText);
   report.setRows(PurchaseBandRows(list.rows));
@@ -72,4 +84,10 @@ QString ExportPurchaseList(const PurchaseList& list) {
   if (list.rows.empty()) FailWith(QStringLiteral("没有可导出的数据！"));
   return ExportDatasetToExcel(PurchaseListTitle(list.weekdays), PurchaseBandRows(list.rows, list.total),
                               PurchaseListFields());
+}
+
+QString WritePurchaseListXlsx(const PurchaseList& list, const QString& path) {
+  if (list.rows.empty()) FailWith(QStringLiteral("没有可导出的数据！"));
+  return WriteDatasetToExcel(path, PurchaseListTitle(list.weekdays), PurchaseBandRows(list.rows, list.total),
+                             PurchaseListFields());
 }

@@ -19,9 +19,10 @@ bool MessageBoxSink::show(MessageKind kind, const QString& caption, const QStrin
       box.setIcon(QMessageBox::Critical);
       break;
     case MessageKind::Question:
+    case MessageKind::QuestionDefaultNo:
       box.setIcon(QMessageBox::Question);
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.setDefaultButton(QMessageBox::Yes);
+      box.setDefaultButton(kind == MessageKind::Question ? QMessageBox::Yes : QMessageBox::No);
       return box.exec() == QMessageBox::Yes;
   }
   box.setStandardButtons(QMessageBox::Ok);

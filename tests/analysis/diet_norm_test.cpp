@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "analysis/diet_norm_dialog.h"
 #include "analysis/diet_norm_panel.h"
 #include "analysis/diet_norm_rules.h"
 #include "analysis/diet_norm_store.h"
 #include "analysis/group_report.h"
+#include "analysis/individual_report.h"
 #include "analysis/intake_panel.h"
 #include "analysis/meal_rules.h"
 #include "analysis/nutrient_evaluation_dialog.h"
@@ -30,6 +32,8 @@ IntakeAnalysis OneFood(const QString& foodid, long double energy, long double pr
   f.content[kEnergy] = energy;
   f.content[kProtein] = protein;
   f.content[kFat] = fat;
+  // Carbohydrate makes up the rest of the energy, so the shares of the three sum to it.
+  f.content[kCarbohydrate] = (energy - protein * 4 - fat * 9) / 4;
   f.content[kCalcium] = 400;
   IntakeRow r;
   r.foodid = foodid;
@@ -123,6 +127,160 @@ TEST(DietNormRules, FiguresOfAnAnalysisAtTheLimits) {
   EXPECT_EQ(RowOf(rows, "breakfast").mark, NormMark::NotAssessed);
   // An empty analysis assesses nothing.
   for (const DietNormRow& r : CheckDietNorms(limits, IntakeAnalysis{})) EXPECT_EQ(r.mark, NormMark::NotAssessed);
+}
+
+// Rice 10 kg (7.9 g protein per 100 g) and lean pork 3,845 g (20.3 g): 780.535 of
+// 1,570.535 g protein is high-quality, 49.698 %. Rounded to a whole percent first it
+// read 50.00 and met "≥50".
+static IntakeAnalysis RiceAndPork(long double W) {
+  FoodComposition rice, pork;
+  rice.found = pork.found = true;
+  rice.foodish = pork.foodish = 100;
+  rice.content[kProtein] = 7.9L;
+  rice.content[kEnergy] = 346;
+  pork.content[kProtein] = 20.3L;
+  pork.content[kEnergy] = 143;
+  IntakeRow r1, r2;
+  r1.foodid = QStringLiteral("012001x");
+  r1.foodname = QStringLiteral("稻米（代表值）");
+  r1.sheru = 10000;
+  r1.id = QStringLiteral("0001");
+  r2.foodid = QStringLiteral("081110");
+  r2.foodname = QStringLiteral("猪肉（瘦）");
+  r2.sheru = 3845;
+  r2.id = QStringLiteral("0002");
+  IntakeAnalysis a;
+  a.setStandard(Standard(1000, 20));
+  a.setDivisor(W);
+  a.setRows({r1, r2}, {rice, pork});
+  return a;
+}
+
+TEST(DietNormRules, QualityProteinIsJudgedOnItsUnroundedShare) {
+  const auto rows = CheckDietNorms({AtLeast("quality_protein", 50)}, RiceAndPork(20));
+  EXPECT_EQ(RowOf(rows, "quality_protein").figure, "49.70");
+  EXPECT_EQ(RowOf(rows, "quality_protein").mark, NormMark::NotMet);
+}
+
+TEST(DietNormReport, GroupReportSectionSixAndTheNormRowAgree) {
+  TempHome home;
+  RecordingSink sink;
+  const IntakeAnalysis analysis = RiceAndPork(20);
+  ReportTemplate report;
+  FillGroupReport(report, GroupReportInputOf(analysis, GroupSetup{}, QStringLiteral("管理员")), {},
+                  DietNormsOf(home.db(), analysis));
+  EXPECT_EQ(report.text("dbzly4"), "49.70");  // pork: animal protein share
+  EXPECT_EQ(report.text("dbzly5"), "0.00");
+  EXPECT_EQ(report.text("dbzly7"), "49.70");  // the high-quality total of section 六
+  EXPECT_EQ(report.text("DN13a"), QStringLiteral("优质蛋白质占蛋白质（%）"));
+  EXPECT_EQ(report.text("DN13b"), "49.70");
+  EXPECT_EQ(report.text("DN13d"), QStringLiteral("不达标"));
+}
+
+TEST(DietNormReport, IndividualReportTellsOneStoryOfItsEnergy) {
+  TempHome home;
+  RecordingSink sink;
+  // 100 kcal by the table, but 10 g protein, 5 g fat and 10 g carbohydrate of which 5 g
+  // fibre: 40 + 45 + 20 = 105 kcal from the three. Against the table's energy the shares
+  // read 40.00 / 45.00 / 15.00; in the report's 能量来源 38.10 / 42.86 / 19.05.
+  FoodComposition f;
+  f.found = true;
+  f.foodish = 100;
+  f.content[kEnergy] = 100;
+  f.content[kProtein] = 10;
+  f.content[kFat] = 5;
+  f.content[kCarbohydrate] = 10;
+  f.fiber = 5;
+  IntakeRow r;
+  r.foodid = QStringLiteral("111101");
+  r.foodname = QStringLiteral("试验食物");
+  r.sheru = 100;
+  r.id = QStringLiteral("0001");
+  IntakeAnalysis a;
+  a.setStandard(Standard(1000, 20));
+  a.setDivisor(1);
+  a.setRows({r}, {f});
+  ReportTemplate report;
+  FillIndividualReport(report, ChildData{"0007", QStringLiteral("王小明"), QStringLiteral("男"), 4}, a,
+                       DietNormsOf(home.db(), a));
+  EXPECT_EQ(report.text("BB1"), "38.10");
+  EXPECT_EQ(report.text("BB2"), "42.86");
+  EXPECT_EQ(report.text("BB3"), "19.05");
+  EXPECT_EQ(report.text("DN10b"), report.text("BB1"));
+  EXPECT_EQ(report.text("DN11b"), report.text("BB2"));
+  EXPECT_EQ(report.text("DN12b"), report.text("BB3"));
+  // Each evaluating section says which standard it uses; the list says what it holds.
+  const QString text = report.plainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("评价依据：摄入量/推荐量"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("评价依据：托幼机构卫生保健标准")));
+  EXPECT_TRUE(text.contains(QStringLiteral("摄入量与总价为全期合计（未除以分析天数）")));
+  EXPECT_FALSE(text.contains(QStringLiteral("全期总量除以")));
+}
+
+TEST(DietNormReport, GroupReportNotesSayWhatTheTablesHold) {
+  TempHome home;
+  RecordingSink sink;
+  const IntakeAnalysis analysis = RiceAndPork(20);
+  ReportTemplate report;
+  FillGroupReport(report, GroupReportInputOf(analysis, GroupSetup{}, QStringLiteral("管理员")), {},
+                  DietNormsOf(home.db(), analysis));
+  const QString text = report.plainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("摄入量与总价为全体幼儿全期合计（未除以折合人数）"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("全期总量除以")));
+  EXPECT_TRUE(text.contains(QStringLiteral("评价依据：摄入量/推荐量")));
+  EXPECT_TRUE(text.contains(QStringLiteral("评价依据：托幼机构卫生保健标准")));
+}
+
+// The group report of a long list: section 八 runs over pages under its header.
+TEST(GroupReportPages, FoodListRepeatsItsHeaderOnEveryPage) {
+  TempHome home;
+  RecordingSink sink;
+  std::vector<IntakeRow> rows;
+  std::vector<FoodComposition> foods;
+  for (int i = 1; i <= 90; ++i) {
+    IntakeRow r;
+    r.foodid = QStringLiteral("0111%1").arg(i, 2, 10, QChar('0'));
+    r.foodname = QStringLiteral("试验食物%1").arg(i);
+    r.price = QStringLiteral("3元/公斤");
+    r.sheru = 1000 + i;
+    r.id = QStringLiteral("%1").arg(i, 4, 10, QChar('0'));
+    rows.push_back(r);
+    FoodComposition f;
+    f.found = true;
+    f.foodish = 100;
+    f.content[kEnergy] = 300;
+    f.content[kProtein] = 8;
+    foods.push_back(f);
+  }
+  IntakeAnalysis a;
+  a.setStandard(Standard(1000, 20));
+  a.setDivisor(20);
+  a.setRows(rows, foods);
+  ReportTemplate report;
+  FillGroupReport(report, GroupReportInputOf(a, GroupSetup{}, QStringLiteral("管理员")),
+                  GroupReportBand(a.rows(), a.divisor()), DietNormsOf(home.db(), a));
+  const QString pdf = home.home() + "long.pdf";
+  ASSERT_TRUE(report.writePdf(pdf));
+  QStringList pages = PdfText(pdf).split('\f');
+  if (pages.last().trimmed().isEmpty()) pages.removeLast();
+  int listPage = -1;
+  for (int p = 0; p < pages.size(); ++p)
+    if (pages[p].contains(QStringLiteral("八、食谱（全期合计）"))) listPage = p;
+  ASSERT_GE(listPage, 0);
+  ASSERT_GT(pages.size(), listPage + 1) << "the list should run over a page";
+  for (int p = listPage + 1; p < pages.size(); ++p) {
+    if (!pages[p].contains(QStringLiteral("试验食物"))) continue;
+    QString first;
+    for (const QString& l : pages[p].split('\n'))
+      if (!l.trimmed().isEmpty()) {
+        first = l;
+        break;
+      }
+    EXPECT_TRUE(first.contains(QStringLiteral("编号")) && first.contains(QStringLiteral("总价(元)")))
+        << "page " << p + 1 << ": " << first.toStdString();
+  }
+  const QString all = pages.join('\f');
+  for (int i = 1; i <= 90; ++i) EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("试验食物%1(?!\\d)").arg(i))), 1) << i;
 }
 
 TEST(DietNormRules, MealSharesGroupTheSnacksWithTheirMeals) {

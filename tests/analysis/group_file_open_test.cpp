@@ -171,6 +171,13 @@ TEST(GroupFileOpen, FolderAndFileFailuresAreReported) {
   garbage.close();
   EXPECT_FALSE(runUserAction([&] { ReadGroupFile(garbage.fileName()); }));
   EXPECT_EQ(sink.last(), QStringLiteral("选择的群体食谱有错"));
+  // One child's file, whatever its name, belongs in the individual analysis.
+  QFile single(user.path() + "/2024-03-05的群体食谱资料.txt");
+  ASSERT_TRUE(single.open(QIODevice::WriteOnly));
+  single.write(QByteArray("[SINGLEFOODMAP]\r\n") + QStringLiteral("编号\r\n0007\r\n").toUtf8());
+  single.close();
+  EXPECT_FALSE(runUserAction([&] { ReadGroupFile(single.fileName()); }));
+  EXPECT_EQ(sink.last(), QStringLiteral("这是个人分析文件，请在个体营养分析中打开。"));
 }
 
 TEST(GroupFileOpen, OverlongFieldsAndFilesAreRefusedQuickly) {

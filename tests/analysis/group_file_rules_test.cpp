@@ -47,6 +47,11 @@ QByteArray Iconv(const char* to, const QByteArray& utf8) {
   return out;
 }
 
+QByteArray SingleFileBytesForTest() {
+  return EncodeGb18030(QStringLiteral("[SINGLEFOODMAP]\r\n编号\r\n0007\r\n姓名\r\n王小明\r\n性别\r\n男\r\n年龄\r\n"
+                                      "3\r\n天数\r\n1\r\n食谱信息\r\n011101\r\n稻米\r\n100\r\n0元/公斤\r\n0\r\n0001\r\n"));
+}
+
 QStringList Split(const QByteArray& bytes) {
   QString text = *DecodeSavedText(bytes);
   QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -233,6 +238,12 @@ TEST(GroupFileRules, MalformedFilesGiveNothing) {
       {"empty amount", with(311 + 6 + 3, "")},
       {"text for a total price", with(311 + 5, "7yuan")},
       {"infinite amount", with(311 + 3, "inf")},
+      {"negative amount", with(311 + 3, "-2000")},
+      {"amount past 100,000 公斤", with(311 + 3, "100000000.5")},
+      {"negative unit price", with(311 + 4, QStringLiteral("-3.5元/公斤"))},
+      {"unit price past 100,000", with(311 + 4, QStringLiteral("100001元/公斤"))},
+      {"negative total price", with(311 + 5, "-7")},
+      {"one child's file", SingleFileBytesForTest()},
       {"binary garbage", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)},
       {"invalid multibyte text", QByteArray("[GROUPFOODMAP]\r\n\x81\x20\xff\xfe\r\n")},
   };
@@ -309,5 +320,5 @@ TEST(GroupFileRules, OverlongLinesListsAndFilesGiveNothing) {
 }
 
 TEST(GroupFileRules, ProposedName) {
-  EXPECT_EQ(ProposedGroupFileName(QDate(2024, 3, 5)), QStringLiteral("2024-03-05的食谱资料.txt"));
+  EXPECT_EQ(ProposedGroupFileName(QDate(2024, 3, 5)), QStringLiteral("2024-03-05的群体食谱资料.txt"));
 }

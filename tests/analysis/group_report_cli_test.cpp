@@ -122,11 +122,11 @@ TEST_F(GroupReportCommand, SingleReportOfASavedIndividualFile) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   EXPECT_FALSE(text.contains(QStringLiteral("折合人数")));
 
-  // A group file names no child: the individual report refuses it.
+  // A group file names no child: the individual report refuses it and says where it belongs.
   const QString pdf2 = home.home() + "group.pdf";
   r = RunCommand({"--single-report", WriteFile(home.home() + "g.txt", SavedAnalysis()), "--pdf", pdf2});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors.trimmed(), QStringLiteral("选择的个体食谱有错"));
+  EXPECT_EQ(r.errors.trimmed(), QStringLiteral("这是群体分析文件，请在群体营养分析中打开。"));
   EXPECT_FALSE(QFile::exists(pdf2));
 
   r = RunCommand({"--single-report", file, "--pdf", pdf2, "--operator", "999"});

@@ -244,7 +244,7 @@ TEST(GroupReportRules, ObjectsComeInTheTableOrder) {
   for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
   EXPECT_EQ(at("MN3"), names.size() - 3);
   EXPECT_EQ(names.mid(names.size() - 2), QStringList({"SPeriod", "SAges"}));
-  EXPECT_EQ(names.size(), 2 + 15 + 35 + 56 + 48 + 6 + 4 + 6 + 1 + 55 + 2);
+  EXPECT_EQ(names.size(), 2 + 15 + 35 + 56 + 48 + 6 + 6 + 6 + 1 + 55 + 2);
 }
 
 TEST(GroupReportRules, ZeroDivisorsShowADash) {

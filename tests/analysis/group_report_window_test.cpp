@@ -139,11 +139,11 @@ TEST_F(GroupReportWindowTest, SaveCloseAndOpenRestoresTheAnalysis) {
   const auto ratios = form->evaluation().ratio;
   const long double W = form->W();
 
-  chosen = user.path() + "/ysfx/food/" + QStringLiteral("2024-03-10的食谱资料.txt");
+  chosen = user.path() + "/ysfx/food/" + QStringLiteral("2024-03-10的群体食谱资料.txt");
   click(form, "保存");
   ASSERT_EQ(dialogs.size(), 1);
   EXPECT_TRUE(dialogs[0].save);
-  EXPECT_EQ(dialogs[0].proposed, QStringLiteral("2024-03-10的食谱资料.txt"));
+  EXPECT_EQ(dialogs[0].proposed, QStringLiteral("2024-03-10的群体食谱资料.txt"));
   EXPECT_TRUE(QDir(user.path() + "/ysfx/food").exists());
   ASSERT_TRUE(QFile::exists(chosen));
 

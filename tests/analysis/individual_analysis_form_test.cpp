@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,35 @@ TEST_F(IndividualAnalysisTest, DaysDivideEveryIntakeAndNoHeadCountIsAsked) {
   EXPECT_EQ(titles, (QStringList{"编号", "食物名称", "单价", "摄入量(克)", "总价(元)"}));
 }
 
+TEST_F(IndividualAnalysisTest, AmountsAreGramsAndAnImplausibleOneIsAskedAbout) {
+  TgerenfenForm* w = choose("0007");
+  ASSERT_NE(w, nullptr);
+  // A typed 150 is meant as grams: with 公斤 first it was 150 kg of rice for one child.
+  EXPECT_EQ(w->findChild<QComboBox*>("unitBox")->currentText(), QStringLiteral("克"));
+  w->intakePanel()->setEntry(QStringLiteral("稻米"), "150", QString(), QString());
+  click(w, "增加");
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+  EXPECT_EQ(home.db().scalar("select sheru from food").toDouble(), 150.0);
+
+  // 150 公斤 on one day: asked, No (the default) adds nothing.
+  sink.answers.enqueue(false);
+  add(w, "稻米", "150", "公斤", "");
+  ASSERT_FALSE(sink.boxes.isEmpty());
+  EXPECT_EQ(sink.last(), QStringLiteral("每人每日150000克，是否确认？"));
+  EXPECT_EQ(sink.boxes.last().kind, MessageKind::QuestionDefaultNo);
+  EXPECT_EQ(rowsInFood(), 1);
+  // Over two days 4 公斤 is 2,000 g a day: not asked; 4.01 公斤 is.
+  w->setDays(2);
+  sink.clear();
+  add(w, "稻米", "4", "公斤", "");
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+  EXPECT_EQ(rowsInFood(), 2);
+  sink.answers.enqueue(true);
+  add(w, "稻米", "4.01", "公斤", "");
+  EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("每人每日2005克，是否确认？")});
+  EXPECT_EQ(rowsInFood(), 3);
+}
+
 TEST_F(IndividualAnalysisTest, AgeIsTheCalendarYearDifference) {
   setNow(QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
   addChild("0009", "张小雨", "女", "2023-12-31");
@@ -218,10 +248,10 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
   chosen.clear();
   click(w, "保存");
   ASSERT_EQ(dialogs.size(), 1);
-  EXPECT_EQ(dialogs.last().proposed, "王小明的食谱资料.txt");
+  EXPECT_EQ(dialogs.last().proposed, "王小明的个人食谱资料.txt");
   EXPECT_TRUE(QDir(dialogs.last().folder).entryList(QDir::Files).isEmpty());
 
-  chosen = dialogs.last().folder + "王小明的食谱资料.txt";
+  chosen = dialogs.last().folder + "王小明的个人食谱资料.txt";
   click(w, "保存");
   QFile saved(chosen);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -256,7 +286,7 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
   EXPECT_EQ(rowsInFood(), 1);
   EXPECT_NEAR((double)w->analysis().evaluation().ratio[kProtein], 200.0 / 5 / 30, 1e-12);
 
-  // A group file gives its food rows; the child stays.
+  // A group file is refused by its content whatever its name; nothing changes.
   GroupFileSetup setup;
   setup.startDate = QDateTime(QDate(2024, 3, 4), QTime(0, 0));
   const QString group = dialogs.last().folder + "group.txt";
@@ -268,8 +298,10 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
   }
   chosen = group;
   click(w, "打开");
+  EXPECT_EQ(sink.last(), QStringLiteral("这是群体分析文件，请在群体营养分析中打开。"));
   EXPECT_EQ(w->childText(), "0008 李小红 女 4岁");
-  EXPECT_EQ(home.db().scalar("select group_concat(foodname, ',') from food").toString(), "稻米,鸡蛋");
+  EXPECT_EQ(w->days(), 5);
+  EXPECT_EQ(rowsInFood(), 1);
 
   // A broken file changes nothing.
   const QString broken = dialogs.last().folder + "broken.txt";
@@ -282,7 +314,7 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
   click(w, "打开");
   EXPECT_EQ(sink.last(), "选择的个体食谱有错");
   EXPECT_EQ(w->days(), 5);
-  EXPECT_EQ(rowsInFood(), 2);
+  EXPECT_EQ(rowsInFood(), 1);
 }
 
 TEST_F(IndividualAnalysisTest, EveryWayOutEmptiesTheListAndClosesTheNumberDialog) {

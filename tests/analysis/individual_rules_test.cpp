@@ -35,14 +35,16 @@ TEST(IndividualFile, WritesTheFormatAndReadsItBack) {
   EXPECT_TRUE(empty->foods.empty());
 }
 
-TEST(IndividualFile, OtherFilesGiveTheirFoodRowsOnly) {
+TEST(IndividualFile, GroupFilesAreRefusedAndBareListsGiveTheirRows) {
+  // A group file read as one child's intake made 20 kg of milk a day of a group's list.
   GroupFileSetup setup;
   setup.startDate = QDateTime(QDate(2024, 3, 4), QTime(0, 0));
-  const auto group = ParseSingleFile(GroupFileBytes(setup, kFoods));
-  ASSERT_TRUE(group);
-  EXPECT_FALSE(group->hasChild);
-  ASSERT_EQ(group->foods.size(), 2u);
-  EXPECT_EQ(group->foods[0].foodname, "蛋白测试");
+  QString detail;
+  EXPECT_FALSE(ParseSingleFile(GroupFileBytes(setup, kFoods), &detail));
+  EXPECT_EQ(detail, QStringLiteral("这是群体分析文件，请在群体营养分析中打开。"));
+  // And the other way round.
+  EXPECT_FALSE(ParseGroupFile(SingleFileBytes(kChild, 3, kFoods), &detail));
+  EXPECT_EQ(detail, QStringLiteral("这是个人分析文件，请在个体营养分析中打开。"));
 
   // Without a header line: rows from the third line on.
   const auto bare = ParseSingleFile(Lines({"食谱", "食谱信息", "121901", "蛋白测试", "600", "10元/公斤", "6", "0001"}));
@@ -56,7 +58,11 @@ TEST(IndividualFile, MalformedFilesAreRefused) {
   const struct {
     int line;  // 1-based
     const char* value;
-  } cases[] = {{9, "一岁"}, {9, "-1"}, {11, "0"}, {11, "32"}, {11, "三"}, {15, "六百"}, {17, "x"}};
+  } cases[] = {{9, "一岁"}, {9, "-1"}, {11, "0"}, {11, "32"}, {11, "三"}, {15, "六百"}, {17, "x"},
+               // What the entry box never lets through: a sex other than 男/女, a negative
+               // amount or price, an amount past 100,000 公斤, a unit price past 100,000.
+               {7, "未知"}, {7, ""}, {15, "-1665"}, {15, "100000000.01"}, {16, "-3元/公斤"},
+               {16, "100000.01元/公斤"}, {17, "-5"}};
   for (const auto& c : cases) {
     QStringList bad = good;
     bad[c.line - 1] = QString::fromUtf8(c.value);
@@ -64,6 +70,12 @@ TEST(IndividualFile, MalformedFilesAreRefused) {
     EXPECT_FALSE(ParseSingleFile(Lines(bad), &detail)) << c.line << " " << c.value;
     EXPECT_FALSE(detail.isEmpty());
   }
+  // The limits themselves are amounts the box takes.
+  QStringList atLimits = good;
+  atLimits[14] = "100000000";
+  atLimits[15] = QStringLiteral("100000元/公斤");
+  atLimits[20] = "0";
+  EXPECT_TRUE(ParseSingleFile(Lines(atLimits)));
   EXPECT_FALSE(ParseSingleFile(Lines(good.mid(0, 9))));         // cut before the days
   EXPECT_FALSE(ParseSingleFile(Lines(good.mid(0, 16))));        // a row cut short
   EXPECT_FALSE(ParseSingleFile(QByteArray()));
@@ -71,9 +83,9 @@ TEST(IndividualFile, MalformedFilesAreRefused) {
 }
 
 TEST(IndividualFile, ProposedNameIsTheChildsNameAndNeverAPath) {
-  EXPECT_EQ(ProposedSingleFileName("王小明"), "王小明的食谱资料.txt");
-  EXPECT_EQ(ProposedSingleFileName("../a/b"), ".._a_b的食谱资料.txt");
-  EXPECT_EQ(ProposedSingleFileName(".."), "_的食谱资料.txt");
+  EXPECT_EQ(ProposedSingleFileName("王小明"), "王小明的个人食谱资料.txt");
+  EXPECT_EQ(ProposedSingleFileName("../a/b"), ".._a_b的个人食谱资料.txt");
+  EXPECT_EQ(ProposedSingleFileName(".."), "_的个人食谱资料.txt");
 }
 
 TEST(IndividualReport, ChildDataFirstAndNoGroupOnlyObjects) {

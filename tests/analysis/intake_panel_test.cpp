@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
 
@@ -61,6 +62,35 @@ TEST_F(IntakePanelTest, OneChildsParametersDivideByTheDays) {
   EXPECT_NEAR((double)panel.analysis().evaluation().ratio[kProtein], 0.10, 1e-12);
   EXPECT_EQ(panel.findChild<NutrientBars*>()->barCaption(kProtein), QStringLiteral("0.10"));
   EXPECT_FALSE(panel.analysis().sumsRetinol());
+}
+
+TEST_F(IntakePanelTest, TheGroupIsAskedAboutMoreThanTwoKilogramsPerChildAndDay) {
+  IntakePanel panel;  // the group's: 公斤 first, divided by the equivalent head count
+  panel.show();
+  NutrientStandard standard{};
+  standard[kProtein] = 40;
+  panel.setStandard(standard);
+  panel.setDivisor(10);
+  panel.startList();
+  EXPECT_EQ(panel.findChild<QComboBox*>("unitBox")->currentText(), QStringLiteral("公斤"));
+  // 20 公斤 for 10 children is 2,000 g each: added without a question.
+  panel.setEntry(QStringLiteral("稻米"), "20", QString(), QString());
+  ASSERT_TRUE(click(&panel, QStringLiteral("增加")));
+  EXPECT_TRUE(sink.texts().isEmpty()) << sink.last().toStdString();
+  // 20.01 公斤 is 2,001 g: asked, and No keeps the list as it was.
+  sink.defaultAnswer = false;
+  panel.setEntry(QStringLiteral("稻米"), "20.01", QString(), QString());
+  click(&panel, QStringLiteral("增加"));
+  EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("每人每日2001克，是否确认？")});
+  EXPECT_EQ(panel.analysis().rows().size(), 1u);
+  // Changing a row is asked the same way.
+  panel.findChild<DataGrid*>("foodList")->setCurrentRow(0);
+  panel.onRowDoubleClicked();
+  panel.setEntry(QStringLiteral("稻米"), "30", QStringLiteral("公斤"), QString());
+  sink.clear();
+  click(&panel, QStringLiteral("修改"));
+  EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("每人每日3000克，是否确认？")});
+  EXPECT_EQ(panel.analysis().rows()[0].sheru, 20000);
 }
 
 TEST_F(IntakePanelTest, BarsOnlyForRowsTheWindowReads) {

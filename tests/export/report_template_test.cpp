@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "data/paths.h"
@@ -124,6 +126,104 @@ TEST_F(ReportTemplateTest, WritesAPdfWithChineseTextAndSeveralPages) {
   // A folder that cannot be written: an error, and no file.
   EXPECT_FALSE(r.writePdf(home_.path() + "/没有/报表.pdf", &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// A report whose table starts after `filler` one-line paragraphs: a heading, a header
+// row in <thead> and rows of two lines each.
+QString LongTableHtml(int filler) {
+  QString html = "<html><body style=\"font-size: 9pt\">";
+  for (int i = 0; i < filler; ++i) html += QString("<p style=\"margin: 0\">段落%1</p>").arg(i);
+  html += "<p style=\"font-size: 11pt; font-weight: bold\">八、食谱（全期合计）</p>"
+          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" style=\"border-collapse: collapse; border-color: #000000\">"
+          "<thead><tr><th>编号</th><th>食物名称</th><th>能量</th></tr></thead>"
+          "<tr>{{#band}}<td>{{foodid}}</td><td>{{foodname}}</td><td align=\"right\">{{energy:0.00}}</td>{{/band}}</tr>"
+          "</table><p>填报人：</p></body></html>";
+  return html;
+}
+
+Rows TwoLineFoods(int n) {
+  QList<QVariantList> values;
+  for (int i = 0; i < n; ++i)
+    values << QVariantList{QString("%1").arg(i + 1, 4, 10, QChar('0')), QString("食物%1\n续%1").arg(i + 1), 10.0 + i};
+  return MakeRows({"foodid", "foodname", "energy"}, values);
+}
+
+QStringList NonEmptyLines(const QString& page) {
+  QStringList out;
+  for (const QString& l : page.split('\n'))
+    if (!l.trimmed().isEmpty()) out << l.trimmed();
+  return out;
+}
+
+}  // namespace
+
+// Tables across pages: the header row repeats, no row is cut or stretched, and a
+// heading never stays alone at the foot of a page. The heading is moved through the
+// last lines of the first page, one line at a time.
+TEST_F(ReportTemplateTest, TablesRunAcrossPagesWholeUnderTheirHeader) {
+  // How many filler lines the first page holds.
+  ReportTemplate probe;
+  probe.loadHtml(LongTableHtml(200));
+  ASSERT_TRUE(probe.writePdf(home_.path() + "/probe.pdf"));
+  const int capacity = NonEmptyLines(PdfText(home_.path() + "/probe.pdf").split('\f').first()).size();
+  ASSERT_GT(capacity, 30);
+  for (int filler = capacity - 12; filler <= capacity; ++filler) {
+    SCOPED_TRACE(filler);
+    ReportTemplate r;
+    r.loadHtml(LongTableHtml(filler));
+    r.setRows(TwoLineFoods(70));
+    const QString pdf = home_.path() + QString("/t%1.pdf").arg(filler);
+    ASSERT_TRUE(r.writePdf(pdf));
+    QStringList pages = PdfText(pdf).split('\f');
+    if (pages.last().trimmed().isEmpty()) pages.removeLast();
+    ASSERT_GE(pages.size(), 2);
+    for (int p = 0; p < pages.size(); ++p) {
+      const QStringList lines = NonEmptyLines(pages[p]);
+      ASSERT_FALSE(lines.isEmpty());
+      // The heading is followed on its page by the header and a first row.
+      const int heading = lines.indexOf(QStringLiteral("八、食谱（全期合计）"));
+      if (heading >= 0) {
+        ASSERT_GE(lines.size(), heading + 3) << "heading alone at the foot of page " << p + 1;
+        EXPECT_TRUE(lines[heading + 1].contains("编号")) << lines[heading + 1].toStdString();
+        EXPECT_TRUE(pages[p].contains("0001")) << "heading without its first row on page " << p + 1;
+      }
+      // A page the table goes on to starts with its header.
+      if (p > 0 && heading < 0 && pages[p].contains("食物")) {
+        EXPECT_TRUE(lines.first().contains("编号") && lines.first().contains("食物名称")) << lines.first().toStdString();
+      }
+    }
+    // Every row whole on one page: both its lines there, and only once.
+    for (int i = 1; i <= 70; ++i) {
+      int pagesWithRow = 0;
+      for (const QString& page : pages) {
+        const bool first = page.contains(QRegularExpression(QString("食物%1(?!\\d)").arg(i)));
+        const bool second = page.contains(QRegularExpression(QString("续%1(?!\\d)").arg(i)));
+        EXPECT_EQ(first, second) << "row " << i << " cut by a page break";
+        pagesWithRow += first;
+      }
+      EXPECT_EQ(pagesWithRow, 1) << "row " << i;
+    }
+    // When the table starts on the first page, the last thing drawn there is a border
+    // line across the table, not the sides of a row stretched down to the foot of the page.
+    if (!pages.first().contains("0001")) continue;
+    const QString png = home_.path() + QString("/t%1.png").arg(filler);
+    ASSERT_TRUE(WritePng(r, png, 100));
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    int lowest = -1;
+    for (int y = image.height() - 1; y >= 0 && lowest < 0; --y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 200) {
+          lowest = y;
+          break;
+        }
+    ASSERT_GE(lowest, 0);
+    int dark = 0;
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, lowest)) < 200;
+    EXPECT_GT(dark, image.width() / 2) << "bottom drawn line at " << lowest;
+  }
 }
 
 TEST_F(ReportTemplateTest, PreviewShowsPagesAndZoomChoices) {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include "menu/menu_sheet_rules.h"
 #include "menu/menu_store.h"
 #include "menu/purchase_form.h"
+#include "menu/purchase_list_cli.h"
 #include "menu/purchase_report.h"
 #include "menu/purchase_store.h"
 #include "support/command_capture.h"
@@ -48,19 +50,20 @@ TEST(PurchaseRules, EdibleShareAndScale) {
   EXPECT_DOUBLE_EQ(RoundYuan(2.005), 2.01);
 }
 
-// Two days, two age groups, worked out by hand:
+// Two days, two age groups, worked out by hand. The menu's grams are what is bought
+// (the analyses eat foodish % of them), so nothing is divided by the edible share:
 //   food 990001 (edible share 80 %, 10 元/公斤), food 990002 (not in the food table, no price).
 //   3岁: 20 registered, 25 expected (× 1.25); 4岁: 10 registered, none expected.
-//   星期一 990001: (800 g × 1.25 + 400 g) = 1.40 kg edible ÷ 0.8 = 1.75 kg, 17.50 元
-//   星期一 990002: 500 g × 1.25 = 0.625 kg, bought as eaten → 0.63 kg, no price
-//   星期二 990001: 160 g × 1.25 = 0.20 kg ÷ 0.8 = 0.25 kg, 2.50 元        total 20.00 元
-//   cost per child: 3岁 星期一 800 g ÷ 0.8 × 10 元 ÷ 20 = 0.50, 星期二 0.10, average 0.30;
-//   4岁 星期一 400 g ÷ 0.8 × 10 元 ÷ 10 = 0.50.
+//   星期一 990001: 800 g × 1.25 + 400 g = 1.40 kg (edible 1.12), 14.00 元
+//   星期一 990002: 500 g × 1.25 = 0.625 kg → 0.63 kg, no price
+//   星期二 990001: 160 g × 1.25 = 0.20 kg (edible 0.16), 2.00 元        total 16.00 元
+//   cost per child: 3岁 星期一 — (990002 unpriced), 星期二 160 g × 10 元/公斤 ÷ 20 = 0.08,
+//   average — until 星期一 is priced; 4岁 星期一 400 g × 10 元/公斤 ÷ 10 = 0.40.
 class PurchaseFixture {
  public:
   PurchaseFixture(Database& db) {
     db.exec("insert into FoodNutrition (foodid, foodname, foodish, energy, protein) values ('990001','试验青菜',80,20,2)");
-    db.exec("delete from renshu where nl in ('3','4')");
+    db.exec("delete from renshu");
     db.exec("insert into renshu (nl, nan, nv) values ('3', 10, 10), ('4', 5, 5)");
     SaveFoodPrice(db, "990001", 10.0);
     SaveMenuLine(db, kLunch, "星期一", "3", MenuLine{0, "炒青菜", "试验青菜", "990001", 800});
@@ -76,56 +79,114 @@ class PurchaseListTest : public ::testing::Test {
   PurchaseFixture fixture{home.db()};
 };
 
-TEST_F(PurchaseListTest, SumsPerDayAndFoodScaledToTheExpectedHeads) {
+TEST_F(PurchaseListTest, BuysTheMenusGramsPerDayAndFoodScaledToTheExpectedHeads) {
   const PurchaseList list = MakePurchaseList(home.db(), MenuWeekdays(), {{"3", 25}});
   ASSERT_EQ(list.rows.size(), 3u);
   struct Expected {
     const char* day;
     const char* foodid;
-    double edible, kg, amount;
+    double kg, edible, amount;
     bool priced, foodishKnown;
   } expected[] = {
-      {"星期一", "990001", 1.40, 1.75, 17.50, true, true},
+      {"星期一", "990001", 1.40, 1.12, 14.00, true, true},
       {"星期一", "990002", 0.63, 0.63, 0, false, false},
-      {"星期二", "990001", 0.20, 0.25, 2.50, true, true},
+      {"星期二", "990001", 0.20, 0.16, 2.00, true, true},
   };
   for (size_t i = 0; i < 3; ++i) {
     const PurchaseRow& r = list.rows[i];
     EXPECT_EQ(r.weekday, QString::fromUtf8(expected[i].day)) << i;
     EXPECT_EQ(r.foodid, QString::fromUtf8(expected[i].foodid)) << i;
-    EXPECT_NEAR(RoundKg(r.edibleKg), expected[i].edible, 1e-9) << i;
     EXPECT_NEAR(r.purchasedKg, expected[i].kg, 1e-9) << i;
+    EXPECT_NEAR(r.edibleKg, expected[i].edible, 1e-9) << i;
     EXPECT_NEAR(r.amount, expected[i].amount, 1e-9) << i;
     EXPECT_EQ(r.price.has_value(), expected[i].priced) << i;
     EXPECT_EQ(r.foodishKnown, expected[i].foodishKnown) << i;
   }
   EXPECT_EQ(PurchaseNote(list.rows[1]), QString("无食部,按100%；未定价"));
-  EXPECT_NEAR(list.total, 20.00, 1e-9);
+  EXPECT_NEAR(list.total, 16.00, 1e-9);
   EXPECT_TRUE(list.headsText.contains("3岁 预计25人/登记20人")) << list.headsText.toStdString();
-  EXPECT_TRUE(list.costText.contains("3岁（登记20人）：星期一 0.50元，星期二 0.10元；平均 0.30元（1 行配料未定价，未计入）"))
+  EXPECT_TRUE(list.costText.contains("3岁（登记20人）：星期一 —（未定价 1 种），星期二 0.08元；平均 —（未定价 1 种）"))
       << list.costText.toStdString();
-  EXPECT_TRUE(list.costText.contains("4岁（登记10人）：星期一 0.50元")) << list.costText.toStdString();
+  EXPECT_TRUE(list.costText.contains("4岁（登记10人）：星期一 0.40元")) << list.costText.toStdString();
+  EXPECT_TRUE(list.menusNote.isEmpty());
 
   // One day only; without expectations the grams are taken as stored.
   const PurchaseList monday = MakePurchaseList(home.db(), {"星期一"}, {});
   ASSERT_EQ(monday.rows.size(), 2u);
-  EXPECT_NEAR(monday.rows[0].purchasedKg, 1.50, 1e-9);  // (800 + 400) g ÷ 0.8
-  EXPECT_NEAR(monday.total, 15.00, 1e-9);
+  EXPECT_NEAR(monday.rows[0].purchasedKg, 1.20, 1e-9);  // 800 + 400 g
+  EXPECT_NEAR(monday.total, 12.00, 1e-9);
 }
 
-TEST_F(PurchaseListTest, CostPerChildOfAWeekAndAGroupWithoutChildren) {
-  const WeekCosts three = ReadWeekCostsPerChild(home.db(), "3");
-  ASSERT_TRUE(three.perDay[0] && three.perDay[1]);
-  EXPECT_NEAR(*three.perDay[0], 0.50, 1e-9);
-  EXPECT_NEAR(*three.perDay[1], 0.10, 1e-9);
+TEST(PurchaseRules, GrassCarpIsBoughtAsTheMenuWeighsIt) {
+  // 1,100 g of grass carp (edible share 58 %) was ordered as 1.90 kg.
+  PurchaseSource carp;
+  carp.weekday = QStringLiteral("星期三");
+  carp.ageGroup = "4";
+  carp.foodid = "121102";
+  carp.foodname = QStringLiteral("草鱼");
+  carp.grams = 1100;
+  FoodFacts facts;
+  facts.insert("121102", FoodBuyingFacts{true, 58, 16.0});
+  const std::vector<PurchaseRow> rows = BuildPurchaseList({carp}, facts, {});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rows[0].purchasedKg, 1.10);
+  EXPECT_DOUBLE_EQ(rows[0].edibleKg, 0.64);  // 1.10 × 58 % = 0.638
+  EXPECT_DOUBLE_EQ(rows[0].amount, 17.60);
+  // Cost per child of the day, 10 children: 1.1 kg × 16 元 ÷ 10.
+  EXPECT_NEAR(*CostPerChild({carp}, facts, 10), 1.76, 1e-12);
+}
+
+TEST_F(PurchaseListTest, CostPerChildWaitsForEveryPriceOfTheDay) {
+  WeekCosts three = ReadWeekCostsPerChild(home.db(), "3");
+  EXPECT_FALSE(three.perDay[0]);  // 990002 has no price: no 0.40 that looks like a cost
+  EXPECT_EQ(three.unpricedPerDay[0], 1);
+  ASSERT_TRUE(three.perDay[1]);
+  EXPECT_NEAR(*three.perDay[1], 0.08, 1e-9);
   EXPECT_FALSE(three.perDay[2]);
-  EXPECT_NEAR(*three.average, 0.30, 1e-9);
-  EXPECT_EQ(CostSummaryText(three, 1), QString("本日每人伙食费 0.10 元，本周平均 0.30 元（1 行配料未定价，未计入）"));
+  EXPECT_FALSE(three.average);
+  EXPECT_EQ(CostSummaryText(three, 0), QString("本日每人伙食费 —（未定价 1 种），本周平均 —（未定价 1 种）"));
+  EXPECT_EQ(CostSummaryText(three, 1), QString("本日每人伙食费 0.08 元，本周平均 —（未定价 1 种）"));
+
+  // Priced: 星期一 (0.8 kg × 10 + 0.5 kg × 4) ÷ 20 = 0.50, average (0.50 + 0.08) ÷ 2.
+  SaveFoodPrice(home.db(), "990002", 4.0);
+  three = ReadWeekCostsPerChild(home.db(), "3");
+  EXPECT_EQ(CostSummaryText(three, 0), QString("本日每人伙食费 0.50 元，本周平均 0.29 元"));
 
   home.db().exec("update renshu set nan=0, nv=0 where nl='4'");
   const WeekCosts four = ReadWeekCostsPerChild(home.db(), "4");
   EXPECT_FALSE(four.average);
   EXPECT_EQ(CostSummaryText(four, 0), QString("本日每人伙食费 —，本周平均 —"));
+}
+
+TEST_F(PurchaseListTest, NothingPricedShowsADashNotZero) {
+  SaveFoodPrice(home.db(), "990001", std::nullopt);
+  const WeekCosts four = ReadWeekCostsPerChild(home.db(), "4");
+  EXPECT_EQ(CostSummaryText(four, 0), QString("本日每人伙食费 —（未定价 1 种），本周平均 —（未定价 1 种）"));
+}
+
+// A week with both the age groups' menus and a whole-kindergarten menu for the same children.
+TEST_F(PurchaseListTest, AgeGroupsAndTheWholeKindergartenAreNeverAddedUp) {
+  SaveMenuLine(home.db(), kLunch, "星期一", "全部", MenuLine{0, "炒青菜", "试验青菜", "990001", 3300});
+  const PurchaseList groups = MakePurchaseList(home.db(), {"星期一"}, {});
+  EXPECT_EQ(groups.menus, PurchaseMenus::AgeGroups);  // the default while age-group menus exist
+  ASSERT_EQ(groups.rows.size(), 2u);
+  EXPECT_NEAR(groups.rows[0].purchasedKg, 1.20, 1e-9);  // not 1.20 + 3.30
+  EXPECT_EQ(groups.menusNote, QStringLiteral("本周另有全园食谱（全部），未计入。"));
+  EXPECT_FALSE(groups.costText.contains(QStringLiteral("全园")));
+
+  const PurchaseList all = MakePurchaseList(home.db(), {"星期一"}, {}, PurchaseMenus::WholeKindergarten);
+  ASSERT_EQ(all.rows.size(), 1u);
+  EXPECT_NEAR(all.rows[0].purchasedKg, 3.30, 1e-9);
+  EXPECT_NEAR(all.total, 33.00, 1e-9);
+  EXPECT_EQ(all.menusNote, QStringLiteral("本周另有各年龄组食谱，未计入。"));
+  // 30 children registered in all: 3.3 kg × 10 元 ÷ 30.
+  EXPECT_TRUE(all.costText.contains(QStringLiteral("全园（登记30人）：星期一 1.10元"))) << all.costText.toStdString();
+  EXPECT_FALSE(all.costText.contains(QStringLiteral("3岁")));
+
+  // Without age-group menus the whole kindergarten's is the default.
+  home.db().exec("delete from wucan where nl<>'全部'");
+  home.db().exec("delete from zaocan");
+  EXPECT_EQ(ReadDefaultPurchaseMenus(home.db()), PurchaseMenus::WholeKindergarten);
 }
 
 TEST_F(PurchaseListTest, PricesAreKeptPerFoodAndCanBeRemoved) {
@@ -141,9 +202,10 @@ TEST_F(PurchaseListTest, PrintedListReadsBack) {
   const QString pdf = home.home() + "purchase.pdf";
   ASSERT_TRUE(report.writePdf(pdf));
   const QString text = PdfText(pdf);
-  for (const char* s : {"采购单（星期一至星期日）", "试验青菜", "1.75", "17.50", "0.63", "20.00", "未定价", "每人每日伙食费",
-                        "青禾幼儿园"})
+  for (const char* s : {"采购单（星期一至星期日）", "试验青菜", "1.40", "14.00", "0.63", "16.00", "未定价", "每人每日伙食费",
+                        "青禾幼儿园", "采购重量 = 食谱克数"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("÷ 食部")));
 }
 
 class PurchaseFormTest : public WindowTest {
@@ -165,17 +227,17 @@ class PurchaseFormTest : public WindowTest {
 TEST_F(PurchaseFormTest, MakesPricesPrintsAndExports) {
   PurchaseListForm form;
   form.show();
-  EXPECT_EQ(gridValues(form.grid(), "kg"), (QStringList{"1.5", "0.5", "0.2"}));
+  EXPECT_EQ(gridValues(form.grid(), "kg"), (QStringList{"1.2", "0.5", "0.16"}));
   type(form.expectedEdit("3"), "25");
   click(&form, "生成采购单");
-  EXPECT_EQ(gridValues(form.grid(), "kg"), (QStringList{"1.75", "0.63", "0.25"}));
-  EXPECT_TRUE(form.totalText().contains("合计 20.00 元")) << form.totalText().toStdString();
+  EXPECT_EQ(gridValues(form.grid(), "kg"), (QStringList{"1.4", "0.63", "0.2"}));
+  EXPECT_TRUE(form.totalText().contains("合计 16.00 元")) << form.totalText().toStdString();
 
   // A head count that is no whole number changes nothing.
   type(form.expectedEdit("4"), "十");
   click(&form, "生成采购单");
   EXPECT_EQ(sink.last(), QString("4岁的预计人数必须是不小于0的整数"));
-  EXPECT_EQ(gridValues(form.grid(), "kg"), (QStringList{"1.75", "0.63", "0.25"}));
+  EXPECT_EQ(gridValues(form.grid(), "kg"), (QStringList{"1.4", "0.63", "0.2"}));
   type(form.expectedEdit("4"), "");
 
   // The price of the unpriced food, set on its row.
@@ -187,11 +249,11 @@ TEST_F(PurchaseFormTest, MakesPricesPrintsAndExports) {
   type(form.priceEdit(), "4");
   click(&form, "保存单价");
   EXPECT_EQ(ReadFoodPrice(home.db(), "990002"), 4.0);
-  EXPECT_EQ(gridValues(form.grid(), "amount"), (QStringList{"17.5", "2.52", "2.5"}));  // 0.63 kg × 4 元
+  EXPECT_EQ(gridValues(form.grid(), "amount"), (QStringList{"14", "2.52", "2"}));  // 0.63 kg × 4 元
 
   click(&form, "打印");
   ASSERT_EQ(previews.size(), 1);
-  EXPECT_TRUE(previews[0].second->plainText().contains("22.52"));
+  EXPECT_TRUE(previews[0].second->plainText().contains("18.52"));
 
   click(&form, "保存为Excel");
   ASSERT_EQ(opened.size(), 1);
@@ -203,8 +265,100 @@ TEST_F(PurchaseFormTest, MakesPricesPrintsAndExports) {
                       opened[0]});
   ASSERT_TRUE(p.waitForFinished(60000));
   const QString out = QString::fromUtf8(p.readAllStandardOutput());
-  for (const char* s : {"采购重量(公斤)", "试验青菜", "合计", "22.52", "1.75"})
+  for (const char* s : {"采购重量(公斤)", "试验青菜", "合计", "18.52", "1.4"})
     EXPECT_TRUE(out.contains(QString::fromUtf8(s))) << s << "\n" << out.toStdString();
+}
+
+TEST_F(PurchaseFormTest, OffersWhichMenusItCoversAndSaysWhatIsLeftOut) {
+  SaveMenuLine(home.db(), kLunch, "星期一", "全部", MenuLine{0, "炒青菜", "试验青菜", "990001", 3300});
+  PurchaseListForm form;
+  form.show();
+  EXPECT_EQ(form.menusBox()->currentText(), QStringLiteral("各年龄组食谱"));
+  EXPECT_EQ(form.menusNoteText(), QStringLiteral("本周另有全园食谱（全部），未计入。"));
+  EXPECT_EQ(gridValues(form.grid(), "kg"), (QStringList{"1.2", "0.5", "0.16"}));
+  form.menusBox()->setCurrentIndex(1);
+  EXPECT_EQ(gridValues(form.grid(), "kg"), (QStringList{"3.3"}));
+  EXPECT_EQ(form.menusNoteText(), QStringLiteral("本周另有各年龄组食谱，未计入。"));
+  EXPECT_TRUE(form.totalText().contains("合计 33.00 元")) << form.totalText().toStdString();
+}
+
+// The menu window's cost line: no "0.00" while foods of the day have no price.
+TEST_F(PurchaseFormTest, MenuCostLineWaitsForEveryPriceOfTheDay) {
+  SaveMenuLine(home.db(), kLunch, "星期三", "3", MenuLine{0, "米饭", "稻米", "011101", 1000});
+  SaveMenuLine(home.db(), kLunch, "星期三", "3", MenuLine{0, "鸡蛋羹", "鸡蛋", "111101", 500});
+  Tcaipuform form;
+  form.show();
+  form.setAgeGroup("3");
+  auto costOfWednesday = [&] {
+    form.setWeekday(QStringLiteral("星期二"));
+    form.setWeekday(QStringLiteral("星期三"));
+    return form.costText();
+  };
+  // The week's other days are not all priced either (990002 on Monday).
+  EXPECT_EQ(costOfWednesday(), QStringLiteral("本日每人伙食费 —（未定价 2 种），本周平均 —（未定价 3 种）"));
+  SaveFoodPrice(home.db(), "011101", 6.0);
+  EXPECT_EQ(costOfWednesday(), QStringLiteral("本日每人伙食费 —（未定价 1 种），本周平均 —（未定价 2 种）"));
+  SaveFoodPrice(home.db(), "111101", 12.0);
+  SaveFoodPrice(home.db(), "990002", 4.0);
+  // (1 kg × 6 元 + 0.5 kg × 12 元) ÷ 20 children; the week (0.50 + 0.08 + 0.60) ÷ 3.
+  EXPECT_EQ(costOfWednesday(), QStringLiteral("本日每人伙食费 0.60 元，本周平均 0.39 元"));
+}
+
+class PurchaseListCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qunsetenv("NUTRITION_OPERATOR_PASSWORD");
+    SaveMenuLine(home.db(), kLunch, "星期一", "全部", MenuLine{0, "炒青菜", "试验青菜", "990001", 3300});
+  }
+  TempHome home;
+  PurchaseFixture fixture{home.db()};
+};
+
+TEST_F(PurchaseListCommand, WritesTheWindowsListAsPdfAndSheet) {
+  const QString pdf = home.home() + "list.pdf";
+  const QString xlsx = home.home() + "list.xlsx";
+  // 2026-12-14 is a Monday.
+  CapturedRun r = RunCapturing([&] {
+    return RunPurchaseListCommand(
+        {"nutrition", "--purchase-list", "2026-12-14", "2026-12-15", "--pdf", pdf, "--xlsx", xlsx});
+  });
+  ASSERT_EQ(r.status, 0) << r.errors.toStdString();
+  EXPECT_TRUE(r.output.contains(QStringLiteral("本周另有全园食谱（全部），未计入。"))) << r.output.toStdString();
+  QString text = PdfText(pdf);
+  for (const char* s : {"采购单（星期一至星期二）", "各年龄组食谱", "试验青菜", "1.20", "12.00", "0.16", "1.60", "13.60",
+                        "4岁（登记10人）：星期一 0.40元"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains("3.30"));
+  EXPECT_TRUE(QFileInfo(xlsx).size() > 0);
+
+  r = RunCapturing([&] {
+    return RunPurchaseListCommand({"nutrition", "--purchase-list", "2026-12-14", "2026-12-14", "--menus", "all", "--pdf", pdf});
+  });
+  ASSERT_EQ(r.status, 0) << r.errors.toStdString();
+  text = PdfText(pdf);
+  for (const char* s : {"全园食谱（全部）", "3.30", "33.00", "本周另有各年龄组食谱"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+}
+
+TEST_F(PurchaseListCommand, RefusesWhatItCannotDo) {
+  for (const QStringList& args :
+       {QStringList{"--purchase-list", "2026-12-14", "--pdf", "x.pdf"},
+        QStringList{"--purchase-list", "2026-12-15", "2026-12-14", "--pdf", "x.pdf"},   // backwards
+        QStringList{"--purchase-list", "2026-12-14", "2026-12-21", "--pdf", "x.pdf"},   // more than a week
+        QStringList{"--purchase-list", "下周一", "2026-12-15", "--pdf", "x.pdf"},
+        QStringList{"--purchase-list", "2026-12-14", "2026-12-15", "--menus", "some", "--pdf", "x.pdf"},
+        QStringList{"--purchase-list", "2026-12-14", "2026-12-15"}}) {
+    const CapturedRun r = RunCapturing([&] { return RunPurchaseListCommand(QStringList{"nutrition"} + args); });
+    EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(r.errors.contains("--purchase-list")) << r.errors.toStdString();
+  }
+  // A Wednesday without menus: the sentence, exit 1, no file.
+  const QString pdf = home.home() + "none.pdf";
+  const CapturedRun r = RunCapturing(
+      [&] { return RunPurchaseListCommand({"nutrition", "--purchase-list", "2026-12-16", "2026-12-16", "--pdf", pdf}); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("所选日期没有各年龄组食谱"))) << r.errors.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 class MenuSheetCommand : public ::testing::Test {

@@ -18,7 +18,7 @@ class RecordingSink : public MessageSink {
 
   bool show(MessageKind kind, const QString& caption, const QString& text) override {
     boxes.append({kind, caption, text});
-    if (kind != MessageKind::Question) return false;
+    if (kind != MessageKind::Question && kind != MessageKind::QuestionDefaultNo) return false;
     return answers.isEmpty() ? defaultAnswer : answers.dequeue();
   }
   QString last() const { return boxes.isEmpty() ? QString() : boxes.last().text; }
