@@ -36,7 +36,9 @@
 #include "menu/diet_dialog.h"
 #include "menu/menu_form.h"
 #include "menu/purchase_form.h"
+#include "operators/database_key_dialog.h"
 #include "operators/login_form.h"
+#include "operators/operation_log_form.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
 #include "operators/password_change_form.h"
@@ -132,6 +134,8 @@ int main(int argc, char* argv[]) {
   ok &= Shot<TDataBackupfrm>(out, "backup");
   ok &= Shot<TUserManageFrm>(out, "operators");
   ok &= Shot<TChgPwdFrm>(out, "password");
+  ok &= Shot<DatabaseKeyDialog>(out, "database_key");
+  ok &= Shot<OperationLogForm>(out, "operation_log");
   frmDM = nullptr;
   return ok ? 0 : 1;
 }

@@ -18,6 +18,7 @@ const QList<CommandEntry>& Commands() {
       {&kStatisticsCommand, RunStatisticsCommand},
       {&kBackupCommand, RunBackupCommand},
       {&kRestoreCommand, RunRestoreCommand},
+      {&kRekeyCommand, RunRekeyCommand},
       {&kCreateDemoCommand, RunCreateDemoCommand},
   };
   return commands;

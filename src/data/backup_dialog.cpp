@@ -21,6 +21,7 @@
 #include "data/backup_rules.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/settings.h"
 #include "data/user_action.h"
 
@@ -198,6 +199,7 @@ void TDataBackupfrm::startBackup() {
   } catch (const std::exception&) {
     FailWith(QStringLiteral("备份失败！"));
   }
+  TryLogOperation(Db(), QString::fromUtf8(LoggedAction::kBackup), archive);
   QApplication::beep();
   ShowInfo(QStringLiteral("已经备份成功，请妥善保存"));
 }
@@ -206,7 +208,7 @@ void TDataBackupfrm::startRestore() {
   const QString archive = archiveEdit_->text().trimmed();
   if (archive.isEmpty()) FailWith(QStringLiteral("请选择原来备份的数据库！"));
   if (!QFileInfo(archive).isFile()) FailWith(QStringLiteral("此备份文件不存在！"));
-  if (!AskYesNo(QStringLiteral("您确定要恢复备份吗? 备份数据将覆盖原数据！"))) return;
+  if (!AskYesNoDefaultNo(QStringLiteral("您确定要恢复备份吗? 备份数据将覆盖原数据！"))) return;
   setWindowTitle(archive);
 
   RestoreCheck outcome = RestoreCheck::Failed;
@@ -217,6 +219,7 @@ void TDataBackupfrm::startRestore() {
   if (outcome == RestoreCheck::NotABackup) ShowInfo(QStringLiteral("      您所选的备份不是准确的备份!          "));
   if (outcome != RestoreCheck::Ready) FailWith(QStringLiteral("恢复备份失败！"));
 
+  LogOperationInFile(DatabasePath(), DatabasePassword(), QString::fromUtf8(LoggedAction::kRestore), archive);
   hide();
   ShowInfo(QStringLiteral("恢复备份正确完成,程序将自动退出,请重新登陆！"));
   Q_EMIT restoreCompleted();

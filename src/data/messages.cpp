@@ -74,6 +74,15 @@ void ShowWarning(const QString& text) {
 bool AskYesNo(const QString& text) {
   return CurrentMessageSink()->show(MessageKind::Question, QStringLiteral("提示"), text);
 }
+bool AskYesNoDefaultNo(const QString& text) {
+  return CurrentMessageSink()->askDefaultNo(QStringLiteral("提示"), text);
+}
+SaveAnswer MessageSink::askSaveChanges(const QString& caption, const QString& text) {
+  return show(MessageKind::Question, caption, text) ? SaveAnswer::Save : SaveAnswer::Discard;
+}
+SaveAnswer AskSaveChanges() {
+  return CurrentMessageSink()->askSaveChanges(QStringLiteral("提示"), QString::fromUtf8(kUnsavedQuestion));
+}
 void ShowErrorBox(const QString& text) {
   CurrentMessageSink()->show(MessageKind::Error, QString::fromUtf8(kAppTitle), text);
 }

@@ -285,13 +285,45 @@ void Tcaipuform::loadLists(bool onlyNewlyTicked) {
 
 void Tcaipuform::hideAnalysis() { analysisBox_->hide(); }
 
+UnsavedWork Tcaipuform::unsavedWork() {
+  auto unsaved = [this] {
+    QList<MealListWidget*> lists;
+    for (MealListWidget* list : lists_)
+      if (list->hasUnsavedLine()) lists << list;
+    return lists;
+  };
+  return {[unsaved] { return !unsaved().isEmpty(); },
+          [unsaved] {
+            for (MealListWidget* list : unsaved()) list->onSaveClicked();
+          },
+          [unsaved] {
+            for (MealListWidget* list : unsaved()) list->onCancelClicked();
+          }};
+}
+
+void Tcaipuform::done(int result) {
+  if (!SettleUnsavedWork(unsavedWork())) return;
+  QDialog::done(result);
+}
+
 void Tcaipuform::onWeekdayChanged() {
+  // Another day would reload the lists over a line being typed.
+  if (!SettleUnsavedWork(unsavedWork())) {
+    const QSignalBlocker block(weekdayBox_);
+    weekdayBox_->setCurrentText(lists_[0]->shownWeekday());
+    return;
+  }
   hideAnalysis();
   loadLists();
   updateDayNotes();
 }
 
 void Tcaipuform::onAgeGroupChanged() {
+  if (!SettleUnsavedWork(unsavedWork())) {
+    const QSignalBlocker block(ageGroupBox_);
+    ageGroupBox_->setCurrentText(lists_[0]->shownAgeGroup());
+    return;
+  }
   hideAnalysis();
   loadLists();
   fillCounts();

@@ -5,4 +5,6 @@
 class MessageBoxSink : public MessageSink {
  public:
   bool show(MessageKind kind, const QString& caption, const QString& text) override;
+  bool askDefaultNo(const QString& caption, const QString& text) override;
+  SaveAnswer askSaveChanges(const QString& caption, const QString& text) override;
 };

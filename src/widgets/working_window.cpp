@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include "data/messages.h"
+
 namespace {
 
 // Swallows the cancel key when it reaches the window itself, after its boxes and lists
@@ -25,4 +27,18 @@ void KeepOpenOnEscape(QDialog* window) {
   if (!window || window->property(kMarker).toBool()) return;
   window->setProperty(kMarker, true);
   window->installEventFilter(new EscapeKeeper(window));
+}
+
+bool SettleUnsavedWork(const UnsavedWork& work) {
+  if (!work.pending || !work.pending()) return true;
+  switch (AskSaveChanges()) {
+    case SaveAnswer::Save:
+      return runUserAction(work.save) && !work.pending();
+    case SaveAnswer::Discard:
+      if (work.discard) work.discard();
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
 }

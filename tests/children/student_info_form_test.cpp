@@ -298,15 +298,16 @@ TEST_F(RegisterTest, SearchingOrClosingWithUnsavedWorkAsksFirst) {
   QTest::keyClick(&form, Qt::Key_Escape);  // the unsaved row stays
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(sink.boxes.isEmpty());
-  sink.answers.enqueue(false);
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
   search();
-  EXPECT_EQ(sink.last(), "幼儿信息还未保存，确定要放弃所做的修改吗？");
+  EXPECT_EQ(sink.last(), "数据尚未保存，是否保存？");
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
   EXPECT_EQ(grid()->rowCount(), 1);
-  sink.answers.enqueue(false);
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
   form.reject();
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
+  sink.saveAnswers.enqueue(SaveAnswer::Discard);
   form.reject();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo").toInt(), 0);

@@ -12,6 +12,7 @@ class RecordingSink : public MessageSink {
     MessageKind kind;
     QString caption;
     QString text;
+    bool defaultNo = false;  // a question whose default button is No
   };
   RecordingSink() { previous_ = SetMessageSink(this); }
   ~RecordingSink() override { SetMessageSink(previous_); }
@@ -20,6 +21,17 @@ class RecordingSink : public MessageSink {
     boxes.append({kind, caption, text});
     if (kind != MessageKind::Question) return false;
     return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+  }
+  bool askDefaultNo(const QString& caption, const QString& text) override {
+    const bool yes = show(MessageKind::Question, caption, text);
+    boxes.last().defaultNo = true;
+    return yes;
+  }
+  // Answered from saveAnswers when it holds one, else from the yes/no answers.
+  SaveAnswer askSaveChanges(const QString& caption, const QString& text) override {
+    if (saveAnswers.isEmpty()) return MessageSink::askSaveChanges(caption, text);
+    boxes.append({MessageKind::Question, caption, text});
+    return saveAnswers.dequeue();
   }
   QString last() const { return boxes.isEmpty() ? QString() : boxes.last().text; }
   QStringList texts() const {
@@ -31,6 +43,7 @@ class RecordingSink : public MessageSink {
 
   QList<Box> boxes;
   QQueue<bool> answers;
+  QQueue<SaveAnswer> saveAnswers;
   bool defaultAnswer = true;
 
  private:
