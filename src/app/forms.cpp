@@ -18,6 +18,7 @@
 #include "menu/menu_form.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/user_action.h"
 #include "operators/database_key_dialog.h"
 #include "operators/operation_log_form.h"
 #include "operators/operator_maintenance_form.h"

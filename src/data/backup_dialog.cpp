@@ -22,6 +22,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
+#include "data/paths.h"
 #include "data/settings.h"
 #include "data/user_action.h"
 

@@ -20,6 +20,7 @@
 #include "food/food_picker.h"
 #include "menu/menu_rules.h"
 #include "menu/menu_store.h"
+#include "widgets/working_window.h"
 
 namespace {
 enum Column { kDishColumn = 0, kIngredientColumn, kGramsColumn };
@@ -194,13 +195,7 @@ void MealListWidget::beginEdit(int row) {
 }
 
 bool MealListWidget::hasUnsavedLine() {
-  // A cell still being typed in holds its text in the editor: take it into the row first.
-  const QModelIndex at = grid_->currentIndex();
-  if (QWidget* editor = at.isValid() ? grid_->indexWidget(at) : nullptr) {
-    QMetaObject::invokeMethod(grid_, "commitData", Q_ARG(QWidget*, editor));
-    QMetaObject::invokeMethod(grid_, "closeEditor", Q_ARG(QWidget*, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-  }
+  CommitOpenEditor(grid_);
   return mode_ != Mode::Browsing;
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/working_window.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QKeyEvent>
 
@@ -41,4 +43,13 @@ bool SettleUnsavedWork(const UnsavedWork& work) {
       break;
   }
   return false;
+}
+
+void CommitOpenEditor(QAbstractItemView* view) {
+  const QModelIndex at = view->currentIndex();
+  QWidget* editor = at.isValid() ? view->indexWidget(at) : nullptr;
+  if (!editor) return;
+  QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+  QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+class QAbstractItemView;
 class QDialog;
 
 // A working window holds the user's work (an unsaved row, a food list): Escape must not
@@ -23,3 +24,7 @@ struct UnsavedWork {
 // was saved, or dropped; false when the user cancelled or the save failed (its message
 // shown). A window calls it from its done(), so every way of closing asks.
 bool SettleUnsavedWork(const UnsavedWork& work);
+
+// A cell still being typed in holds its text in its editor: takes it into the cell (as
+// leaving the cell would), so that an unsaved-work check sees it.
+void CommitOpenEditor(QAbstractItemView* view);

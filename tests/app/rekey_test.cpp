@@ -21,7 +21,7 @@ namespace {
 
 const QString kNewKey = QStringLiteral("园所自己的 Key-2026");
 
-CapturedRun Run(const QStringList& args) {
+CapturedRun RunWith(const QStringList& args) {
   const auto run = args.contains("--rekey")     ? RunRekeyCommand
                    : args.contains("--restore") ? RunRestoreCommand
                                                 : RunBackupCommand;
@@ -59,7 +59,7 @@ struct RekeyCommandFixture : WindowTest {
 TEST_F(RekeyCommandFixture, RekeyThenRestartWithTheNewKeyAndRestoreABackupOfTheRekeyedFile) {
   const QString defaultKey = QString::fromUtf8(kDefaultDatabasePassword);
   qputenv("NUTRITION_NEW_DB_PASSWORD", kNewKey.toUtf8());
-  const CapturedRun rekey = Run({"--rekey", outside.path(), "--operator", "001"});
+  const CapturedRun rekey = RunWith({"--rekey", outside.path(), "--operator", "001"});
   ASSERT_EQ(rekey.status, 0) << rekey.errors.toStdString();
   EXPECT_TRUE(rekey.output.contains(QStringLiteral("数据库密码已修改"))) << rekey.output.toStdString();
   ASSERT_EQ(archives().size(), 1) << "a backup under the old key comes first";
@@ -80,13 +80,13 @@ TEST_F(RekeyCommandFixture, RekeyThenRestartWithTheNewKeyAndRestoreABackupOfTheR
   }
 
   // A backup of the rekeyed file restores.
-  const CapturedRun backup = Run({"--backup", outside.path()});
+  const CapturedRun backup = RunWith({"--backup", outside.path()});
   ASSERT_EQ(backup.status, 0) << backup.errors.toStdString();
   {
     Database db(home.databasePath(), kNewKey);
     db.exec("insert into StudentInfo (编号, 幼儿姓名) values ('0001', '小明')");
   }
-  const CapturedRun restore = Run({"--restore", backup.output.trimmed(), "--operator", "001"});
+  const CapturedRun restore = RunWith({"--restore", backup.output.trimmed(), "--operator", "001"});
   ASSERT_EQ(restore.status, 0) << restore.errors.toStdString();
   Database db(home.databasePath(), kNewKey);
   EXPECT_EQ(db.scalar("select count(*) from StudentInfo").toInt(), 0);
@@ -111,7 +111,7 @@ TEST_F(RekeyCommandFixture, RefusalsLeaveTheKeyAsItWas) {
   };
   for (const auto& c : cases) {
     qputenv("NUTRITION_NEW_DB_PASSWORD", c.newKey);
-    const CapturedRun run = Run(c.args);
+    const CapturedRun run = RunWith(c.args);
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.sentence))) << c.what << ": " << run.errors.toStdString();
     EXPECT_TRUE(OpensWith(home.databasePath(), QString::fromUtf8(kDefaultDatabasePassword))) << c.what;
@@ -124,7 +124,7 @@ TEST_F(RekeyCommandFixture, RefusedWhileAnotherConnectionHoldsTheFile) {
   other.exec("BEGIN");
   other.scalar("select count(*) from StudentInfo");  // holds its read lock
   qputenv("NUTRITION_NEW_DB_PASSWORD", kNewKey.toUtf8());
-  const CapturedRun run = Run({"--rekey", outside.path()});
+  const CapturedRun run = RunWith({"--rekey", outside.path()});
   other.exec("COMMIT");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.errors.contains(QStringLiteral("另一个程序正在使用数据库，数据库密码没有修改。"))) << run.errors.toStdString();
