@@ -133,8 +133,8 @@ void DietDialog::done(int result) {
 void DietDialog::onChildChanged() {
   if (childBox_->currentIndex() < 0) return;
   // Another child would replace the entries typed for the one shown.
-  if (!shownChild_.isEmpty() && childState() != shownChildState_ &&
-      !SettleUnsavedWork({[] { return true; }, [this] { saveChild(shownChild_); }, [] {}})) {
+  if (!SettleUnsavedWork({[this] { return !shownChild_.isEmpty() && childState() != shownChildState_; },
+                          [this] { saveChild(shownChild_); }, [] {}})) {
     const QSignalBlocker block(childBox_);
     for (int i = 0; i < childBox_->count(); ++i)
       if (childBox_->itemText(i).section(QLatin1Char(' '), 0, 0) == shownChild_) childBox_->setCurrentIndex(i);
@@ -165,8 +165,8 @@ void DietDialog::saveChild(const QString& number) {
 }
 
 void DietDialog::onPickFoodClicked() {
-  if (!foodId_.isEmpty() && foodState() != shownFoodState_ &&
-      !SettleUnsavedWork({[] { return true; }, [this] { onSaveFoodClicked(); }, [] {}}))
+  if (!SettleUnsavedWork({[this] { return !foodId_.isEmpty() && foodState() != shownFoodState_; },
+                          [this] { onSaveFoodClicked(); }, [] {}}))
     return;
   const PickedFood f = PickFood(this);
   if (!f.chosen()) return;

@@ -188,6 +188,7 @@ TEST_F(MaintenanceTest, ExistingNumberIsRefusedAndNothingWritten) {
   EXPECT_EQ(SearchFoods(home.db(), "011101", "%", "%")[0].text("foodname"), QStringLiteral("稻米"));
 
   // Changing a food to another food's number is refused too; keeping its own is not.
+  sink.saveAnswers.enqueue(SaveAnswer::Discard);  // the refused new row goes
   openRow("045102");
   form.ModifyButton->click();
   type("foodid", "045101");
@@ -475,8 +476,14 @@ TEST_F(MaintenanceTest, LeavingOrAddingOverAnUnsavedRowAsksFirst) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(SearchFoods(home.db(), "990002", "%", "%").size(), 1u);
 
-  // "增加" over the unsaved row: 取消 keeps what was typed, 是 writes it and starts anew.
+  // "增加" over a row whose save was refused (the buttons are back, the row stays open):
+  // 取消 keeps what was typed, 是 writes it and starts anew.
   startRow("990003");
+  type("foodname", "");
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("食物名称不能为空"));
+  ASSERT_TRUE(form.AddButton->isEnabled());
+  type("foodname", QStringLiteral("试验食物"));
   sink.saveAnswers.enqueue(SaveAnswer::Cancel);
   form.AddButton->click();
   EXPECT_EQ(sink.last(), question);
