@@ -443,7 +443,14 @@ void TStudentInfoFrm::importRosterFile(const QString& path) {
   const QList<ChildRecord> good = GoodRosterChildren(check.rows);
   const int skipped = static_cast<int>(check.rows.size() - good.size());
   const bool added =
-      FailOnDbError(QStringLiteral("导入名单时数据库出错，没有导入任何幼儿！"), [&] { return AddChildren(Db(), good); });
+      FailOnDbError(QStringLiteral("导入名单时数据库出错，没有导入任何幼儿！"), [&] {
+        Transaction tx(Db());
+        const bool done = AddChildren(Db(), good);
+        if (done)
+          LogOperation(Db(), QString::fromUtf8(LoggedAction::kChildAdded), QStringLiteral("导入名单 %1 名").arg(good.size()));
+        tx.commit();
+        return done;
+      });
   if (!added) FailWith(QString::fromUtf8(kNumbersExhausted));
   ShowInfoFmt(QStringLiteral("已导入%d名幼儿，跳过%d行。"), {static_cast<int>(good.size()), skipped});
   onSearchClicked();

@@ -14,9 +14,7 @@ void LogRefusal(Database& db, const QString& account, const QString& name, const
   } catch (const DbError&) {
   }
 }
-}  // namespace
 
-namespace {
 // The checks alone; a refusal is logged when asked to.
 OperatorRecord VerifyOperator(Database& db, const QString& account, const QString& password, bool logRefusal) {
   std::optional<OperatorRecord> op;

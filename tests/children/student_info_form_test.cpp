@@ -221,7 +221,9 @@ TEST_F(RegisterTest, PopupEntriesFollowTheSelectionAndDeleteOneOrSeveral) {
   sink.clear();
   ASSERT_TRUE(click(&form, "删除"));
   EXPECT_EQ(sink.texts(), QStringList({"您确认要删除名字为'孩子3'的资料吗"}));
+  EXPECT_TRUE(sink.boxes.last().defaultNo);
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001"}));
+  EXPECT_EQ(home.db().scalar("SELECT record FROM OperationLog WHERE what='删除幼儿' ORDER BY id DESC LIMIT 1").toString(), "0003 孩子3");
 
   // A row appended but never saved.
   ASSERT_TRUE(click(&form, "增加"));
