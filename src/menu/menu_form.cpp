@@ -301,6 +301,12 @@ UnsavedWork Tcaipuform::unsavedWork() {
           }};
 }
 
+MealListWidget* Tcaipuform::shownList() const {
+  for (MealListWidget* list : lists_)
+    if (!list->shownWeekday().isEmpty()) return list;
+  return lists_[0];
+}
+
 void Tcaipuform::done(int result) {
   if (!SettleUnsavedWork(unsavedWork())) return;
   QDialog::done(result);
@@ -310,7 +316,7 @@ void Tcaipuform::onWeekdayChanged() {
   // Another day would reload the lists over a line being typed.
   if (!SettleUnsavedWork(unsavedWork())) {
     const QSignalBlocker block(weekdayBox_);
-    weekdayBox_->setCurrentText(lists_[0]->shownWeekday());
+    weekdayBox_->setCurrentText(shownList()->shownWeekday());
     return;
   }
   hideAnalysis();
@@ -321,7 +327,7 @@ void Tcaipuform::onWeekdayChanged() {
 void Tcaipuform::onAgeGroupChanged() {
   if (!SettleUnsavedWork(unsavedWork())) {
     const QSignalBlocker block(ageGroupBox_);
-    ageGroupBox_->setCurrentText(lists_[0]->shownAgeGroup());
+    ageGroupBox_->setCurrentText(shownList()->shownAgeGroup());
     return;
   }
   hideAnalysis();

@@ -83,6 +83,8 @@ class Tcaipuform : public QDialog {
  private:
   // The meal lines typed and not yet saved, as one piece of unsaved work.
   UnsavedWork unsavedWork();
+  // A meal list that was loaded: the day and group the lists show.
+  MealListWidget* shownList() const;
   void loadLists(bool onlyNewlyTicked = false);
   void fillCounts();
   void updateEquivalents();
