@@ -3,6 +3,7 @@
 // Usage: make_screenshots OUT_DIR   (run by tools/make_screenshots.sh under Xvfb)
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <cstdio>
@@ -17,9 +18,12 @@
 #include "app/main_window.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
+#include "data/backup_archive.h"
 #include "data/backup_dialog.h"
 #include "data/data_module.h"
+#include "data/operation_log.h"
 #include "data/paths.h"
+#include "data/settings.h"
 #include "data/user_action.h"
 #include "demo/demo_kindergarten.h"
 #include "food/food_maintenance_form.h"
@@ -36,7 +40,10 @@
 #include "menu/diet_dialog.h"
 #include "menu/menu_form.h"
 #include "menu/purchase_form.h"
+#include "operators/database_key_dialog.h"
 #include "operators/login_form.h"
+#include "operators/operation_log_form.h"
+#include "operators/operator_login.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
 #include "operators/password_change_form.h"
@@ -132,6 +139,17 @@ int main(int argc, char* argv[]) {
   ok &= Shot<TDataBackupfrm>(out, "backup");
   ok &= Shot<TUserManageFrm>(out, "operators");
   ok &= Shot<TChgPwdFrm>(out, "password");
+  ok &= Shot<DatabaseKeyDialog>(out, "database_key");
+  // A few lines of a morning's work for the log's picture: a mistyped and a good login, a backup.
+  runUserAction([&] { CheckOperatorLogin(dm.db(), QStringLiteral("001"), QStringLiteral("x")); });
+  runUserAction([&] { CheckOperatorLogin(dm.db(), QStringLiteral("001"), QString()); });
+  {
+    QTemporaryDir backups;
+    const QString archive = backups.filePath(QStringLiteral("Nutrition.zip"));
+    WriteBackupArchive(dm.db(), archive, DatabasePassword());
+    TryLogOperation(dm.db(), QString::fromUtf8(LoggedAction::kBackup), archive);
+  }
+  ok &= Shot<OperationLogForm>(out, "operation_log");
   frmDM = nullptr;
   return ok ? 0 : 1;
 }

@@ -93,8 +93,24 @@ void TDietNormFrm::onSaveClicked() {
   ShowInfo(QStringLiteral("膳食评价标准已保存"));
 }
 
+bool TDietNormFrm::edited() const {
+  for (int r = 0; r < table_->rowCount() && r < static_cast<int>(limits_.size()); ++r) {
+    const DietNormLimit& l = limits_[static_cast<size_t>(r)];
+    if (table_->item(r, kLower)->text() != NormLimitText(l.lower) ||
+        table_->item(r, kUpper)->text() != NormLimitText(l.upper))
+      return true;
+  }
+  return false;
+}
+
+void TDietNormFrm::done(int result) {
+  CommitOpenEditor(table_);
+  if (!SettleUnsavedWork({[this] { return edited(); }, [this] { onSaveClicked(); }, [] {}})) return;
+  QDialog::done(result);
+}
+
 void TDietNormFrm::onRestoreClicked() {
-  if (!AskYesNo(QStringLiteral("恢复为随程序提供的标准吗？"))) return;
+  if (!AskYesNoDefaultNo(QStringLiteral("恢复为随程序提供的标准吗？"))) return;
   FailOnDbError(QStringLiteral("保存膳食评价标准出错"), [] { RestoreDeliveredDietNorms(Db()); });
   load();
 }

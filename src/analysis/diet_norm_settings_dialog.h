@@ -21,9 +21,12 @@ class TDietNormFrm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // 返回 and the title-bar close ask about changed limits.
+  void done(int result) override;
 
  private:
   void load();
+  bool edited() const;  // a limit differs from the stored one
 
   QTableWidget* table_ = nullptr;
   std::vector<DietNormLimit> limits_;

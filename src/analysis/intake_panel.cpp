@@ -392,7 +392,7 @@ void IntakePanel::onCancelEditClicked() {
 
 void IntakePanel::onDeleteClicked() {
   if (foodList_->rowCount() == 0) return;
-  if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
+  if (AskYesNoDefaultNo(QStringLiteral("确认要注销所选中的项吗"))) {
     QStringList ids;
     for (int p : foodList_->selectedOrCurrentRows()) ids << foodList_->value(p, QStringLiteral("id")).toString();
     for (const QString& id : ids)

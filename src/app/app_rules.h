@@ -26,6 +26,8 @@ enum : int {
   RestoreFolder = 42,
   OperatorMaintenance = 43,
   ChangePassword = 44,
+  DatabaseKey = 45,
+  OperationLog = 46,
   Help = 51,
   About = 52,
   WebSite = 53,

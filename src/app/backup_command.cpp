@@ -9,7 +9,9 @@
 #include "data/command_line.h"
 #include "data/data_folder_lock.h"
 #include "data/data_module.h"
+#include "data/database_key.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/paths.h"
 #include "data/settings.h"
 #include "operators/operator_login.h"
@@ -22,6 +24,11 @@ const CommandSyntax kRestoreCommand{
     .valueCount = 1,
     .valueOptions = {QStringLiteral("--operator")},
     .usage = QStringLiteral("用法: nutrition --restore 备份文件 [--operator 操作员帐号]")};
+const CommandSyntax kRekeyCommand{
+    .word = QStringLiteral("--rekey"),
+    .valueCount = 1,
+    .valueOptions = {QStringLiteral("--operator")},
+    .usage = QStringLiteral("用法: nutrition --rekey 备份目录 [--operator 操作员帐号]（新数据库密码从 NUTRITION_NEW_DB_PASSWORD 读取）")};
 
 namespace {
 
@@ -40,6 +47,7 @@ int Backup(const CommandArgs& args) {
   } catch (const std::exception&) {
     FailWith(QStringLiteral("备份失败！"));
   }
+  TryLogOperation(Db(), QString::fromUtf8(LoggedAction::kBackup), archive);
   PrintOutputLine(archive);
   return kCommandOk;
 }
@@ -59,9 +67,21 @@ int Restore(const CommandArgs& args) {
   const RestoreCheck outcome = RestoreBackupArchive(archive, &why);
   if (outcome == RestoreCheck::NotABackup) ShowInfo(NotABackupText(why));
   if (outcome != RestoreCheck::Ready) FailWith(QStringLiteral("恢复备份失败！"));
+  LogOperationInFile(DatabasePath(), DatabasePassword(), QString::fromUtf8(LoggedAction::kRestore), archive);
   PrintOutputLine(QStringLiteral("恢复备份正确完成，原数据库保存为 %1")
                       .arg(DatabasePath() + QString::fromLatin1(kBeforeRestoreSuffix)));
   PrintOutputLine(QStringLiteral("备份中的操作员和密码已经一起恢复，请用备份时的操作员和密码登录。"));
+  return kCommandOk;
+}
+
+int Rekey(const CommandArgs& args) {
+  if (ProgramIsRunning()) FailWith(QStringLiteral("程序正在运行，请先退出程序再修改数据库密码"));
+  CommandConnection connection;
+  if (CheckCommandOperator(Db(), args.option(QStringLiteral("--operator"))).type != 1)
+    FailWith(QStringLiteral("只有管理员才能修改数据库密码"));
+  const QString key = qEnvironmentVariable("NUTRITION_NEW_DB_PASSWORD");
+  const QString archive = ChangeDatabaseKey(key, key, args.values.value(0));
+  PrintOutputLine(DatabaseKeyChangedText(archive));
   return kCommandOk;
 }
 
@@ -69,3 +89,4 @@ int Restore(const CommandArgs& args) {
 
 int RunBackupCommand(const QStringList& args) { return RunCommand(args, kBackupCommand, Backup); }
 int RunRestoreCommand(const QStringList& args) { return RunCommand(args, kRestoreCommand, Restore); }
+int RunRekeyCommand(const QStringList& args) { return RunCommand(args, kRekeyCommand, Rekey); }

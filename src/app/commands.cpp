@@ -22,6 +22,7 @@ const QList<CommandEntry>& Commands() {
       {&kStatisticsCommand, RunStatisticsCommand, QStringLiteral("一段时间的体格检查统计分析表（PDF），可只统计一个班。")},
       {&kBackupCommand, RunBackupCommand, QStringLiteral("把数据库备份到目录中的新 ZIP 文件，并打印其路径。")},
       {&kRestoreCommand, RunRestoreCommand, QStringLiteral("从备份恢复数据库（仅限管理员，程序未运行时）。")},
+      {&kRekeyCommand, RunRekeyCommand, QStringLiteral("管理员更改数据库密码（新密码取自环境变量 NUTRITION_NEW_DB_PASSWORD），先在目录中备份。")},
       {&kCreateDemoCommand, RunCreateDemoCommand, QStringLiteral("在目录中生成示例幼儿园的数据文件夹。")},
   };
   return commands;

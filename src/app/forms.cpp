@@ -16,8 +16,23 @@
 #include "growth/examination_form.h"
 #include "growth/growth_statistics_form.h"
 #include "menu/menu_form.h"
+#include "data/data_module.h"
+#include "data/messages.h"
+#include "data/user_action.h"
+#include "operators/database_key_dialog.h"
+#include "operators/operation_log_form.h"
 #include "operators/operator_maintenance_form.h"
+#include "operators/operator_store.h"
 #include "operators/password_change_form.h"
+
+namespace {
+// The database key and the operation log are the administrators' alone.
+void RequireAdministrator(const QString& refusal) {
+  const bool administrator =
+      FailOnDbError(QStringLiteral("查询操作员信息时数据库出错！"), [] { return CurrentOperatorIsAdministrator(Db()); });
+  if (!administrator) FailWith(refusal);
+}
+}  // namespace
 
 // Each subsystem's windows, by navigation code. A code without an entry leaves its
 // menu entry and tree leaf disabled.
@@ -58,6 +73,14 @@ void RegisterAllForms() {
   RegisterFormOpener(TreeCode::OperatorMaintenance,
                      [](QWidget* main, int) { SharedForm<TUserManageFrm>(main)->exec(); });
   RegisterFormOpener(TreeCode::ChangePassword, [](QWidget* main, int) { SharedForm<TChgPwdFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::DatabaseKey, [](QWidget* main, int) {
+    RequireAdministrator(QStringLiteral("只有管理员才能修改数据库密码"));
+    SharedForm<DatabaseKeyDialog>(main)->exec();
+  });
+  RegisterFormOpener(TreeCode::OperationLog, [](QWidget* main, int) {
+    RequireAdministrator(QStringLiteral("只有管理员才能查看操作记录"));
+    SharedForm<OperationLogForm>(main)->exec();
+  });
   RegisterFormOpener(TreeCode::MenuDesign, [](QWidget* main, int) { SharedForm<Tcaipuform>(main)->exec(); });
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::DietNormSettings, [](QWidget* main, int) { SharedForm<TDietNormFrm>(main)->exec(); });

@@ -182,6 +182,9 @@ void TMainxifrm::buildMenu() {
   sys->addSeparator();
   addEntry(sys, QStringLiteral("操作员信息维护&"), TreeCode::OperatorMaintenance);
   addEntry(sys, QStringLiteral("修改密码&"), TreeCode::ChangePassword);
+  sys->addSeparator();
+  addEntry(sys, QStringLiteral("数据库密码&"), TreeCode::DatabaseKey);
+  addEntry(sys, QStringLiteral("操作记录&"), TreeCode::OperationLog);
 
   QMenu* children = top(QStringLiteral("儿童信息管理"));
   addEntry(children, QStringLiteral("基本信息维护&"), TreeCode::ChildRegister);
@@ -225,6 +228,7 @@ void TMainxifrm::buildTree() {
       {1, "推荐食谱", 23},     {1, "营养素查询", 24},   {1, "食谱设计", 25},     {0, "营养分析", 0},
       {1, "群体分析", 31},     {1, "个体分析", 32},     {1, "膳食评价标准", 33},     {0, "系统", 0},          {1, "数据备份", 41},
       {1, "数据恢复", 42},     {2, "恢复备份", 29},     {1, "操作员信息维护", 43}, {1, "修改密码", 44},
+      {1, "数据库密码", 45},   {1, "操作记录", 46},
       {0, "帮助", 0},          {1, "帮助", 51},         {1, "关于软件(联系我们)", 52}, {1, "访问我们的网站", 53},
   };
   QTreeWidgetItem* parents[3] = {nullptr, nullptr, nullptr};
@@ -263,6 +267,12 @@ void TMainxifrm::buildStatusBar() {
     statusBar()->addWidget(label);
     panels_ << label;
   }
+  defaultKeyNote_ = new QLabel(QStringLiteral("数据库使用默认密码"), this);
+  defaultKeyNote_->setObjectName(QStringLiteral("defaultKeyNote"));
+  defaultKeyNote_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  defaultKeyNote_->setToolTip(QStringLiteral("请在 系统 → 数据库密码 中为数据库设置自己的密码"));
+  defaultKeyNote_->hide();
+  statusBar()->addPermanentWidget(defaultKeyNote_);
   // The phone panel is narrow: a long number drops the word "电话" rather than its digits.
   QLabel* phone = panels_.last();
   if (!phone->text().isEmpty()) {
@@ -302,6 +312,16 @@ void TMainxifrm::showEvent(QShowEvent* e) {
 void TMainxifrm::FormShow() {
   if (!upgrade_->runStartupChecks()) return;
   panels_[2]->setText(CurrentOperator.OperatorName);
+  refreshDefaultKeyNote();
+}
+
+void TMainxifrm::refreshDefaultKeyNote() {
+  bool administrator = false;
+  try {
+    administrator = CurrentOperatorIsAdministrator(Db());
+  } catch (const DbError&) {
+  }
+  defaultKeyNote_->setVisible(administrator && UsesDefaultDatabasePassword());
 }
 
 void TMainxifrm::Timer1Timer() {
@@ -328,6 +348,7 @@ void TMainxifrm::openByCode(int code) {
       return;
     default:
       OpenFormByCode(code, this);
+      refreshDefaultKeyNote();
   }
 }
 

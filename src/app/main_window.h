@@ -36,6 +36,9 @@ class TMainxifrm : public QMainWindow {
   QToolBar* toolBar() const { return toolBar_; }
   NavigationTree* TreeView1 = nullptr;
   QLabel* statusPanel(int i) const { return panels_.value(i); }
+  // "数据库使用默认密码" in the status bar, shown to administrators while the built-in key is in use.
+  QLabel* defaultKeyNote() const { return defaultKeyNote_; }
+  void refreshDefaultKeyNote();
   // Whether closing compacts the database (tests switch it off).
   void setCompactOnClose(bool on) { compactOnClose_ = on; }
 
@@ -58,6 +61,7 @@ class TMainxifrm : public QMainWindow {
 
   QToolBar* toolBar_ = nullptr;
   QList<QLabel*> panels_;
+  QLabel* defaultKeyNote_ = nullptr;
   QTimer* timer_ = nullptr;
   QList<QPair<QAction*, int>> actions_;
   bool compactOnClose_ = true;

@@ -17,6 +17,7 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
@@ -123,6 +124,14 @@ void TLeaveFrm::onRunClicked() {
     transferChild();
 }
 
+namespace {
+// "0012 小1班 → 中1班", or the whole class when no number was typed.
+QString ClassChangeRecord(const QString& number, const QString& from, const QString& to) {
+  const QString who = number.isEmpty() ? from : QStringLiteral("%1 %2").arg(number, from);
+  return to.isEmpty() ? who : QStringLiteral("%1 → %2").arg(who, to);
+}
+}  // namespace
+
 void TLeaveFrm::promoteChosenClass() {
   // An empty box means the whole class; a typed number matches only itself.
   const QString number = numberEdit_->text().trimmed();
@@ -133,22 +142,31 @@ void TLeaveFrm::promoteChosenClass() {
   if (found.empty()) FailWith(QStringLiteral("不存在此条件信息!"));
   const QString target = PromotedClass(chosen);
   if (!target.isEmpty()) {
-    FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { PromoteClass(Db(), number, chosen, target); });
+    FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] {
+      LoggedChange(Db(), QString::fromUtf8(LoggedAction::kPromotion), ClassChangeRecord(number, chosen, target),
+                   [&] { PromoteClass(Db(), number, chosen, target); });
+    });
     ShowInfo(QStringLiteral("升园成功！"));
     return;
   }
   ShowInfo(QStringLiteral("大班不能升班,只能离园！"));
-  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { LeaveClass(Db(), number, chosen); });
+  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] {
+    LoggedChange(Db(), QString::fromUtf8(LoggedAction::kLeave), ClassChangeRecord(number, chosen, QString()),
+                 [&] { LeaveClass(Db(), number, chosen); });
+  });
   ShowInfo(QStringLiteral("大班离园成功！"));
 }
 
 void TLeaveFrm::promoteWholeKindergarten() {
   if (!IsPromotionMonth(Today()) &&
-      !AskYesNo(QStringLiteral("现在的时间不是9月,您真的要执行幼儿升班操作吗？")))
+      !AskYesNoDefaultNo(QStringLiteral("现在的时间不是9月,您真的要执行幼儿升班操作吗？")))
     return;
-  if (!AskYesNo(QStringLiteral("执行此操作，所有幼儿的班级类别都将改变,执行幼儿升班操作吗？"))) return;
+  if (!AskYesNoDefaultNo(QStringLiteral("执行此操作，所有幼儿的班级类别都将改变,执行幼儿升班操作吗？"))) return;
   ShowInfo(QStringLiteral("如果以前大班有儿童不能升班,只能离园！"));
-  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { PromoteWholeKindergarten(Db()); });
+  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] {
+    LoggedChange(Db(), QString::fromUtf8(LoggedAction::kPromotion), QStringLiteral("全园"),
+                 [&] { PromoteWholeKindergarten(Db()); });
+  });
   ShowInfo(QStringLiteral("全部升园成功！"));
 }
 
@@ -158,7 +176,9 @@ void TLeaveFrm::transferChild() {
   const Rows found =
       FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return ChildrenWith(Db(), number, QString()); });
   if (found.empty()) FailWith(QStringLiteral("不存在此小朋友信息!"));
-  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { TransferChild(Db(), number); });
+  FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] {
+    LoggedChange(Db(), QString::fromUtf8(LoggedAction::kTransfer), number, [&] { TransferChild(Db(), number); });
+  });
   if (AskYesNo(QStringLiteral("您要打印转园介绍单吗？"))) {
     Rows child = FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { return ChildrenWith(Db(), number, QString()); });
     auto letter = std::make_shared<ReportTemplate>();

@@ -32,6 +32,7 @@
 #include "data/data_helpers.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
@@ -337,8 +338,9 @@ void TStudentInfoFrm::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) runUserAction([&] { onOpened(); });
 }
 
-bool TStudentInfoFrm::mayDropEdits() const {
-  return state_ == EditState::Browse || AskYesNo(QStringLiteral("幼儿信息还未保存，确定要放弃所做的修改吗？"));
+bool TStudentInfoFrm::mayDropEdits() {
+  return SettleUnsavedWork({[this] { return state_ != EditState::Browse; }, [this] { onSaveClicked(); },
+                            [this] { onCancelClicked(); }});
 }
 
 void TStudentInfoFrm::done(int result) {
@@ -441,7 +443,14 @@ void TStudentInfoFrm::importRosterFile(const QString& path) {
   const QList<ChildRecord> good = GoodRosterChildren(check.rows);
   const int skipped = static_cast<int>(check.rows.size() - good.size());
   const bool added =
-      FailOnDbError(QStringLiteral("导入名单时数据库出错，没有导入任何幼儿！"), [&] { return AddChildren(Db(), good); });
+      FailOnDbError(QStringLiteral("导入名单时数据库出错，没有导入任何幼儿！"), [&] {
+        Transaction tx(Db());
+        const bool done = AddChildren(Db(), good);
+        if (done)
+          LogOperation(Db(), QString::fromUtf8(LoggedAction::kChildAdded), QStringLiteral("导入名单 %1 名").arg(good.size()));
+        tx.commit();
+        return done;
+      });
   if (!added) FailWith(QString::fromUtf8(kNumbersExhausted));
   ShowInfoFmt(QStringLiteral("已导入%d名幼儿，跳过%d行。"), {static_cast<int>(good.size()), skipped});
   onSearchClicked();
@@ -626,10 +635,11 @@ void TStudentInfoFrm::onSaveClicked() {
   if (photoLoaded_) child.photo = loadedPhoto_;
   qint64 key = editedRowKey_;
   FailOnDbError(QStringLiteral("保存幼儿信息时数据库出错！"), [&] {
+    const QString record = QStringLiteral("%1 %2").arg(child.number.trimmed(), child.name.trimmed());
     if (state_ == EditState::Adding)
-      key = InsertChild(Db(), child);
+      key = LoggedChange(Db(), QString::fromUtf8(LoggedAction::kChildAdded), record, [&] { return InsertChild(Db(), child); });
     else
-      UpdateChild(Db(), key, child);
+      LoggedChange(Db(), QString::fromUtf8(LoggedAction::kChildChanged), record, [&] { UpdateChild(Db(), key, child); });
   });
   setState(EditState::Browse);
   setDetailEnabled(false);
@@ -683,7 +693,11 @@ bool TStudentInfoFrm::deleteRow(const Row& row) {
     ShowInfo(QStringLiteral("你的数据还未保存不用删除"));
     return false;
   }
-  FailOnDbError(QStringLiteral("删除幼儿信息时数据库出错！"), [&] { DeleteChildByKey(Db(), row.integer(key)); });
+  FailOnDbError(QStringLiteral("删除幼儿信息时数据库出错！"), [&] {
+    LoggedChange(Db(), QString::fromUtf8(LoggedAction::kChildDeleted),
+                 QStringLiteral("%1 %2").arg(row.text(QStringLiteral("编号")).trimmed(), row.text(QStringLiteral("幼儿姓名")).trimmed()),
+                 [&] { DeleteChildByKey(Db(), row.integer(key)); });
+  });
   return true;
 }
 
@@ -701,7 +715,7 @@ void TStudentInfoFrm::onDeleteClicked() {
   setState(EditState::Browse);
   const std::optional<Row> row = grid_->current();
   if (!row) return;
-  if (!AskYesNoFmt(QStringLiteral("您确认要删除名字为'%s'的资料吗"), {row->text("幼儿姓名")})) return;
+  if (!AskYesNoDefaultNoFmt(QStringLiteral("您确认要删除名字为'%s'的资料吗"), {row->text("幼儿姓名")})) return;
   if (!deleteRow(*row)) return;
   reloadPresentChildren();
   showDetail();
@@ -721,7 +735,7 @@ void TStudentInfoFrm::onPopupModify() {
 }
 
 void TStudentInfoFrm::onPopupDelete() {
-  if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
+  if (AskYesNoDefaultNo(QStringLiteral("确认要注销所选中的项吗"))) {
     Rows rows;
     for (int r : grid_->selectedOrCurrentRows()) rows.push_back(grid_->rows()[static_cast<size_t>(r)]);
     for (const Row& r : rows) deleteRow(r);

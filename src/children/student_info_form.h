@@ -78,7 +78,8 @@ class TStudentInfoFrm : public QDialog {
   void showSavedRow(qint64 rowKey);
   void checkListForOutput() const;
   // True when nothing is being edited or the user agrees to give the edit up.
-  bool mayDropEdits() const;
+  // Settles unsaved work before it would be dropped (SettleUnsavedWork).
+  bool mayDropEdits();
 
   QTabWidget* pages_ = nullptr;
   // Tab "查询"

@@ -22,6 +22,8 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
+#include "data/paths.h"
 #include "data/settings.h"
 #include "data/user_action.h"
 #include "operators/operator_store.h"
@@ -207,6 +209,7 @@ void TDataBackupfrm::startBackup() {
   } catch (const std::exception&) {
     FailWith(QStringLiteral("备份失败！"));
   }
+  TryLogOperation(Db(), QString::fromUtf8(LoggedAction::kBackup), archive);
   QApplication::beep();
   ShowInfo(QStringLiteral("已经备份成功，请妥善保存"));
 }
@@ -222,7 +225,7 @@ void TDataBackupfrm::startRestore() {
   const QString archive = archiveEdit_->text().trimmed();
   if (archive.isEmpty()) FailWith(QStringLiteral("请选择原来备份的数据库！"));
   if (!QFileInfo(archive).isFile()) FailWith(QStringLiteral("此备份文件不存在！"));
-  if (!AskYesNo(QString::fromUtf8(kRestoreQuestion))) return;
+  if (!AskYesNoDefaultNo(QString::fromUtf8(kRestoreQuestion))) return;
   setWindowTitle(archive);
 
   RestoreCheck outcome = RestoreCheck::Failed;
@@ -234,6 +237,7 @@ void TDataBackupfrm::startRestore() {
   if (outcome == RestoreCheck::NotABackup) ShowInfo(NotABackupText(why));
   if (outcome != RestoreCheck::Ready) FailWith(QStringLiteral("恢复备份失败！"));
 
+  LogOperationInFile(DatabasePath(), DatabasePassword(), QString::fromUtf8(LoggedAction::kRestore), archive);
   hide();
   ShowInfo(QStringLiteral("恢复备份正确完成,程序将自动退出,请重新登陆！"));
   Q_EMIT restoreCompleted();

@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/paths.h"
 #include "data/schema.h"
 #include "data/settings.h"
@@ -27,6 +28,11 @@ void TfrmDM::DataModuleCreate(const QString& path, const QString& password) {
   // (shared numbers, a locked file) still opens.
   try {
     EnsureUniqueFoodNumbers(*db_);
+  } catch (const DbError&) {
+  }
+  // The operation log of an older database; the login writes into it.
+  try {
+    EnsureOperationLog(*db_);
   } catch (const DbError&) {
   }
 }

@@ -382,17 +382,25 @@ bool Database::tableHasColumn(const QString& table, const QString& column) {
 
 // ---- Transaction ----
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::Transaction(Database& db) : db_(db) {
+  nested_ = db_.handle() && sqlite3_get_autocommit(db_.handle()) == 0;
+  db_.exec(nested_ ? QStringLiteral("SAVEPOINT nested") : QStringLiteral("BEGIN IMMEDIATE"));
+}
 Transaction::~Transaction() {
   if (!done_) {
     try {
-      db_.exec(QStringLiteral("ROLLBACK"));
+      if (nested_) {
+        db_.exec(QStringLiteral("ROLLBACK TO nested"));
+        db_.exec(QStringLiteral("RELEASE nested"));
+      } else {
+        db_.exec(QStringLiteral("ROLLBACK"));
+      }
     } catch (...) {
     }
   }
 }
 void Transaction::commit() {
-  db_.exec(QStringLiteral("COMMIT"));
+  db_.exec(nested_ ? QStringLiteral("RELEASE nested") : QStringLiteral("COMMIT"));
   done_ = true;
 }
 
@@ -446,6 +454,35 @@ bool CompactDatabaseFile(const QString& path, const QString& password) {
   }
   if (!ok) QFile::remove(tmp);
   return ok;
+}
+
+void RekeyDatabase(Database& db, const QString& newPassword) {
+  if (!db.isOpen()) throw DbError(SQLITE_MISUSE, QStringLiteral("数据库未打开"));
+  const QByteArray key = newPassword.toUtf8();
+  if (key.isEmpty()) throw DbError(SQLITE_MISUSE, QStringLiteral("新密码为空"));
+  sqlite3* h = db.handle();
+  // The exclusive lock is taken first and held through the rewrite: a reader elsewhere
+  // would otherwise meet pages of two keys, and a refusal changes nothing.
+  sqlite3_busy_timeout(h, 0);
+  struct Restore {
+    Database& db;
+    ~Restore() {
+      try {
+        db.exec(QStringLiteral("PRAGMA main.locking_mode = NORMAL"));
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));  // drops the lock
+      } catch (...) {
+      }
+      sqlite3_busy_timeout(db.handle(), 2000);
+    }
+  } restore{db};
+  db.exec(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
+  db.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+  db.exec(QStringLiteral("COMMIT"));
+  const int rc = sqlite3_rekey(h, key.constData(), key.size());
+  if (rc != SQLITE_OK) throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+  // Every page must read back under the new key before the caller keeps it.
+  if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+    throw DbError(SQLITE_CORRUPT, QStringLiteral("修改密码后的数据库检查未通过"));
 }
 
 int RemoveStaleWorkCopies(const QString& folder, const QString& prefix) {

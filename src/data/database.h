@@ -126,7 +126,9 @@ class Database {
   QHash<QString, sqlite3_stmt*> cache_;
 };
 
-// Begins a transaction; rolled back when destroyed without commit().
+// Begins a transaction; rolled back when destroyed without commit(). Inside another
+// transaction it is a savepoint of it, so that a store's own transaction can be part of a
+// larger one (a change and its line in the operation log).
 class Transaction {
  public:
   explicit Transaction(Database& db);
@@ -138,6 +140,7 @@ class Transaction {
  private:
   Database& db_;
   bool done_ = false;
+  bool nested_ = false;
 };
 
 // True when the text is a plain SQL identifier (letters, digits, "_" or CJK), so that
@@ -147,6 +150,11 @@ bool IsSafeIdentifier(const QString& name);
 // Writes a compacted copy of the closed database file with the same key and puts it in
 // place by an atomic rename. False, with the file untouched, on any failure.
 bool CompactDatabaseFile(const QString& path, const QString& password);
+
+// Encrypts the open database with a new key in one step (every page rewritten in one
+// transaction, under an exclusive lock). DbError SQLITE_BUSY, with nothing changed, while
+// another connection holds the file; DbError on any other failure, the old key still in use.
+void RekeyDatabase(Database& db, const QString& newPassword);
 
 // Deletes the work copies (prefix + eight hex digits + ".tmp", and their journals) that an
 // interrupted operation left in the folder; never a link, a folder or any other name.

@@ -77,6 +77,12 @@ bool AskYesNo(const QString& text) {
 bool AskYesNoDefaultNo(const QString& text) {
   return CurrentMessageSink()->show(MessageKind::QuestionDefaultNo, QStringLiteral("提示"), text);
 }
+SaveAnswer MessageSink::askSaveChanges(const QString& caption, const QString& text) {
+  return show(MessageKind::Question, caption, text) ? SaveAnswer::Save : SaveAnswer::Discard;
+}
+SaveAnswer AskSaveChanges() {
+  return CurrentMessageSink()->askSaveChanges(QStringLiteral("提示"), QString::fromUtf8(kUnsavedQuestion));
+}
 void ShowErrorBox(const QString& text) {
   CurrentMessageSink()->show(MessageKind::Error, QString::fromUtf8(kAppTitle), text);
 }

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include "data/database.h"
+#include "data/operation_log.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ const TableDef kTables[] = {
     {"cood", "b VARCHAR(50)"},
     // Limits of the diet norm check in percent (sx empty: no upper limit); a region sets its own.
     {"DietNorm", "xh INTEGER, xm VARCHAR(30), mc VARCHAR(60), xx REAL, sx REAL", true},
+    // Who did what, and when (see operation_log.h).
+    {kOperationLogTable, kOperationLogColumns, true},
 };
 
 }  // namespace
@@ -135,5 +138,6 @@ void CreateSchema(Database& db) {
   EnsureUniqueFoodNumbers(db);
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS StudentInfo_no ON StudentInfo(编号)"));
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TGFY_no ON TGFY(编号)"));
+  EnsureOperationLog(db);
   tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "data/settings.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QSettings>
 
 #include "data/paths.h"
@@ -31,4 +32,28 @@ QString MakerPhone() { return SettingValue("NUTRITION_MAKER_PHONE", "maker/phone
 QString KindergartenName() {
   const QString name = SettingValue("NUTRITION_KINDERGARTEN_NAME", "kindergarten/name", QString()).trimmed();
   return name.isEmpty() ? QStringLiteral("青禾幼儿园") : name;
+}
+
+bool UsesDefaultDatabasePassword() { return DatabasePassword() == QString::fromUtf8(kDefaultDatabasePassword); }
+
+bool DatabasePasswordFromEnvironment() { return !qgetenv("NUTRITION_DB_PASSWORD").isEmpty(); }
+
+bool SaveDatabasePassword(const QString& password) {
+  const QString ini = DataDir() + "settings.ini";
+  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  // The file exists with its final mode before the key is written into it; QSettings
+  // replaces it by a copy that keeps that mode.
+  if (!QFile::exists(ini)) {
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.close();
+  }
+  if (!QFile::setPermissions(ini, ownerOnly)) return false;
+  {
+    QSettings s(ini, QSettings::IniFormat);
+    s.setValue(QStringLiteral("database/password"), password);
+    s.sync();
+    if (s.status() != QSettings::NoError) return false;
+  }
+  return QFile::setPermissions(ini, ownerOnly);
 }

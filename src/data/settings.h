@@ -13,3 +13,11 @@ QString SettingValue(const QString& envName, const QString& iniKey, const QStrin
 
 // The built-in database password: one hanzi, three lower-case letters, four digits.
 inline const char* const kDefaultDatabasePassword = "禾qhy2010";
+
+// True while the database is opened with the built-in password.
+bool UsesDefaultDatabasePassword();
+// True when NUTRITION_DB_PASSWORD gives the password (it then wins over settings.ini).
+bool DatabasePasswordFromEnvironment();
+// Keeps the password in data1/settings.ini ([database] password), the file readable by its
+// owner only (0600) from its first byte on. False when the file cannot be written.
+bool SaveDatabasePassword(const QString& password);

@@ -135,6 +135,7 @@ TExcelObject::~TExcelObject() {
 
 void TExcelObject::StartExcel() {
   if (started_) return;
+  cutCells_ = 0;
   // Our own export folder is the owner's alone; a path a command was given keeps the umask's choice.
   const QString dir = outputPath.isEmpty() ? ExportDir() : QFileInfo(outputPath).absolutePath() + QLatin1Char('/');
   if (outputPath.isEmpty())
@@ -219,8 +220,26 @@ void TExcelObject::writeCell(int row, int col, const QString& text, const QStrin
     }
     worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), number, nf);
   } else {
-    worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), text.toUtf8().constData(), f);
+    bool cut = false;
+    const QString fitted = FitExcelCell(text, &cut);
+    if (cut) ++cutCells_;
+    worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), fitted.toUtf8().constData(), f);
   }
+}
+
+QString FitExcelCell(const QString& text, bool* cut) {
+  if (cut) *cut = text.size() > kExcelCellMaxChars;
+  if (text.size() <= kExcelCellMaxChars) return text;
+  qsizetype keep = kExcelCellMaxChars - 1;  // room for the "…"
+  if (text.at(keep - 1).isHighSurrogate()) --keep;
+  return text.left(keep) + QChar(0x2026);
+}
+
+QString ExcelCutCellsText(int cells) {
+  if (cells <= 0) return {};
+  return QStringLiteral("有 %1 个单元格的文字超过表格单元格能容纳的 %2 个字符，已截断（以“…”结尾）。")
+      .arg(cells)
+      .arg(kExcelCellMaxChars);
 }
 
 QString TExcelObject::ExportGrid(ExcelGridSource& grid, bool visible, const QString& title) {
@@ -345,6 +364,7 @@ QString TExcelObject::finish(bool visible, const QString& title) {
   started_ = false;  // one export per object
   if (visible && !OpenWithDesktop(path))
     ShowInfo(QStringLiteral("表格已保存为%1").arg(QDir::toNativeSeparators(path)));
+  if (cutCells_ > 0) ShowInfo(ExcelCutCellsText(cutCells_));
   return path;
 }
 

@@ -62,6 +62,8 @@ class TExcelObject {
                         const QString& title);
 
   bool started() const { return started_; }
+  // Cells whose text was longer than a sheet cell holds and was cut (this export).
+  int cutCells() const { return cutCells_; }
   bool visible() const { return visible_; }
 
  private:
@@ -72,6 +74,7 @@ class TExcelObject {
 
   bool started_ = false;
   bool visible_ = false;
+  int cutCells_ = 0;
   QString tempPath_;
   lxw_workbook* book_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
@@ -87,6 +90,13 @@ QString ExportDatasetToExcel(const QString& title, const Rows& rows,
 // The same sheet written to a given file and not opened (commands).
 QString WriteDatasetToExcel(const QString& path, const QString& title, const Rows& rows,
                             const QList<DatasetField>& fields = {});
+// The most characters a sheet cell holds.
+inline constexpr int kExcelCellMaxChars = 32767;
+// The text as a cell can hold it: a longer one is cut to end in "…" within the limit
+// (never inside a surrogate pair); *cut tells whether it was.
+QString FitExcelCell(const QString& text, bool* cut = nullptr);
+// "N 个单元格的文字超过…已截断…" after an export that cut cells; "" when none was.
+QString ExcelCutCellsText(int cells);
 
 // Sheet column width for a grid column: pixels × 3 / 26, rounded.
 int ExcelColumnWidth(int pixels);

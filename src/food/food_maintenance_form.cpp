@@ -15,6 +15,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/user_action.h"
 #include "food/food_grid_widget.h"
 #include "food/food_rules.h"
@@ -27,7 +28,6 @@
 
 namespace {
 constexpr int kSpellLimit = 30;  // width of Spell
-const char* const kDiscardQuestion = "当前的食物信息尚未保存，确认放弃吗";
 }
 
 TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
@@ -204,14 +204,7 @@ bool TmainenanceFrm::openCurrentRow() {
     const std::optional<Row> row = DBGrid1->current();
     const bool sameRow = !pendingInsert_ && row && row->integer(kFoodRowKey) == editedRowKey_;
     // Another food must not open under the unsaved row; the user decides which goes.
-    if (!sameRow) {
-      if (AskYesNo(QString::fromUtf8(kDiscardQuestion))) {
-        pending_ = false;
-        pendingInsert_ = false;
-      } else {
-        keptUnsaved = true;
-      }
-    }
+    if (!sameRow) keptUnsaved = !SettleUnsavedWork(unsavedWork());
   }
   showEditPage();
   return !keptUnsaved && DBGrid1->current().has_value();
@@ -285,7 +278,22 @@ void TmainenanceFrm::nameEdited(const QString& name) {
   shownName_ = name;
 }
 
+UnsavedWork TmainenanceFrm::unsavedWork() {
+  return {[this] { return pending_; }, [this] { SaveButtonClick(); },
+          [this] {
+            pending_ = false;
+            pendingInsert_ = false;
+          }};
+}
+
+void TmainenanceFrm::done(int result) {
+  if (!SettleUnsavedWork(unsavedWork())) return;
+  QDialog::done(result);
+}
+
 void TmainenanceFrm::AddButtonClick() {
+  // A row typed and not saved is not wiped by the new one without a word.
+  if (!SettleUnsavedWork(unsavedWork())) return;
   for (QLineEdit* box : std::as_const(fields_)) box->clear();
   shownName_.clear();
   pending_ = true;
@@ -346,11 +354,14 @@ void TmainenanceFrm::SaveButtonClick() {
   }
   // The database's refusal, its own text as the detail; the row stays open for correction.
   const qint64 key = FailOnDbErrorWithDetail(QStringLiteral("保存食物信息时数据库出错！"), [&] {
+    const QString record = QStringLiteral("%1 %2").arg(values.value(QStringLiteral("foodid")).toString(),
+                                                       values.value(QStringLiteral("foodname")).toString());
     if (!pendingInsert_) {
-      UpdateFood(Db(), editedRowKey_, values);
+      LoggedChange(Db(), QString::fromUtf8(LoggedAction::kFoodChanged), record,
+                   [&] { UpdateFood(Db(), editedRowKey_, values); });
       return editedRowKey_;
     }
-    return InsertFood(Db(), values);
+    return LoggedChange(Db(), QString::fromUtf8(LoggedAction::kFoodAdded), record, [&] { return InsertFood(Db(), values); });
   });
   pending_ = false;
   pendingInsert_ = false;
@@ -394,6 +405,12 @@ void TmainenanceFrm::discardPending() {
   loadFields();
 }
 
+namespace {
+QString FoodLogRecord(const Row& food) {
+  return QStringLiteral("%1 %2").arg(food.text(QStringLiteral("foodid")), food.text(QStringLiteral("foodname")));
+}
+}  // namespace
+
 void TmainenanceFrm::DeleteButtonClick() {
   // Acts on the row the page shows: an unsaved new row is simply dropped, a shown or
   // changed food is deleted by its key, whatever row the list has moved to.
@@ -406,8 +423,11 @@ void TmainenanceFrm::DeleteButtonClick() {
   const QString failure = QStringLiteral("删除食物信息时数据库出错！");
   const std::optional<Row> row = FailOnDbError(failure, [&] { return FoodByRowKey(Db(), editedRowKey_); });
   if (!row) return;
-  if (!AskYesNoFmt(QStringLiteral("您确认要删除编号为'%s'的食物信息吗"), {row->text("foodid")})) return;
-  FailOnDbError(failure, [&] { DeleteFoodByRowKey(Db(), editedRowKey_); });
+  if (!AskYesNoDefaultNoFmt(QStringLiteral("您确认要删除编号为'%s'的食物信息吗"), {row->text("foodid")})) return;
+  FailOnDbError(failure, [&] {
+    LoggedChange(Db(), QString::fromUtf8(LoggedAction::kFoodDeleted), FoodLogRecord(*row),
+                 [&] { DeleteFoodByRowKey(Db(), editedRowKey_); });
+  });
   pending_ = false;
   pendingInsert_ = false;
   setState(EditState::Browse);
@@ -428,12 +448,19 @@ void TmainenanceFrm::N1Click() {
 }
 
 void TmainenanceFrm::N2Click() {
-  if (AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) {
+  if (AskYesNoDefaultNo(QStringLiteral("确认要注销所选中的项吗"))) {
     QList<qint64> keys;
-    for (int r : DBGrid1->selectedOrCurrentRows()) keys << DBGrid1->value(r, kFoodRowKey).toLongLong();
+    QStringList records;
+    for (int r : DBGrid1->selectedOrCurrentRows()) {
+      keys << DBGrid1->value(r, kFoodRowKey).toLongLong();
+      records << QStringLiteral("%1 %2").arg(DBGrid1->value(r, QStringLiteral("foodid")).toString(),
+                                            DBGrid1->value(r, QStringLiteral("foodname")).toString());
+    }
     FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [&] {
       Transaction tx(Db());
-      for (qint64 key : keys) DeleteFoodByRowKey(Db(), key);
+      for (int i = 0; i < keys.size(); ++i)
+        LoggedChange(Db(), QString::fromUtf8(LoggedAction::kFoodDeleted), records[i],
+                     [&] { DeleteFoodByRowKey(Db(), keys[i]); });
       tx.commit();
     });
     // A changed row that is gone has nothing left to save.

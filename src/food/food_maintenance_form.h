@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "data/database.h"
+#include "widgets/working_window.h"
 
 class QAction;
 class QCheckBox;
@@ -72,6 +73,8 @@ class TmainenanceFrm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // 返回, the title-bar close: an unsaved row is asked about first.
+  void done(int result) override;
 
  private:
   QWidget* buildListPage();
@@ -83,6 +86,7 @@ class TmainenanceFrm : public QDialog {
   bool openCurrentRow();
   void selectEditedRow();  // the list follows the row being changed
   void discardPending();
+  UnsavedWork unsavedWork();
   void setFieldsEnabled(bool on);
   void loadFields();        // the current row, or empty boxes
   void reloadAllFoods();    // after a delete

@@ -17,6 +17,7 @@
 #include "data/messages.h"
 #include "data/settings.h"
 #include "data/user_action.h"
+#include "widgets/working_window.h"
 #include "growth/growth_statistics_store.h"
 #include "operators/operator_store.h"
 #include "widgets/background_read.h"
@@ -143,6 +144,12 @@ void TTrxForm::showNotes() {
   const std::optional<Row> child = registerGrid_->current();
   notesGrid_->setRowsOrFail([&] { return child ? FollowUpNotes(Db(), child->text(QStringLiteral("编号"))) : Rows{}; },
                             QStringLiteral("查询数据库出错！"));
+}
+
+void TTrxForm::done(int result) {
+  const bool mayGo = SettleUnsavedWork({[this] { return !noteTextEdit_->text().trimmed().isEmpty(); },
+                                        [this] { onAddNoteClicked(); }, [this] { noteTextEdit_->clear(); }});
+  if (mayGo) QDialog::done(result);
 }
 
 void TTrxForm::onAddNoteClicked() {

@@ -39,6 +39,8 @@ class TTrxForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // 关闭 and the title-bar close ask about a follow-up note typed and not added.
+  void done(int result) override;
 
  private:
   void showNotes();

@@ -23,6 +23,7 @@
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
@@ -373,6 +374,13 @@ QWidget* TXTJFrm::buildDetailPage() {
 
 bool TXTJFrm::onDetailPage() const { return pages_->currentIndex() == 1; }
 
+namespace {
+// How the operation log names an examination: the child's number and the day.
+QString ExaminationLogRecord(const QString& number, const QString& day) {
+  return QStringLiteral("%1 %2").arg(number.trimmed(), day);
+}
+}  // namespace
+
 void TXTJFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
@@ -535,7 +543,19 @@ void TXTJFrm::resetInputsForNew() {
   showRatings(std::nullopt);
 }
 
+void TXTJFrm::done(int result) {
+  if (!SettleUnsavedWork(unsavedWork())) return;
+  QDialog::done(result);
+}
+
+UnsavedWork TXTJFrm::unsavedWork() {
+  return {[this] { return state_ == State::Adding || state_ == State::Editing; }, [this] { onSaveClicked(); },
+          [this] { onCancelClicked(); }};
+}
+
 void TXTJFrm::onAddClicked() {
+  // A new examination would wipe the one being typed.
+  if (!SettleUnsavedWork(unsavedWork())) return;
   clearChild();
   numberDialog_->exec();
   if (!numberDialog_->childChosen()) {
@@ -612,16 +632,19 @@ void TXTJFrm::onSaveClicked() {
   m.weight = weight;
   m.haemoglobin = values.value(QStringLiteral("XSS")).toInt();
   const ExaminationRating rating = RateExamination(*reference_, m, AgeCode(MonthCount(birth, exam)));
-  if (auto odd = FirstImplausible(rating.z); odd && !AskYesNo(ImplausibleQuestion(*odd))) throw SilentAbort();
+  if (auto odd = FirstImplausible(rating.z); odd && !AskYesNoDefaultNo(ImplausibleQuestion(*odd))) throw SilentAbort();
   const QHash<QString, QVariant> rated = RatingValues(rating);
   for (auto it = rated.begin(); it != rated.end(); ++it) values.insert(it.key(), it.value());
   values.insert(QStringLiteral("TJRQ"), exam.toString(Qt::ISODate));
   values.insert(QStringLiteral("编号"), childNumber_);
   FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] {
+    const QString record = ExaminationLogRecord(childNumber_, exam.toString(Qt::ISODate));
     if (state_ == State::Adding)
-      examId_ = InsertExamination(Db(), values);
+      examId_ = LoggedChange(Db(), QString::fromUtf8(LoggedAction::kExaminationAdded), record,
+                             [&] { return InsertExamination(Db(), values); });
     else
-      UpdateExamination(Db(), examId_, values);
+      LoggedChange(Db(), QString::fromUtf8(LoggedAction::kExaminationChanged), record,
+                   [&] { UpdateExamination(Db(), examId_, values); });
   });
   rememberedUnit_ = unitBox_->toPlainText();
   setState(State::Saved);
@@ -640,17 +663,21 @@ void TXTJFrm::onDeleteClicked() {
   setState(State::Browse);
   if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
     FailWith(QStringLiteral("你未选择删除信息！"));
-  if (!AskYesNoFmt(QStringLiteral("您确认要删除'%s''%s'的体检信息吗"),
+  if (!AskYesNoDefaultNoFmt(QStringLiteral("您确认要删除'%s''%s'的体检信息吗"),
                    {childBoxes_.value(QStringLiteral("幼儿姓名"))->text(), examDate_->date().toString(Qt::ISODate)}))
     return;
-  FailOnDbError(QStringLiteral("删除幼儿体检信息时数据库出错！"), [&] { DeleteExamination(Db(), examId_); });
+  FailOnDbError(QStringLiteral("删除幼儿体检信息时数据库出错！"), [&] {
+    LoggedChange(Db(), QString::fromUtf8(LoggedAction::kExaminationDeleted),
+                 ExaminationLogRecord(childBoxes_.value(QStringLiteral("编号"))->text(), examDate_->date().toString(Qt::ISODate)),
+                 [&] { DeleteExamination(Db(), examId_); });
+  });
   // The list keeps showing the row until the next search.
   examId_ = -1;
   fillExamination(std::nullopt);
 }
 
 void TXTJFrm::onListDeleteClicked() {
-  if (!AskYesNo(QStringLiteral("确认要注销所选中的项吗"))) return;
+  if (!AskYesNoDefaultNo(QStringLiteral("确认要注销所选中的项吗"))) return;
   const QList<int> rows = list_->selectedOrCurrentRows();
   qint64 lastId = -1;
   struct Refresh {
@@ -666,7 +693,12 @@ void TXTJFrm::onListDeleteClicked() {
   for (int r : rows) {
     const QVariant id = list_->value(r, QStringLiteral("id"));
     if (id.isNull()) FailWith(QStringLiteral("你的数据还未保存不用删除"));
-    FailOnDbError(QStringLiteral("删除幼儿体检信息时数据库出错！"), [&] { DeleteExamination(Db(), id.toLongLong()); });
+    FailOnDbError(QStringLiteral("删除幼儿体检信息时数据库出错！"), [&] {
+      LoggedChange(Db(), QString::fromUtf8(LoggedAction::kExaminationDeleted),
+                   ExaminationLogRecord(list_->value(r, QStringLiteral("编号")).toString(),
+                                        list_->value(r, QStringLiteral("TJRQ")).toString().left(10)),
+                   [&] { DeleteExamination(Db(), id.toLongLong()); });
+    });
     lastId = id.toLongLong();
     if (lastId == examId_) examId_ = -1;
   }

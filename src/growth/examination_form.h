@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/database.h"
+#include "widgets/working_window.h"
 #include "growth/examination_rules.h"
 
 class QAction;
@@ -58,8 +59,11 @@ class TXTJFrm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // 返回 and the title-bar close ask about an examination being typed.
+  void done(int result) override;
 
  private:
+  UnsavedWork unsavedWork();
   QWidget* buildSearchPage();
   QWidget* buildDetailPage();
   void setState(State s);

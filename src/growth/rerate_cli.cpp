@@ -3,6 +3,7 @@
 #include "data/command_line.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "growth/growth_store.h"
 #include "operators/operator_login.h"
 
@@ -18,7 +19,10 @@ int Run(const CommandArgs& args) {
   int rated = 0;
   try {
     AddMissingColumns(Db());
+    Transaction tx(Db());
     rated = RerateExaminations(Db(), false);
+    LogOperation(Db(), QString::fromUtf8(LoggedAction::kRerate), QStringLiteral("%1 条体检记录").arg(rated));
+    tx.commit();
   } catch (const DbError&) {
     FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
   }

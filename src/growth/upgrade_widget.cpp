@@ -7,8 +7,10 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/user_action.h"
 #include "growth/growth_store.h"
+#include "operators/operator_store.h"
 
 StartupUpgradeWidget::StartupUpgradeWidget(QWidget* picture) : QWidget(picture) {
   upgradeButton_ = new QPushButton(QStringLiteral("请点此优化升级"), picture);
@@ -34,6 +36,8 @@ bool StartupUpgradeWidget::runStartupChecks() {
     const bool marked = FailOnDbError(QStringLiteral("更新数据库出错！"), [] { return UpgradeMarkerSet(Db()); });
     upgradeButton_->setVisible(!marked);
     FailOnDbError(QStringLiteral("处理表失败"), [] { AddMissingColumns(Db()); });
+    // Passwords an older database kept in clear: hashed by the upgrade, not left for a login.
+    FailOnDbError(QStringLiteral("处理表失败"), [] { HashPlainPasswords(Db()); });
   });
 }
 
@@ -57,13 +61,16 @@ void StartupUpgradeWidget::onUpgradeClicked() {
   bool ratingsWritten = false;
   try {
     // One pass over the screen now and then; no user input is handled meanwhile.
-    UpgradeExaminations(
+    Transaction tx(Db());
+    const int rated = UpgradeExaminations(
         Db(),
         [&](int done, int total) {
           progressPanel_->setText(QStringLiteral("%1\n%2 / %3").arg(caption).arg(done).arg(total));
           progressPanel_->repaint();
         },
         &ratingsWritten);
+    LogOperation(Db(), QString::fromUtf8(LoggedAction::kRerate), QStringLiteral("%1 条体检记录").arg(rated));
+    tx.commit();
   } catch (const DbError&) {
     FailWith(ratingsWritten ? QStringLiteral("更新数据库出错！") : QStringLiteral("打开幼儿体检信息时数据库出错！"));
   }

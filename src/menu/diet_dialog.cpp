@@ -103,36 +103,83 @@ void DietDialog::showEvent(QShowEvent* e) {
 
 QString DietDialog::childNumber() const { return childBox_->currentText().section(QLatin1Char(' '), 0, 0); }
 
+QStringList DietDialog::childState() const {
+  return {Ticked(childChecks_).join(QLatin1Char(',')), otherEdit_->text(), noteEdit_->text()};
+}
+
+QStringList DietDialog::foodState() const { return Ticked(foodChecks_); }
+
+bool DietDialog::edited() const {
+  return (!shownChild_.isEmpty() && childState() != shownChildState_) ||
+         (!foodId_.isEmpty() && foodState() != shownFoodState_);
+}
+
+UnsavedWork DietDialog::unsavedWork() {
+  return {[this] { return edited(); },
+          [this] {
+            if (!shownChild_.isEmpty() && childState() != shownChildState_) saveChild(shownChild_);
+            if (!foodId_.isEmpty() && foodState() != shownFoodState_) onSaveFoodClicked();
+          },
+          [this] {
+            shownChildState_ = childState();
+            shownFoodState_ = foodState();
+          }};
+}
+
+void DietDialog::done(int result) {
+  if (SettleUnsavedWork(unsavedWork())) QDialog::done(result);
+}
+
 void DietDialog::onChildChanged() {
   if (childBox_->currentIndex() < 0) return;
+  // Another child would replace the entries typed for the one shown.
+  if (!SettleUnsavedWork({[this] { return !shownChild_.isEmpty() && childState() != shownChildState_; },
+                          [this] { saveChild(shownChild_); }, [] {}})) {
+    const QSignalBlocker block(childBox_);
+    for (int i = 0; i < childBox_->count(); ++i)
+      if (childBox_->itemText(i).section(QLatin1Char(' '), 0, 0) == shownChild_) childBox_->setCurrentIndex(i);
+    return;
+  }
   const DietChild c = FailOnDbError(QStringLiteral("打开幼儿库出错"), [&] { return ReadChildDiet(Db(), childNumber()); });
   Tick(childChecks_, c.allergens);
   otherEdit_->setText(JoinAllergens(c.other));
   noteEdit_->setText(c.note);
+  shownChild_ = childNumber();
+  shownChildState_ = childState();
 }
 
 void DietDialog::onSaveChildClicked() {
   if (childBox_->currentIndex() < 0) FailWith(QStringLiteral("请先选择幼儿"));
+  saveChild(childNumber());
+}
+
+void DietDialog::saveChild(const QString& number) {
   DietChild c;
-  c.number = childNumber();
+  c.number = number;
   c.allergens = Ticked(childChecks_);
   c.other = SplitAllergens(otherEdit_->text());
   c.note = noteEdit_->text();
   FailOnDbError(QStringLiteral("保存过敏信息出错"), [&] { SaveChildDiet(Db(), c); });
+  if (number == shownChild_) shownChildState_ = childState();
   ShowInfo(QStringLiteral("已保存"));
 }
 
 void DietDialog::onPickFoodClicked() {
+  if (!SettleUnsavedWork({[this] { return !foodId_.isEmpty() && foodState() != shownFoodState_; },
+                          [this] { onSaveFoodClicked(); }, [] {}}))
+    return;
   const PickedFood f = PickFood(this);
   if (!f.chosen()) return;
   foodId_ = f.id;
   foodName_ = f.name;
   foodLabel_->setText(f.id + QLatin1Char(' ') + f.name);
   Tick(foodChecks_, FailOnDbError(QStringLiteral("打开食物库出错"), [&] { return ReadFoodAllergens(Db(), f.id, f.name); }));
+  shownFoodState_ = foodState();
 }
 
 void DietDialog::onSaveFoodClicked() {
   if (foodId_.isEmpty()) FailWith(QStringLiteral("请先选择食物"));
   FailOnDbError(QStringLiteral("保存过敏信息出错"), [&] { SaveFoodAllergens(Db(), foodId_, Ticked(foodChecks_)); });
+  shownFoodState_ = foodState();
   ShowInfo(QStringLiteral("已保存"));
 }

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QList>
 
+#include "widgets/working_window.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,9 +31,17 @@ class DietDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // 返  回 and the title-bar close ask about changed ticks or notes.
+  void done(int result) override;
 
  private:
   QString childNumber() const;
+  // What the child's part and the food's part show now, to compare with what was read.
+  QStringList childState() const;
+  QStringList foodState() const;
+  bool edited() const;
+  UnsavedWork unsavedWork();
+  void saveChild(const QString& number);
 
   QComboBox* childBox_ = nullptr;
   QList<QCheckBox*> childChecks_;
@@ -40,4 +50,6 @@ class DietDialog : public QDialog {
   QLabel* foodLabel_ = nullptr;
   QList<QCheckBox*> foodChecks_;
   QString foodId_, foodName_;
+  QString shownChild_;  // the number whose entries the child's part shows
+  QStringList shownChildState_, shownFoodState_;
 };

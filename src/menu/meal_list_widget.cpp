@@ -11,13 +11,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/meal_rules.h"
 #include "analysis/number_text.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/user_action.h"
 #include "food/food_picker.h"
 #include "menu/menu_rules.h"
 #include "menu/menu_store.h"
+#include "widgets/working_window.h"
 
 namespace {
 enum Column { kDishColumn = 0, kIngredientColumn, kGramsColumn };
@@ -191,6 +194,11 @@ void MealListWidget::beginEdit(int row) {
   updateButtons();
 }
 
+bool MealListWidget::hasUnsavedLine() {
+  CommitOpenEditor(grid_);
+  return mode_ != Mode::Browsing;
+}
+
 void MealListWidget::onItemChanged() {
   if (filling_) return;
   // Typing into a row puts it into edit mode, as in a data grid.
@@ -253,8 +261,10 @@ void MealListWidget::save() {
   line.pei = ingredient;
   line.id = grid_->item(row, kIngredientColumn)->data(Qt::UserRole).toString();
   line.zhi = grams.trimmed().toDouble();
-  const qint64 key = FailOnDbError(QStringLiteral("保存食谱时数据库出错！"),
-                                   [&] { return SaveMenuLine(Db(), meal_, weekday_, ageGroup_, line); });
+  const qint64 key = FailOnDbError(QStringLiteral("保存食谱时数据库出错！"), [&] {
+    return LoggedChange(Db(), QString::fromUtf8(LoggedAction::kMenuChanged), logRecord(line),
+                        [&] { return SaveMenuLine(Db(), meal_, weekday_, ageGroup_, line); });
+  });
   lastDish_ = dish;
   mode_ = Mode::Browsing;
   editRow_ = -1;
@@ -273,6 +283,11 @@ void MealListWidget::save() {
   Q_EMIT linesChanged();
 }
 
+QString MealListWidget::logRecord(const MenuLine& line) const {
+  return QStringLiteral("%1 %2岁 %3 %4 %5 %6克")
+      .arg(weekday_, ageGroup_, MealName(meal_), line.caiming, line.pei, QString::number(line.zhi, 'g', 10));
+}
+
 void MealListWidget::onCancelClicked() {
   if (mode_ == Mode::Browsing) return;
   const int row = editRow_;
@@ -284,9 +299,11 @@ void MealListWidget::onCancelClicked() {
 void MealListWidget::onDeleteClicked() {
   const int row = grid_->currentRow();
   if (mode_ != Mode::Browsing || row < 0 || row >= static_cast<int>(lines_.size())) return;
-  if (!AskYesNo(QStringLiteral("删除该记录吗？"))) return;
+  if (!AskYesNoDefaultNo(QStringLiteral("删除该记录吗？"))) return;
   FailOnDbError(QStringLiteral("删除食谱时数据库出错！"), [&] {
-    DeleteMenuLine(Db(), meal_, lines_[static_cast<size_t>(row)].rowid);
+    const MenuLine& gone = lines_[static_cast<size_t>(row)];
+    LoggedChange(Db(), QString::fromUtf8(LoggedAction::kMenuDeleted), logRecord(gone),
+                 [&] { DeleteMenuLine(Db(), meal_, gone.rowid); });
     lines_ = LoadMealLines(Db(), meal_, weekday_, ageGroup_);
   });
   showLines(std::min(row, static_cast<int>(lines_.size()) - 1));

@@ -25,6 +25,12 @@ class MealListWidget : public QWidget {
   QString lastSavedDish() const { return lastDish_; }
   enum class Mode { Browsing, Editing, Adding };
   Mode mode() const { return mode_; }
+  // A line being typed (added or changed) that is not written yet; a cell editor still
+  // open counts with what it holds.
+  bool hasUnsavedLine();
+  // The day and age group the shown lines belong to.
+  const QString& shownWeekday() const { return weekday_; }
+  const QString& shownAgeGroup() const { return ageGroup_; }
   QTableWidget* grid() const { return grid_; }
   int currentRow() const;
   void setCurrentRow(int row);
@@ -57,6 +63,7 @@ class MealListWidget : public QWidget {
   void showLines(int current);
   void beginEdit(int row);
   void save();
+  QString logRecord(const MenuLine& line) const;  // the line as the operation log names it
   void updateButtons();
   void onItemChanged();
 

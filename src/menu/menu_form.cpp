@@ -285,13 +285,51 @@ void Tcaipuform::loadLists(bool onlyNewlyTicked) {
 
 void Tcaipuform::hideAnalysis() { analysisBox_->hide(); }
 
+UnsavedWork Tcaipuform::unsavedWork() {
+  auto unsaved = [this] {
+    QList<MealListWidget*> lists;
+    for (MealListWidget* list : lists_)
+      if (list->hasUnsavedLine()) lists << list;
+    return lists;
+  };
+  return {[unsaved] { return !unsaved().isEmpty(); },
+          [unsaved] {
+            for (MealListWidget* list : unsaved()) list->onSaveClicked();
+          },
+          [unsaved] {
+            for (MealListWidget* list : unsaved()) list->onCancelClicked();
+          }};
+}
+
+MealListWidget* Tcaipuform::shownList() const {
+  for (MealListWidget* list : lists_)
+    if (!list->shownWeekday().isEmpty()) return list;
+  return lists_[0];
+}
+
+void Tcaipuform::done(int result) {
+  if (!SettleUnsavedWork(unsavedWork())) return;
+  QDialog::done(result);
+}
+
 void Tcaipuform::onWeekdayChanged() {
+  // Another day would reload the lists over a line being typed.
+  if (!SettleUnsavedWork(unsavedWork())) {
+    const QSignalBlocker block(weekdayBox_);
+    weekdayBox_->setCurrentText(shownList()->shownWeekday());
+    return;
+  }
   hideAnalysis();
   loadLists();
   updateDayNotes();
 }
 
 void Tcaipuform::onAgeGroupChanged() {
+  if (!SettleUnsavedWork(unsavedWork())) {
+    const QSignalBlocker block(ageGroupBox_);
+    ageGroupBox_->setCurrentText(shownList()->shownAgeGroup());
+    return;
+  }
   hideAnalysis();
   loadLists();
   fillCounts();

@@ -7,6 +7,7 @@
 #include "analysis/intake_analysis.h"
 #include "data/database.h"
 #include "menu/menu_rules.h"
+#include "widgets/working_window.h"
 
 class IntakePanel;
 class MealListWidget;
@@ -76,8 +77,14 @@ class Tcaipuform : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // 返 回 and the title-bar close ask about a meal line not yet saved (✓).
+  void done(int result) override;
 
  private:
+  // The meal lines typed and not yet saved, as one piece of unsaved work.
+  UnsavedWork unsavedWork();
+  // A meal list that was loaded: the day and group the lists show.
+  MealListWidget* shownList() const;
   void loadLists(bool onlyNewlyTicked = false);
   void fillCounts();
   void updateEquivalents();

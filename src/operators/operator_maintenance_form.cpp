@@ -13,12 +13,14 @@
 #include "data/data_helpers.h"
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/user_action.h"
 #include "operators/operator_rules.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
 #include "widgets/data_grid.h"
 #include "widgets/password_box.h"
+#include "widgets/working_window.h"
 
 namespace {
 const char* const kListError = "查询操作员信息时数据库出错！";
@@ -187,6 +189,12 @@ void TUserManageFrm::setListButtonsEnabled(bool on) {
   for (QPushButton* b : {addButton_, modifyButton_, deleteButton_}) b->setEnabled(on);
 }
 
+void TUserManageFrm::done(int result) {
+  const bool mayGo = SettleUnsavedWork(
+      {[this] { return mode_ != Mode::Browsing; }, [this] { onSaveClicked(); }, [this] { onCancelClicked(); }});
+  if (mayGo) QDialog::done(result);
+}
+
 void TUserManageFrm::onAddClicked() {
   const QString refusal = AddRefusal(Actor());
   if (!refusal.isEmpty()) {
@@ -233,7 +241,10 @@ void TUserManageFrm::onSaveClicked() {
     const bool exists = FailOnDbError(QString::fromUtf8(kListError), [&] { return OperatorExists(Db(), account); });
     if (exists) FailWith(QStringLiteral("帐号重复,请重新输入帐号！"));
     edit.passwordHash = HashPassword(password);
-    FailOnDbError(QStringLiteral("增加操作员失败！"), [&] { InsertOperator(Db(), edit); });
+    FailOnDbError(QStringLiteral("增加操作员失败！"), [&] {
+      LoggedChange(Db(), QString::fromUtf8(LoggedAction::kOperatorAdded), OperatorLogRecord(edit),
+                   [&] { InsertOperator(Db(), edit); });
+    });
   } else if (mode_ == Mode::Modifying) {
     std::optional<OperatorRecord> stored;
     int administrators = 0;
@@ -245,7 +256,11 @@ void TUserManageFrm::onSaveClicked() {
     FailIfRefused(UpdateRefusal(Actor(), *stored, edit, administrators));
     // Both boxes empty keep the stored password.
     if (!password.isEmpty()) edit.passwordHash = HashPassword(password);
-    FailOnDbError(QStringLiteral("更新操作员信息时数据库出错！"), [&] { UpdateOperator(Db(), edit); });
+    FailOnDbError(QStringLiteral("更新操作员信息时数据库出错！"), [&] {
+      LoggedChange(Db(), QString::fromUtf8(LoggedAction::kOperatorChanged),
+                   OperatorLogRecord(edit) + (edit.passwordHash.isEmpty() ? QString() : QStringLiteral(" 口令已改")),
+                   [&] { UpdateOperator(Db(), edit); });
+    });
   }
   setListButtonsEnabled(true);
   setEditAreaEnabled(false);
@@ -268,8 +283,11 @@ void TUserManageFrm::onDeleteClicked() {
       target->Login = account;
       FailIfRefused(DeleteRefusal(actor, *target, administrators));
     }
-    if (AskYesNoFmt(QStringLiteral("您真的要删除操作员%s吗？"), {account})) {
-      FailOnDbError(QStringLiteral("删除操作员信息时数据库出错！"), [&] { DeleteOperator(Db(), row->text(QStringLiteral("Login"))); });
+    if (AskYesNoDefaultNoFmt(QStringLiteral("您真的要删除操作员%s吗？"), {account})) {
+      FailOnDbError(QStringLiteral("删除操作员信息时数据库出错！"), [&] {
+        LoggedChange(Db(), QString::fromUtf8(LoggedAction::kOperatorDeleted), account,
+                     [&] { DeleteOperator(Db(), row->text(QStringLiteral("Login"))); });
+      });
     }
   }
   reloadList();

@@ -26,6 +26,8 @@ class TUserManageFrm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // 返回 and the title-bar close ask about an operator being added or changed.
+  void done(int result) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -79,3 +79,8 @@ QString DeleteRefusal(const OperatorRecord& actor, const OperatorRecord& target,
   if (isEnabledAdmin(target) && enabledAdministrators <= 1) return QString::fromUtf8(kLastAdministratorRefusal);
   return {};
 }
+
+QString OperatorLogRecord(const OperatorEdit& edit) {
+  return QStringLiteral("%1 %2 %3 %4")
+      .arg(edit.Login, edit.OperatorName, OperatorTypeText(edit.type), OperatorStatusText(edit.Status));
+}

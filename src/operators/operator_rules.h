@@ -32,4 +32,6 @@ QString ModifyRefusal(const OperatorRecord& actor, const QString& targetLogin);
 // A save of mode 2: "stored" is the row before the change.
 QString UpdateRefusal(const OperatorRecord& actor, const OperatorRecord& stored, const OperatorEdit& edit,
                       int enabledAdministrators);
+// How the operation log names an operator's entry: account, name, rights, status.
+QString OperatorLogRecord(const OperatorEdit& edit);
 QString DeleteRefusal(const OperatorRecord& actor, const OperatorRecord& target, int enabledAdministrators);

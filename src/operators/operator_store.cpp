@@ -2,9 +2,18 @@
 
 #include "data/database.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "operators/password_rules.h"
 
 OperatorRecord CurrentOperator;
+
+namespace {
+// The operation log names the logged-in operator.
+const bool kLogNamesCurrentOperator = [] {
+  SetLoggedOperatorSource([] { return LoggedOperator{CurrentOperator.Login.trimmed(), CurrentOperator.OperatorName}; });
+  return true;
+}();
+}  // namespace
 
 QStringList ListOperatorLogins(Database& db) {
   QStringList logins;
@@ -68,4 +77,24 @@ void SetOperatorPassword(Database& db, const QString& login, const QString& pass
 
 int CountEnabledAdministrators(Database& db) {
   return db.scalar(QStringLiteral("select count(*) from Operator where Status=1 and type=1")).toInt();
+}
+
+bool CurrentOperatorIsAdministrator(Database& db) {
+  const std::optional<OperatorRecord> now = FindEnabledOperator(db, CurrentOperator.Login);
+  return now && now->type == 1;
+}
+
+QStringList HashPlainPasswords(Database& db) {
+  QStringList changed;
+  Transaction tx(db);
+  for (const Row& r : db.query(QStringLiteral("select Login, PWD from Operator"))) {
+    if (IsPasswordHash(r.text(QStringLiteral("PWD")))) continue;
+    const QString login = r.text(QStringLiteral("Login"));
+    // A clear password is compared trimmed (VerifyPassword); its hash keeps that.
+    SetOperatorPassword(db, login, HashPassword(r.text(QStringLiteral("PWD")).trimmed()));
+    LogOperation(db, QString::fromUtf8(LoggedAction::kPasswordHashed), login);
+    changed << login;
+  }
+  tx.commit();
+  return changed;
 }

@@ -40,4 +40,9 @@ void UpdateOperator(Database& db, const OperatorEdit& op);
 void DeleteOperator(Database& db, const QString& login);
 void SetOperatorPassword(Database& db, const QString& login, const QString& passwordHash);
 int CountEnabledAdministrators(Database& db);
+// The logged-in operator is, as now stored, an enabled administrator.
+bool CurrentOperatorIsAdministrator(Database& db);
+// Replaces every password still stored in clear (an older database) by its hash, with a
+// line in the operation log each, in one transaction. Returns the accounts changed.
+QStringList HashPlainPasswords(Database& db);
 

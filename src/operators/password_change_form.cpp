@@ -10,6 +10,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/operation_log.h"
 #include "data/user_action.h"
 #include "operators/operator_store.h"
 #include "operators/password_rules.h"
@@ -83,7 +84,10 @@ void TChgPwdFrm::onConfirmClicked() {
   if (!stored || !VerifyPassword(oldPasswordEdit_->text(), stored->PWD)) FailWith(QStringLiteral("原密码输入错误!"));
   if (newPasswordEdit_->text() != confirmEdit_->text()) FailWith(QStringLiteral("新密码输入错误,请重新输入!"));
   const QString hash = HashPassword(newPasswordEdit_->text().trimmed());
-  FailOnDbError(QStringLiteral("修改密码时数据库服务出错!"), [&] { SetOperatorPassword(Db(), CurrentOperator.Login, hash); });
+  FailOnDbError(QStringLiteral("修改密码时数据库服务出错!"), [&] {
+    LoggedChange(Db(), QString::fromUtf8(LoggedAction::kPasswordChanged), CurrentOperator.Login,
+                 [&] { SetOperatorPassword(Db(), CurrentOperator.Login, hash); });
+  });
   CurrentOperator.PWD = hash;
   ShowInfo(QStringLiteral("修改密码成功！"));
 }

@@ -23,9 +23,26 @@ bool MessageBoxSink::show(MessageKind kind, const QString& caption, const QStrin
       box.setIcon(QMessageBox::Question);
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(kind == MessageKind::Question ? QMessageBox::Yes : QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
       return box.exec() == QMessageBox::Yes;
   }
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
   return false;
+}
+
+SaveAnswer MessageBoxSink::askSaveChanges(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return SaveAnswer::Save;
+    case QMessageBox::No:
+      return SaveAnswer::Discard;
+    default:
+      return SaveAnswer::Cancel;
+  }
 }

@@ -5,4 +5,5 @@
 class MessageBoxSink : public MessageSink {
  public:
   bool show(MessageKind kind, const QString& caption, const QString& text) override;
+  SaveAnswer askSaveChanges(const QString& caption, const QString& text) override;
 };

@@ -1,7 +1,11 @@
 #include "widgets/working_window.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QKeyEvent>
+
+#include "data/messages.h"
 
 namespace {
 
@@ -25,4 +29,27 @@ void KeepOpenOnEscape(QDialog* window) {
   if (!window || window->property(kMarker).toBool()) return;
   window->setProperty(kMarker, true);
   window->installEventFilter(new EscapeKeeper(window));
+}
+
+bool SettleUnsavedWork(const UnsavedWork& work) {
+  if (!work.pending || !work.pending()) return true;
+  switch (AskSaveChanges()) {
+    case SaveAnswer::Save:
+      return runUserAction(work.save) && !work.pending();
+    case SaveAnswer::Discard:
+      if (work.discard) work.discard();
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+void CommitOpenEditor(QAbstractItemView* view) {
+  const QModelIndex at = view->currentIndex();
+  QWidget* editor = at.isValid() ? view->indexWidget(at) : nullptr;
+  if (!editor) return;
+  QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+  QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTableWidget>
 
 #include "analysis/diet_norm_settings_dialog.h"
@@ -67,6 +68,35 @@ TEST(DietNormLimitText, ParsesWhatAUserTypes) {
   EXPECT_FALSE(ParseNormLimit("8o"));
   EXPECT_EQ(NormLimitText(80.0), "80");
   EXPECT_EQ(NormLimitText(std::nullopt), "");
+}
+
+TEST_F(DietNormSettingsTest, AChangedLimitIsAskedAboutOnTheWayOut) {
+  const QString first = table()->item(0, 0)->text();
+  table()->setCurrentCell(0, 2);
+  table()->editItem(table()->item(0, 2));
+  auto* editor = qobject_cast<QLineEdit*>(table()->indexWidget(table()->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText("95");  // still in the cell's editor
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
+  window->close();
+  EXPECT_EQ(sink.last(), QStringLiteral("数据尚未保存，是否保存？"));
+  EXPECT_TRUE(window->isVisible());
+  sink.saveAnswers.enqueue(SaveAnswer::Save);
+  ASSERT_TRUE(click(window.get(), "返回"));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(storedLower(first), 95.0);
+
+  // Unchanged limits close without a word; "恢复默认值" defaults to 否.
+  window->show();
+  sink.clear();
+  sink.answers.enqueue(false);
+  ASSERT_TRUE(click(window.get(), "恢复默认值"));
+  EXPECT_TRUE(sink.boxes.last().defaultNo);
+  EXPECT_EQ(storedLower(first), 95.0);
+  sink.clear();
+  ASSERT_TRUE(click(window.get(), "返回"));
+  EXPECT_TRUE(sink.boxes.isEmpty());
+  EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

@@ -221,7 +221,9 @@ TEST_F(RegisterTest, PopupEntriesFollowTheSelectionAndDeleteOneOrSeveral) {
   sink.clear();
   ASSERT_TRUE(click(&form, "删除"));
   EXPECT_EQ(sink.texts(), QStringList({"您确认要删除名字为'孩子3'的资料吗"}));
+  EXPECT_TRUE(sink.boxes.last().defaultNo);
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001"}));
+  EXPECT_EQ(home.db().scalar("SELECT record FROM OperationLog WHERE what='删除幼儿' ORDER BY id DESC LIMIT 1").toString(), "0003 孩子3");
 
   // A row appended but never saved.
   ASSERT_TRUE(click(&form, "增加"));
@@ -298,15 +300,16 @@ TEST_F(RegisterTest, SearchingOrClosingWithUnsavedWorkAsksFirst) {
   QTest::keyClick(&form, Qt::Key_Escape);  // the unsaved row stays
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(sink.boxes.isEmpty());
-  sink.answers.enqueue(false);
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
   search();
-  EXPECT_EQ(sink.last(), "幼儿信息还未保存，确定要放弃所做的修改吗？");
+  EXPECT_EQ(sink.last(), "数据尚未保存，是否保存？");
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
   EXPECT_EQ(grid()->rowCount(), 1);
-  sink.answers.enqueue(false);
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
   form.reject();
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
+  sink.saveAnswers.enqueue(SaveAnswer::Discard);
   form.reject();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo").toInt(), 0);

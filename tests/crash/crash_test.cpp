@@ -97,8 +97,11 @@ Snapshot TakeSnapshot(Database& db) {
   Snapshot s;
   QCryptographicHash schema(QCryptographicHash::Sha1);
   QStringList tables;
-  for (const Row& r : db.query("SELECT type, name, sql FROM sqlite_master ORDER BY type, name")) {
-    schema.addData((r.text("type") + '|' + r.text("name") + '|' + r.text("sql") + '\n').toUtf8());
+  for (const Row& r : db.query("SELECT type, name, tbl_name AS tbl, sql FROM sqlite_master ORDER BY type, name")) {
+    // The operation log's table is made whenever a copy opens an older database, so its
+    // making is no part of an operation's result (its lines are).
+    if (r.text("tbl") != "OperationLog")
+      schema.addData((r.text("type") + '|' + r.text("name") + '|' + r.text("sql") + '\n').toUtf8());
     if (r.text("type") == "table" && !r.text("name").startsWith("sqlite_")) tables << r.text("name");
   }
   s.schema = schema.result();
@@ -106,12 +109,15 @@ Snapshot TakeSnapshot(Database& db) {
     EXPECT_TRUE(IsSafeIdentifier(t)) << t.toStdString();
     QCryptographicHash h(QCryptographicHash::Sha1);
     TableSum sum;
-    for (const Row& r : db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t))) {
+    // A log line carries the moment of the run that wrote it: what and which record count.
+    const QString columns = t == "OperationLog" ? QStringLiteral("login, what, record") : QStringLiteral("*");
+    for (const Row& r : db.query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(columns, t))) {
       for (int i = 0; i < r.size(); ++i) AddValue(h, r.at(i));
       h.addData(QByteArrayView("\n", 1));
       ++sum.rows;
     }
     sum.hash = h.result();
+    if (t == "OperationLog" && sum.rows == 0) continue;  // as if it were not made yet
     s.tables.insert(t, sum);
   }
   return s;

@@ -202,3 +202,38 @@ TEST_F(ExcelExportTest, SecondExportInTheSameSecondGetsANewName) {
   EXPECT_TRUE(QFile::exists(b));
   EXPECT_EQ(QFileInfo(a).absolutePath() + "/", QFileInfo(ExportDir()).absoluteFilePath());
 }
+
+// A text longer than a cell holds used to leave the cell empty without a word: it is cut
+// to end in "…" and the export says how many cells were cut.
+TEST_F(ExcelExportTest, OverlongTextsAreCutAndCounted) {
+  const QString longText = QStringLiteral("营养") + QString(40000, QChar('x'));
+  Rows rows = MakeRows({"编号", "备注"}, {{"0101", longText}, {"0102", "短"}, {"0103", longText + "y"}});
+  DataGrid grid;
+  grid.setColumns({{"编号", "编号", 60}, {"备注", "备注", 200}});
+  grid.setRows(rows);
+  const QString path = ExportGridToExcel("幼儿基本信息", &grid);
+  EXPECT_EQ(sink.last(), QStringLiteral("有 2 个单元格的文字超过表格单元格能容纳的 32767 个字符，已截断（以“…”结尾）。"));
+  const QJsonObject sheet = read(path);
+  const QString cut = Cell(sheet, "B3")[QStringLiteral("v")].toString();
+  EXPECT_EQ(cut.size(), kExcelCellMaxChars);
+  EXPECT_TRUE(cut.startsWith(QStringLiteral("营养xxx")));
+  EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
+  EXPECT_EQ(Cell(sheet, "B4")[QStringLiteral("v")].toString(), QStringLiteral("短"));
+  EXPECT_EQ(Cell(sheet, "B5")[QStringLiteral("v")].toString().size(), kExcelCellMaxChars);
+
+  // The cut never splits a character outside the basic plane; a fitting text is kept whole.
+  bool wasCut = false;
+  const QString emoji = QString(kExcelCellMaxChars - 2, QChar('a')) + QStringLiteral("😀😀");
+  const QString fitted = FitExcelCell(emoji, &wasCut);
+  EXPECT_TRUE(wasCut);
+  EXPECT_LE(fitted.size(), kExcelCellMaxChars);
+  EXPECT_FALSE(fitted.at(fitted.size() - 2).isHighSurrogate());
+  EXPECT_EQ(FitExcelCell(QString(kExcelCellMaxChars, QChar('b')), &wasCut).size(), kExcelCellMaxChars);
+  EXPECT_FALSE(wasCut);
+
+  // An export that cut nothing says nothing more.
+  sink.clear();
+  grid.setRows(MakeRows({"编号", "备注"}, {{"0101", "短"}}));
+  ExportGridToExcel("幼儿基本信息", &grid);
+  EXPECT_TRUE(sink.boxes.isEmpty());
+}

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "food/food_maintenance_form.h"
 #include "food/food_store.h"
@@ -135,7 +136,7 @@ TEST_F(MaintenanceTest, FailedCheckKeepsTheRowUnsavedAndDeleteActsOnTheShownRow)
 }
 
 TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
-  const QString question = QStringLiteral("当前的食物信息尚未保存，确认放弃吗");
+  const QString question = QStringLiteral("数据尚未保存，是否保存？");
   struct Case {
     bool adding;
     bool discard;
@@ -153,7 +154,7 @@ TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
     }
     form.PageControl1->setCurrentIndex(0);
     form.DBGrid1->setCurrentRow(rowOfFood("111101"));
-    sink.answers.enqueue(c.discard);
+    sink.saveAnswers.enqueue(c.discard ? SaveAnswer::Discard : SaveAnswer::Cancel);
     act([&] { form.DBGrid1DblClick(); });
     EXPECT_EQ(sink.last(), question);
     EXPECT_EQ(form.PageControl1->currentIndex(), 1);
@@ -187,6 +188,7 @@ TEST_F(MaintenanceTest, ExistingNumberIsRefusedAndNothingWritten) {
   EXPECT_EQ(SearchFoods(home.db(), "011101", "%", "%")[0].text("foodname"), QStringLiteral("稻米"));
 
   // Changing a food to another food's number is refused too; keeping its own is not.
+  sink.saveAnswers.enqueue(SaveAnswer::Discard);  // the refused new row goes
   openRow("045102");
   form.ModifyButton->click();
   type("foodid", "045101");
@@ -432,4 +434,63 @@ TEST_F(MaintenanceTest, BrowsedDetailFieldsStayReadable) {
   ASSERT_FALSE(name->isEnabled());
   // Disabled while browsing, the values must still read as dark text.
   EXPECT_LT(name->palette().color(QPalette::Disabled, QPalette::Text).lightness(), 80);
+}
+
+// An unsaved food row is asked about before 返回 (either page), the title-bar close and
+// "增加" would drop it; 取消 keeps it, 否 drops it, 是 writes it.
+TEST_F(MaintenanceTest, LeavingOrAddingOverAnUnsavedRowAsksFirst) {
+  const QString question = QStringLiteral("数据尚未保存，是否保存？");
+  auto startRow = [&](const QString& id) {
+    form.hide();
+    form.show();
+    form.PageControl1->setCurrentIndex(1);
+    form.AddButton->click();
+    type("foodid", id);
+    type("foodname", QStringLiteral("试验食物") + id);
+    sink.clear();
+  };
+  const struct {
+    const char* way;
+    std::function<void()> leave;
+  } ways[] = {
+      {"返回 on the list page", [&] { click(form.BitBtn2); }},
+      {"返回 on the edit page", [&] { click(form.BackButton); }},
+      {"title-bar close", [&] { form.close(); }},
+  };
+  for (const auto& w : ways) {
+    startRow("990001");
+    sink.saveAnswers.enqueue(SaveAnswer::Cancel);
+    w.leave();
+    EXPECT_EQ(sink.texts(), QStringList{question}) << w.way;
+    EXPECT_TRUE(form.isVisible()) << w.way;
+    EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Adding) << w.way;
+    EXPECT_EQ(form.field("foodid")->text(), "990001") << w.way;
+    sink.saveAnswers.enqueue(SaveAnswer::Discard);
+    w.leave();
+    EXPECT_FALSE(form.isVisible()) << w.way;
+    EXPECT_EQ(foodCount(), 9) << w.way;
+  }
+  startRow("990002");
+  sink.saveAnswers.enqueue(SaveAnswer::Save);
+  form.close();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(SearchFoods(home.db(), "990002", "%", "%").size(), 1u);
+
+  // "增加" over a row whose save was refused (the buttons are back, the row stays open):
+  // 取消 keeps what was typed, 是 writes it and starts anew.
+  startRow("990003");
+  type("foodname", "");
+  form.SaveButton->click();
+  EXPECT_EQ(sink.last(), QStringLiteral("食物名称不能为空"));
+  ASSERT_TRUE(form.AddButton->isEnabled());
+  type("foodname", QStringLiteral("试验食物"));
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
+  form.AddButton->click();
+  EXPECT_EQ(sink.last(), question);
+  EXPECT_EQ(form.field("foodid")->text(), "990003");
+  sink.saveAnswers.enqueue(SaveAnswer::Save);
+  form.AddButton->click();
+  EXPECT_EQ(SearchFoods(home.db(), "990003", "%", "%").size(), 1u);
+  EXPECT_EQ(form.state(), TmainenanceFrm::EditState::Adding);
+  EXPECT_EQ(form.field("foodid")->text(), QString());
 }

@@ -150,6 +150,7 @@ TEST_F(ExaminationWindow, ImplausibleMeasuresAskBeforeSaving) {
   ASSERT_FALSE(sink.boxes.isEmpty());
   EXPECT_EQ(sink.boxes.last().kind, MessageKind::Question);
   EXPECT_TRUE(sink.last().contains("与年龄不符")) << sink.last().toStdString();
+  EXPECT_TRUE(sink.boxes.last().defaultNo);
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TGFY").toInt(), 0);
   click(window.get(), " 保存");  // answered Yes
   const Row r = db().queryOne("SELECT * FROM TGFY").value();
@@ -171,7 +172,12 @@ TEST_F(ExaminationWindow, DeletingOnTheDetailPageAndFromTheList) {
   window->examinationList()->setCurrentRow(0);
   act([&] { window->onListDeleteClicked(); });
   EXPECT_TRUE(sink.texts().contains("确认要注销所选中的项吗"));
+  EXPECT_TRUE(sink.boxes.last().defaultNo);
   EXPECT_EQ(window->examinationList()->rowCount(), 0);
+  // Each change wrote its line with it.
+  EXPECT_EQ(db().scalar("SELECT count(*) FROM OperationLog WHERE what='增加体检'").toInt(), 2);
+  EXPECT_EQ(db().scalar("SELECT group_concat(record, '|') FROM OperationLog WHERE what='删除体检'").toString(),
+            "0001 2024-03-01|0001 2023-03-01");
 }
 
 TEST_F(ExaminationWindow, ChildrenGoneFromTheRegisterNeverAppear) {

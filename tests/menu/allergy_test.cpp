@@ -122,6 +122,29 @@ TEST_F(AllergyTest, DialogKeepsAChildsAndAFoodsAllergens) {
   EXPECT_EQ(ReadFoodAllergens(home.db(), "111101x", "鸡蛋（代表值）"), QStringList{});
 }
 
+TEST_F(AllergyTest, DialogAsksBeforeChangedEntriesAreDropped) {
+  DietDialog dialog;
+  dialog.show();
+  choose(dialog.childBox(), "9002 李芒芒");
+  const int other = dialog.childBox()->currentIndex() == 0 ? 1 : 0;
+  ASSERT_GT(dialog.childBox()->count(), 1);
+  type(dialog.noteEdit(), "不吃辣");
+  sink.clear();
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
+  dialog.close();
+  EXPECT_EQ(sink.texts(), QStringList{"数据尚未保存，是否保存？"});
+  EXPECT_TRUE(dialog.isVisible());
+  // Another child: 是 writes the note to the child it was typed for.
+  sink.saveAnswers.enqueue(SaveAnswer::Save);
+  dialog.childBox()->setCurrentIndex(other);
+  EXPECT_EQ(ReadChildDiet(home.db(), "9002").note, "不吃辣");
+  EXPECT_NE(dialog.childBox()->currentText(), "9002 李芒芒");
+  sink.clear();
+  click(&dialog, "返  回");
+  EXPECT_TRUE(sink.boxes.isEmpty()) << "nothing changed since";
+  EXPECT_FALSE(dialog.isVisible());
+}
+
 }  // namespace
 
 namespace {

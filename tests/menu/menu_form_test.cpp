@@ -374,6 +374,75 @@ TEST_F(MenuFormTest, EnterMovesToTheNextCell) {
   EXPECT_EQ(list->grid()->currentColumn(), 2);
 }
 
+// A 克数 typed over a saved line, its cell editor still open, is asked about on every
+// way out: 是 writes it, 否 drops it, 取消 keeps the window and the typing.
+struct UnsavedGramsCase {
+  const char* name;
+  bool titleBarClose;
+  SaveAnswer answer;
+};
+class MenuFormUnsavedGrams : public MenuFormTest, public ::testing::WithParamInterface<UnsavedGramsCase> {};
+
+TEST_P(MenuFormUnsavedGrams, ClosingAsksAboutTheChangedCell) {
+  form->setAgeGroup("3");
+  enterLine(kLunch, QStringLiteral("米饭"), "011101", QStringLiteral("稻米"), "100");
+  MealListWidget* list = form->mealList(kLunch);
+  QTableWidget* grid = list->grid();
+  grid->setCurrentCell(0, 2);
+  grid->editItem(grid->item(0, 2));
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText("150");
+  sink.clear();
+  sink.saveAnswers.enqueue(GetParam().answer);
+  if (GetParam().titleBarClose)
+    form->close();
+  else
+    ASSERT_TRUE(click(form, QStringLiteral("返  回")));
+  ASSERT_EQ(sink.texts(), QStringList{QStringLiteral("数据尚未保存，是否保存？")});
+  const double stored = LoadMealLines(home.db(), kLunch, QStringLiteral("星期一"), "3").at(0).zhi;
+  switch (GetParam().answer) {
+    case SaveAnswer::Save:
+      EXPECT_FALSE(form->isVisible());
+      EXPECT_EQ(stored, 150);
+      break;
+    case SaveAnswer::Discard:
+      EXPECT_FALSE(form->isVisible());
+      EXPECT_EQ(stored, 100);
+      break;
+    case SaveAnswer::Cancel:
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_EQ(stored, 100);
+      EXPECT_EQ(list->mode(), MealListWidget::Mode::Editing);
+      EXPECT_EQ(grid->item(0, 2)->text(), "150");
+      break;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MenuFormUnsavedGrams,
+    ::testing::Values(UnsavedGramsCase{"BackSaves", false, SaveAnswer::Save},
+                      UnsavedGramsCase{"BackDiscards", false, SaveAnswer::Discard},
+                      UnsavedGramsCase{"BackCancels", false, SaveAnswer::Cancel},
+                      UnsavedGramsCase{"TitleBarSaves", true, SaveAnswer::Save},
+                      UnsavedGramsCase{"TitleBarDiscards", true, SaveAnswer::Discard},
+                      UnsavedGramsCase{"TitleBarCancels", true, SaveAnswer::Cancel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuFormTest, AnotherDayAsksBeforeReloadingOverATypedLine) {
+  MealListWidget* list = form->mealList(kLunch);
+  act([&] { list->onAddClicked(); });
+  list->setDish(QStringLiteral("面条"));
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
+  form->setWeekday(QStringLiteral("星期二"));
+  EXPECT_EQ(sink.last(), QStringLiteral("数据尚未保存，是否保存？"));
+  EXPECT_EQ(form->weekday(), QStringLiteral("星期一"));
+  EXPECT_EQ(list->mode(), MealListWidget::Mode::Adding);
+  sink.saveAnswers.enqueue(SaveAnswer::Discard);
+  form->setWeekday(QStringLiteral("星期二"));
+  EXPECT_EQ(form->weekday(), QStringLiteral("星期二"));
+  EXPECT_EQ(list->mode(), MealListWidget::Mode::Browsing);
+}
+
 // A week of menus for all six age groups (about 1,500 lines) opens and analyses.
 TEST_F(MenuFormTest, AWeekForEveryGroupOpensAndAnalyses) {
   {

@@ -37,7 +37,9 @@
 #include "menu/meal_list_widget.h"
 #include "menu/menu_form.h"
 #include "menu/purchase_form.h"
+#include "operators/database_key_dialog.h"
 #include "operators/login_form.h"
+#include "operators/operation_log_form.h"
 #include "operators/operator_login.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
@@ -66,13 +68,13 @@ const QStringList kAnalysisTables = {"food", "foodre", "fooddbz", "foodyou", "co
 QList<WindowCase> Windows() {
   return {
       {"幼儿信息查询", [] { return new TStudentInfoFrm; }, {}, {"查询(&Q)"}, {}, {}},
-      {"幼儿信息增加", [] { return new TStudentInfoFrm; }, {"增加"}, {" 保存"}, {"取消"}, {"StudentInfo"}},
-      {"幼儿信息修改", [] { return new TStudentInfoFrm; }, {"修改"}, {" 保存"}, {"取消"}, {"StudentInfo"}},
-      {"升班", [] { return new TLeaveFrm; }, {}, {"确定(&O)"}, {}, {"StudentInfo"}},
-      {"转园", [] { return new TLeaveFrm; }, {"转园"}, {"确定(&O)"}, {}, {"StudentInfo"}},
+      {"幼儿信息增加", [] { return new TStudentInfoFrm; }, {"增加"}, {" 保存"}, {"取消"}, {"StudentInfo", "OperationLog"}},
+      {"幼儿信息修改", [] { return new TStudentInfoFrm; }, {"修改"}, {" 保存"}, {"取消"}, {"StudentInfo", "OperationLog"}},
+      {"升班", [] { return new TLeaveFrm; }, {}, {"确定(&O)"}, {}, {"StudentInfo", "OperationLog"}},
+      {"转园", [] { return new TLeaveFrm; }, {"转园"}, {"确定(&O)"}, {}, {"StudentInfo", "OperationLog"}},
       {"食物查询", [] { return new TmainenanceFrm; }, {}, {"查询(&Q)"}, {}, {}},
-      {"食物增加", [] { return new TmainenanceFrm; }, {"增加"}, {" 保存"}, {"取消"}, {"FoodNutrition"}},
-      {"食物修改", [] { return new TmainenanceFrm; }, {"修改"}, {" 保存"}, {"取消"}, {"FoodNutrition"}},
+      {"食物增加", [] { return new TmainenanceFrm; }, {"增加"}, {" 保存"}, {"取消"}, {"FoodNutrition", "OperationLog"}},
+      {"食物修改", [] { return new TmainenanceFrm; }, {"修改"}, {" 保存"}, {"取消"}, {"FoodNutrition", "OperationLog"}},
       {"营养素查询", [] { return new TchaxunFrm; }, {}, {"查询(&Q)"}, {}, {}},
       {"食物选择", [] { return new TbangzhuFrm; }, {}, {}, {}, {}},
       {"食谱模板", [] { return new TTemplateFrm; }, {}, {}, {}, {}},
@@ -83,7 +85,7 @@ QList<WindowCase> Windows() {
        {"编辑"},
        {" 保存"},
        {"取消"},
-       {"TGFY", "TWRSF"},
+       {"TGFY", "TWRSF", "OperationLog"},
        [](QDialog* d) {
          auto* w = static_cast<TXTJFrm*>(d);
          w->search();
@@ -102,7 +104,7 @@ QList<WindowCase> Windows() {
        {},
        {"开始(&S)"},
        {},
-       {},
+       {"OperationLog"},
        [](QDialog* d) {
          // A folder and a name to start from, so that each box alone decides the outcome.
          auto* destination = d->findChild<QLineEdit*>(QStringLiteral("destinationEdit"));
@@ -119,18 +121,21 @@ QList<WindowCase> Windows() {
        {},
        {"开始(&S)"},
        {},
-       {}},
-      {"操作员添加", [] { return new TUserManageFrm; }, {"添加(&A)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator"}},
-      {"操作员修改", [] { return new TUserManageFrm; }, {"修改(&M)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator"}},
-      {"修改密码", [] { return new TChgPwdFrm; }, {}, {"确定(&O)"}, {}, {"Operator"}},
-      {"登录", [] { return new TUserlogyfForm1; }, {}, {"确 定"}, {}, {}},
+       {"OperationLog"}},
+      {"操作员添加", [] { return new TUserManageFrm; }, {"添加(&A)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator", "OperationLog"}},
+      {"操作员修改", [] { return new TUserManageFrm; }, {"修改(&M)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator", "OperationLog"}},
+      {"修改密码", [] { return new TChgPwdFrm; }, {}, {"确定(&O)"}, {}, {"Operator", "OperationLog"}},
+      {"登录", [] { return new TUserlogyfForm1; }, {}, {"确 定"}, {}, {"OperationLog"}},
+      // The key's boxes take any text; "修改" is not pressed (it would back up and rekey).
+      {"数据库密码", [] { return new DatabaseKeyDialog; }, {}, {}, {}, {}},
+      {"操作记录", [] { return new OperationLogForm; }, {}, {"查询"}, {}, {}},
       {"菜谱设计", [] { return new Tcaipuform; }, {}, {"保存人数"}, {}, kMenuTables},
       {"菜谱设计配料行",
        [] { return new Tcaipuform; },
        {},
        {},
        {},
-       kMenuTables,
+       kMenuTables + QStringList{"OperationLog"},
        [](QDialog* d) {
          MealListWidget* lunch = static_cast<Tcaipuform*>(d)->mealList(kLunch);
          if (lunch->mode() != MealListWidget::Mode::Adding) lunch->onAddClicked();

@@ -23,6 +23,7 @@ void ResetTestHooks() {
   Tfenbuform::SetPrintFileForTests(QString());
   PickedFoodId.clear();
   PickedFoodName.clear();
+  CurrentOperator = {};  // a command's operator check fills it too
 }
 
 QDateTime FixedTestNow() { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); }
