@@ -75,7 +75,10 @@ int Restore(const CommandArgs& args) {
 }
 
 int Rekey(const CommandArgs& args) {
-  if (ProgramIsRunning()) FailWith(QStringLiteral("程序正在运行，请先退出程序再修改数据库密码"));
+  // Held until the new key is in place, as the running program holds it for its whole run.
+  DataFolderLock running(DataDir());
+  if (!running.tryLock() && QFileInfo(DataDir()).isDir())
+    FailWith(QStringLiteral("程序正在运行，请先退出程序再修改数据库密码"));
   CommandConnection connection;
   if (CheckCommandOperator(Db(), args.option(QStringLiteral("--operator"))).type != 1)
     FailWith(QStringLiteral("只有管理员才能修改数据库密码"));

@@ -148,7 +148,7 @@ TEST_F(ExaminationWindow, ImplausibleMeasuresAskBeforeSaving) {
   sink.answers.enqueue(false);
   addAndSave("0001", {2023, 3, 1}, "16", "300");
   ASSERT_FALSE(sink.boxes.isEmpty());
-  EXPECT_EQ(sink.boxes.last().kind, MessageKind::Question);
+  EXPECT_EQ(sink.boxes.last().kind, MessageKind::QuestionDefaultNo);
   EXPECT_TRUE(sink.last().contains("与年龄不符")) << sink.last().toStdString();
   EXPECT_TRUE(sink.boxes.last().defaultNo);
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TGFY").toInt(), 0);
