@@ -18,7 +18,8 @@ int Run(const CommandArgs& args) {
   int rated = 0;
   try {
     AddMissingColumns(Db());
-    rated = RerateExaminations(Db(), false);
+    // The columns exist now and every examination is rated: the start-up upgrade is done.
+    rated = RerateExaminationsAndMark(Db());
   } catch (const DbError&) {
     FailWith(QStringLiteral("更新幼儿信息时数据库出错！"));
   }

@@ -4,7 +4,9 @@
 // window has no business writing.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QDialog>
+#include <QTest>
 #include <QDir>
 #include <QPushButton>
 #include <QSet>
@@ -34,6 +36,7 @@
 #include "growth/growth_statistics_form.h"
 #include "growth/growth_window.h"
 #include "menu/diet_dialog.h"
+#include "widgets/date_box.h"
 #include "menu/meal_list_widget.h"
 #include "menu/menu_form.h"
 #include "menu/purchase_form.h"
@@ -202,6 +205,42 @@ class WindowSweep : public WindowTest, public ::testing::WithParamInterface<int>
     }
   }
 };
+
+TEST_P(WindowSweep, EveryDateBoxTakesADateAsAPersonTypesIt) {
+  const WindowCase c = Windows()[GetParam()];
+  SCOPED_TRACE(c.title);
+  std::unique_ptr<QDialog> window(c.make());
+  window->show();
+  QApplication::processEvents();
+  ModalCloser closer(window.get());
+  if (c.prepare) act([&] { c.prepare(window.get()); });
+  // Dates are typed through the one date box; a sectioned date editor turns 2023-03-15
+  // into 2023-12-03.
+  EXPECT_TRUE(window->findChildren<QDateEdit*>().isEmpty());
+  const QString shots = qEnvironmentVariable("NUTRITION_SCREENSHOT_DIR");
+  const char* forms[] = {"2023-03-15", "2023/3/15", "2023年3月15日", "20230315"};
+  const QList<DateBox*> boxes = window->findChildren<DateBox*>();
+  for (DateBox* box : boxes) {
+    for (int f = 0; f < 4; ++f) {
+      Reveal(box);
+      for (QWidget* w = box; w && w != window.get(); w = w->parentWidget()) w->setEnabled(true);
+      box->setDate(QDate(2020, 1, 2));
+      box->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      box->selectAll();
+      QTest::keyClicks(box, QString::fromUtf8(forms[f]));
+      if (!shots.isEmpty()) {
+        QWidget* around = box->parentWidget();
+        const QRect r = box->geometry().adjusted(-110, -6, 90, 6).intersected(around->rect());
+        around->grab(r).save(QStringLiteral("%1/%2_%3_%4.png").arg(shots, QString::fromUtf8(c.title), box->objectName()).arg(f));
+      }
+      Q_EMIT box->editingFinished();
+      EXPECT_EQ(box->date(), QDate(2023, 3, 15)) << box->objectName().toStdString() << " " << forms[f];
+      EXPECT_EQ(box->text(), "2023-03-15") << box->objectName().toStdString() << " " << forms[f];
+    }
+  }
+  std::cout << "[ dates ] " << c.title << ": " << boxes.size() << " date boxes" << std::endl;
+}
 
 TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
   const WindowCase c = Windows()[GetParam()];
