@@ -83,7 +83,7 @@ const char* const kDigitNumber = "trim(编号) <> '' and trim(编号) not glob '
 
 QString LargestChildNumber(Database& db) {
   const QVariant v = db.scalar(
-      QStringLiteral("select max(cast(trim(编号) as integer)) from StudentInfo where %1").arg(QString::fromLatin1(kDigitNumber)));
+      QStringLiteral("select max(cast(trim(编号) as integer)) from StudentInfo where %1").arg(QString::fromUtf8(kDigitNumber)));
   return v.isNull() ? QString() : QString::number(v.toLongLong());
 }
 
@@ -95,7 +95,7 @@ bool ChildNumberInUse(Database& db, const QString& number, qint64 exceptRowKey) 
   digits = digits && !n.contains(QRegularExpression(QStringLiteral("[^0-9]")));
   return db.queryOne(QStringLiteral("select 1 from StudentInfo where iuk is not ? and (trim(编号)=? or (? and %1 and "
                                     "cast(trim(编号) as integer)=?)) limit 1")
-                         .arg(QString::fromLatin1(kDigitNumber)),
+                         .arg(QString::fromUtf8(kDigitNumber)),
                      {exceptRowKey, n, digits ? 1 : 0, value})
       .has_value();
 }

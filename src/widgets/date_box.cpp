@@ -60,7 +60,7 @@ void DateBox::setDate(const QDate& date) {
   const bool changed = date != date_;
   date_ = date;
   setText(date_.toString(kShownFormat));
-  if (changed) emit dateChanged(date_);
+  if (changed) Q_EMIT dateChanged(date_);
 }
 
 void DateBox::commitTyped() {

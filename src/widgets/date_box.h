@@ -23,7 +23,7 @@ class DateBox : public QLineEdit {
   // The calendar of the button (nullptr until it was opened once).
   QFrame* calendarPopup() const { return popup_; }
 
- signals:
+ Q_SIGNALS:
   void dateChanged(const QDate& date);
 
  protected:

@@ -330,6 +330,7 @@ TEST_F(RegisterTest, AfterAHandTypedNumberAddingProposesAFreeNumberAndSavingRefu
   EXPECT_EQ(child<QLineEdit>("numberEdit")->text(), "0014");  // "0013" is taken
   ASSERT_TRUE(click(&form, "取消"));
 
+  tabs()->setCurrentIndex(0);
   search();
   select("0001");
   detail();
@@ -391,17 +392,20 @@ TEST_F(RegisterTest, ThePhotoDialogListsJpegFilesAndLoadsThePickedOne) {
   ASSERT_TRUE(click(&form, "增加"));
   fill("中1", "王小明");
   QStringList listed;
-  QString filter;
+  QString filter;  // the dialog's, read when it comes up
   QTimer poll;
   QElapsedTimer waited;
   waited.start();
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
     if (!dialog) return;
     auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-    if (dialog->directory().absolutePath() != QDir(dir.path()).absolutePath()) {
+    if (filter.isEmpty()) {
       filter = dialog->selectedNameFilter();
       dialog->setDirectory(dir.path());
+      waited.restart();
       return;
     }
     const QModelIndex root = list->rootIndex();
@@ -409,8 +413,9 @@ TEST_F(RegisterTest, ThePhotoDialogListsJpegFilesAndLoadsThePickedOne) {
     for (int r = 0; r < list->model()->rowCount(root); ++r) listed << list->model()->index(r, 0, root).data().toString();
     poll.stop();
     if (listed.contains("child.jpg")) {
-      dialog->selectFile(dir.filePath("child.jpg"));
-      dialog->accept();
+      // Picked as a person does: the name in the file name box, then "打开".
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("child.jpg"));
+      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);  // as its "打开" button would
     } else {
       dialog->reject();
     }

@@ -59,6 +59,7 @@ TEST(ZScore, WhatCannotBeRatedStaysEmpty) {
 
 TEST(ZScore, WeightForAgeEndsAtTwelveHundredTenthsOfAMonth) {
   LmsTables t;
+  t.add(LmsIndicator::WFA07, 2, 119, {-0.5, 31.6, 0.19});
   t.add(LmsIndicator::WFA07, 2, 120, {-0.5, 31.9, 0.19});
   t.add(LmsIndicator::WFA07, 2, 121, {-0.5, 32.2, 0.19});
   t.add(LmsIndicator::HFA07, 2, 120, {1, 138.6, 0.044});
