@@ -233,7 +233,7 @@ TEST(RosterFile, RowsAndCellsAreBoundedWhileTheSheetIsRead) {
 
 }  // namespace
 
-TEST_F(RosterImportTest, ClassNamesWrittenOutAreMappedOnlyWhenTheUserAgreesAndNumbersStayFree) {
+TEST_F(RosterImportTest, ThePreviewRefusesEachBadRowAndMapsClassNamesOnlyWhenTheUserAgrees) {
   AddChild(home.db(), "0001", "甲", "小1");
   AddChild(home.db(), "0013", "乙", "小1");
   AddChild(home.db(), "12", "丙", "小1");  // a number typed by hand
@@ -241,8 +241,12 @@ TEST_F(RosterImportTest, ClassNamesWrittenOutAreMappedOnlyWhenTheUserAgreesAndNu
   const QString path = dir.filePath("名单.csv");
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QString("姓名,性别,出生日期,班级\n王小明,男,2021-03-05,小一班\n李小红,女,2021-04-06,中1\n"
-                  "赵小刚,男,2019,小1\n")
+  // One row of each kind the preview refuses, and one good row.
+  f.write((QString("姓名,性别,出生日期,班级,入园日期,家庭住址\n王小明,男,2021-03-05,小一班,,\n李小红,女,2021-04-06,中1,,\n"
+                   "赵小刚,男,2019,小1,,\n钱小多,女,2025-01-01,小1,,\n孙小雨,女,2022-05-01,小1,2022-04-01,\n"
+                   "周小山,男,2014-01-01,大1,2022-09-01,\n吴小林,男,2021-02-02,向日葵班,,\n") +
+           QString(17, QChar(0x738B)) + ",男,2021-02-02,小1,,\n郑小月,女,2021-02-02,小2,," + QString(51, QChar(0x8DEF)) +
+           "\n")
               .toUtf8());
   f.close();
   TStudentInfoFrm& form = *window;
@@ -255,23 +259,26 @@ TEST_F(RosterImportTest, ClassNamesWrittenOutAreMappedOnlyWhenTheUserAgreesAndNu
       ASSERT_NE(box, nullptr);
       EXPECT_FALSE(box->isHidden());
       summaries << dialog->findChild<QLabel*>("summaryLabel")->text();
+      const QString shots = qEnvironmentVariable("NUTRITION_SCREENSHOT_DIR");
+      if (!shots.isEmpty()) dialog->grab().save(shots + QStringLiteral("/roster_preview_%1.png").arg(map));
       if (map) {
         box->setChecked(true);
         summaries << dialog->findChild<QLabel*>("summaryLabel")->text();
+        if (!shots.isEmpty()) dialog->grab().save(shots + QStringLiteral("/roster_preview_mapped.png"));
       }
       WindowTest::click(dialog, "导入");
     });
   };
   answer(false);
   act([&] { form.importRosterFile(path); });
-  EXPECT_EQ(summaries, QStringList({"共3行：可以导入1行，有问题的2行不导入。"}));
+  EXPECT_EQ(summaries, QStringList({"共9行：可以导入1行，有问题的8行不导入。"}));
   EXPECT_EQ(home.db().scalar("select 编号 from StudentInfo where 幼儿姓名='李小红'").toString(), "0014");
   EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo where 幼儿姓名='王小明'").toInt(), 0);
 
   summaries.clear();
   answer(true);
   act([&] { form.importRosterFile(path); });
-  EXPECT_EQ(summaries, QStringList({"共3行：可以导入0行，有问题的3行不导入。", "共3行：可以导入1行，有问题的2行不导入。"}));
+  EXPECT_EQ(summaries, QStringList({"共9行：可以导入0行，有问题的9行不导入。", "共9行：可以导入1行，有问题的8行不导入。"}));
   const Row added = *home.db().queryOne("select * from StudentInfo where 幼儿姓名='王小明'");
   EXPECT_EQ(added.text("班级类别"), "小1");
   EXPECT_EQ(added.text("编号"), "0015");

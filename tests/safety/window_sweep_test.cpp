@@ -228,7 +228,7 @@ TEST_P(WindowSweep, EveryDateBoxTakesADateAsAPersonTypesIt) {
       box->setFocus(Qt::TabFocusReason);
       QApplication::processEvents();
       box->selectAll();
-      QTest::keyClicks(box, QString::fromUtf8(forms[f]));
+      typeKeys(box, QString::fromUtf8(forms[f]));
       if (!shots.isEmpty()) {
         QWidget* around = box->parentWidget();
         const QRect r = box->geometry().adjusted(-110, -6, 90, 6).intersected(around->rect());

@@ -80,7 +80,7 @@ TEST_F(DateBoxTest, EnteringSelectsTheWholeDateSoThatTypingReplacesIt) {
     const auto c = QObject::connect(box, &DateBox::dateChanged, [&](const QDate& d) { changes << d; });
     tabIn();
     EXPECT_EQ(box->selectedText(), "2020-01-02") << form;
-    QTest::keyClicks(box, QString::fromUtf8(form));
+    typeKeys(box, QString::fromUtf8(form));
     EXPECT_EQ(box->text(), QString::fromUtf8(form));
     EXPECT_EQ(box->date(), QDate(2023, 3, 15)) << form;  // read as typed, before leaving the box
     QTest::keyClick(box, Qt::Key_Tab);
@@ -93,7 +93,7 @@ TEST_F(DateBoxTest, EnteringSelectsTheWholeDateSoThatTypingReplacesIt) {
 
 TEST_F(DateBoxTest, AnUnreadableDateIsRefusedWithAMessageAndTheDateStays) {
   tabIn();
-  QTest::keyClicks(box, "2023-15-03");
+  typeKeys(box, "2023-15-03");
   EXPECT_EQ(box->date(), QDate(2020, 1, 2));
   bool reached = false;
   EXPECT_FALSE(act([&] {
