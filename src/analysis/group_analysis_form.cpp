@@ -379,6 +379,7 @@ const IntakeAnalysis& TselectForm::analysis() const { return intakePanel_->analy
 bool TselectForm::onIntakePage() const { return pages_->currentWidget() == intakePanel_; }
 
 void TselectForm::nextStep() {
+  startDateEdit_->dateOrFail();  // a period start it cannot read is refused before anything changes
   intakePanel_->setStandard({});
   intakePanel_->setDivisor(0);
   weights_ = AgeWeights{};

@@ -164,6 +164,16 @@ QList<WindowCase> Windows() {
   };
 }
 
+// Where box b of `first` is in `now`: the box of the same name and the same rank among
+// the boxes of that name; -1 when there is none.
+int SameBox(const QList<TextTarget>& now, const QList<TextTarget>& first, int b) {
+  int rank = 0;
+  for (int i = 0; i < b; ++i) rank += first[i].name == first[b].name ? 1 : 0;
+  for (int i = 0; i < now.size(); ++i)
+    if (now[i].name == first[b].name && rank-- == 0) return i;
+  return -1;
+}
+
 class WindowSweep : public WindowTest, public ::testing::WithParamInterface<int> {
  protected:
   WindowSweep() {
@@ -266,8 +276,11 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
       if (c.prepare) act([&] { c.prepare(window.get()); });
       press(window.get(), c.before);
       const QList<TextTarget> now = TextTargets(window.get());
-      if (b >= now.size() || now[b].name != targets[b].name) continue;  // counted below as a miss
-      const TextTarget& target = now[b];
+      // The box is found again by its name (the n-th of that name): a window that raises
+      // one of its pages changes the order of its boxes, not their names.
+      const int at = SameBox(now, targets, b);
+      if (at < 0) continue;  // counted below as a miss
+      const TextTarget& target = now[at];
       const QString original = target.text();
       target.setText(text);
       // A box may cut the text at its length or refuse characters its field cannot hold;
@@ -281,7 +294,7 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
         EXPECT_TRUE(ReadableMessage(m.text)) << target.name.toStdString() << " / " << text.left(30).toStdString()
                                              << ": " << m.text.toStdString();
       const QList<TextTarget> still = TextTargets(window.get());
-      if (b < still.size() && still[b].name == target.name) still[b].setText(original);
+      if (const int again = SameBox(still, targets, b); again >= 0) still[again].setText(original);
       press(window.get(), c.after);
       ++driven;
     }
