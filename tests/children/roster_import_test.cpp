@@ -141,6 +141,7 @@ struct BadRow {
   QStringList cells;  // 姓名, 性别, 出生日期, 班级, 入园日期, 父亲姓名, 家庭住址
   const char* problem;
 };
+void PrintTo(const BadRow& c, std::ostream* os) { *os << c.cells.join(',').toStdString(); }
 
 class RosterRowCheck : public ::testing::TestWithParam<BadRow> {};
 

@@ -62,6 +62,7 @@ struct LimitTable {
   bool heightForAge;  // else weight for age; ignored for the weight-for-height tables
   bool byHeight;      // a weight-for-height table (sg, B10, B97)
 };
+void PrintTo(const LimitTable& t, std::ostream* os) { *os << t.table << ' ' << t.sex; }
 
 // "96.1" in tenths -> 961: the limits as the table prints them, without binary fractions.
 qint64 Units(const QString& text, int decimals) {

@@ -18,6 +18,7 @@ struct TypedDate {
   const char* typed;
   QDate expected;  // invalid: refused
 };
+void PrintTo(const TypedDate& c, std::ostream* os) { *os << c.typed; }
 
 class ReadingTypedDates : public ::testing::TestWithParam<TypedDate> {};
 
