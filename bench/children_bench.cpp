@@ -76,7 +76,7 @@ void BM_ImportRoster1000(benchmark::State& state) {
     QString problem;
     const auto table = ReadRosterFile(path, &problem);
     const RosterCheck check = CheckRoster(*table, RegisteredNameBirthKeys(*reg.db), QDate(2025, 9, 1));
-    if (!AddChildren(*reg.db, GoodRosterChildren(check.rows))) state.SkipWithError("numbers exhausted");
+    if (AddChildren(*reg.db, GoodRosterChildren(check.rows)) != AddChildrenResult::Added) state.SkipWithError("numbers exhausted");
     state.PauseTiming();
     reg.db->exec("delete from StudentInfo where 编号 > '0500'");
     state.ResumeTiming();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "widgets/date_box.h"
 #include "analysis/group_report_rules.h"
 #include "analysis/intake_panel.h"
 #include "analysis/intake_store.h"
@@ -69,13 +69,10 @@ QWidget* TselectForm::buildSetupPage() {
   topLayout->setSpacing(2);
 
   auto* firstRow = new QHBoxLayout;
-  startDateEdit_ = new QDateEdit(top);
+  startDateEdit_ = new DateBox(top);
   startDateEdit_->setObjectName(QStringLiteral("startDateEdit"));
-  startDateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  startDateEdit_->setCalendarPopup(true);
-  endDateEdit_ = new QDateEdit(top);
+  endDateEdit_ = new DateBox(top);
   endDateEdit_->setObjectName(QStringLiteral("endDateEdit"));
-  endDateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   endDateEdit_->setEnabled(false);  // follows the start date
   KeepReadableWhenDisabled(endDateEdit_);
   auto* dates = new QVBoxLayout;
@@ -181,7 +178,7 @@ QWidget* TselectForm::buildSetupPage() {
   });
   connect(headCountGrid_->horizontalScrollBar(), &QScrollBar::valueChanged, columnTitleGrid_->horizontalScrollBar(),
           &QScrollBar::setValue);
-  connect(startDateEdit_, &QDateEdit::dateChanged, this, &TselectForm::onStartDateChanged);
+  connect(startDateEdit_, &DateBox::dateChanged, this, &TselectForm::onStartDateChanged);
   connectAction(nextButton_, &QPushButton::clicked, this, &TselectForm::nextStep);
   connect(cancelButton_, &QPushButton::clicked, this, &TselectForm::onCancelClicked);
   connectAction(wordPrintButton_, &QPushButton::clicked, this, &TselectForm::onWordPrintClicked);
@@ -382,6 +379,7 @@ const IntakeAnalysis& TselectForm::analysis() const { return intakePanel_->analy
 bool TselectForm::onIntakePage() const { return pages_->currentWidget() == intakePanel_; }
 
 void TselectForm::nextStep() {
+  startDateEdit_->dateOrFail();  // a period start it cannot read is refused before anything changes
   intakePanel_->setStandard({});
   intakePanel_->setDivisor(0);
   weights_ = AgeWeights{};

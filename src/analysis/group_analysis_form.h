@@ -11,7 +11,7 @@
 class IntakePanel;
 class MealSharePanel;
 class QCheckBox;
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -125,8 +125,8 @@ class TselectForm : public QDialog {
   QStackedWidget* pages_ = nullptr;
   QWidget* setupPage_ = nullptr;  // panela
   IntakePanel* intakePanel_ = nullptr;  // the intake page, Panel1
-  QDateEdit* startDateEdit_ = nullptr;  // sDate
-  QDateEdit* endDateEdit_ = nullptr;    // Edate
+  DateBox* startDateEdit_ = nullptr;  // sDate
+  DateBox* endDateEdit_ = nullptr;    // Edate
   QSpinBox* youngestAgeSpin_ = nullptr;  // SpinEdit7
   QSpinBox* oldestAgeSpin_ = nullptr;    // SpinEdit8
   QCheckBox* perDayEntryBox_ = nullptr;   // CheckBox7

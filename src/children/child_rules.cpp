@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include "data/data_helpers.h"
 #include "data/text_rules.h"
@@ -128,4 +129,27 @@ PhotoFile ReadPhotoFile(const QString& path) {
   }
   out.bytes = bytes;
   return out;
+}
+
+QString DuplicatedNumbersText(const QStringList& numbers) {
+  if (numbers.isEmpty()) return {};
+  return QStringLiteral("以下编号被多名幼儿共用：%1。体检记录按编号对应幼儿，请用“修改”为其中的幼儿改用未被使用的编号。")
+      .arg(numbers.join(QStringLiteral("、")));
+}
+
+std::optional<QString> ClassCategoryOfWritten(const QString& written) {
+  QString t;
+  for (const QChar c : written)
+    if (!c.isSpace() && c != QLatin1Char('(') && c != QLatin1Char(')') && c != QChar(0xFF08) && c != QChar(0xFF09))
+      t += c;
+  if (t.isEmpty() || ClassCategories().contains(written.trimmed())) return std::nullopt;
+  static const QRegularExpression pattern(QStringLiteral("^([托小中大])班?([0-9]{1,2}|[一二三四五六七八九十])班?$"));
+  const QRegularExpressionMatch m = pattern.match(t);
+  if (!m.hasMatch()) return std::nullopt;
+  static const QString numerals = QStringLiteral("一二三四五六七八九十");
+  const QString n = m.captured(2);
+  const int number = numerals.contains(n) ? int(numerals.indexOf(n)) + 1 : n.toInt();
+  const QString category = m.captured(1) + QString::number(number);
+  if (!ClassCategories().contains(category)) return std::nullopt;
+  return category;
 }

@@ -25,6 +25,9 @@ QString ClassSuffix(const QString& category);
 // The category one grade up with the same suffix ("托3" → "小3"); empty for grade "大"
 // and for anything outside the 44 categories.
 QString PromotedClass(const QString& category);
+// The category a class name written out stands for: "小一班", "小1班", "小（1）班" → "小1";
+// nothing when the text is a category already or stands for none.
+std::optional<QString> ClassCategoryOfWritten(const QString& written);
 // Whole-kindergarten promotion order: 托 → 小, then 小 → 中, then 中 → 大, each grade
 // as "X班", "X1" … "X10".
 QList<QPair<QString, QString>> WholePromotionSteps();
@@ -57,6 +60,21 @@ QString DropNameChars(const QString& text);
 // Number after the register's largest: nullopt when it would need a fifth digit.
 std::optional<QString> NextChildNumberAfter(const QString& maximum);
 inline const char* const kNumbersExhausted = "幼儿编号已用到9999，无法再增加新的幼儿编号！";
+
+// The photo dialog's filter, in Qt's syntax (patterns separated by spaces).
+inline const char* const kPhotoFileFilter = "照片 (*.jpg *.jpeg *.JPG *.JPEG)";
+// What the register says above its list while two children share a number: the shared
+// numbers; "" when there are none.
+QString DuplicatedNumbersText(const QStringList& numbers);
+
+// Lengths of the register's text columns (幼儿姓名 16, 班级类别 10, 父亲姓名 10 …).
+inline constexpr int kChildNameLength = 16;
+inline constexpr int kClassCategoryLength = 10;
+inline constexpr int kParentNameLength = 10;
+inline constexpr int kEmployerLength = 50;
+inline constexpr int kAddressLength = 50;
+inline constexpr int kNativePlaceLength = 40;
+inline constexpr int kPhoneLength = 30;
 
 // Photos: the largest accepted JPEG file.
 inline constexpr qint64 kMaxPhotoBytes = 2 * 1024 * 1024;

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include <QRegularExpression>
+
 #include "data/data_helpers.h"
 
 namespace {
@@ -74,8 +76,36 @@ QByteArray ChildPhoto(Database& db, qint64 rowKey) {
   return db.scalar(QStringLiteral("select photo from StudentInfo where iuk=?"), {rowKey}).toByteArray();
 }
 
+namespace {
+// A number of digits only, compared by its value.
+const char* const kDigitNumber = "trim(编号) <> '' and trim(编号) not glob '*[^0-9]*'";
+}  // namespace
+
 QString LargestChildNumber(Database& db) {
-  return db.scalar(QStringLiteral("select max(编号) from StudentInfo")).toString();
+  const QVariant v = db.scalar(
+      QStringLiteral("select max(cast(trim(编号) as integer)) from StudentInfo where %1").arg(QString::fromUtf8(kDigitNumber)));
+  return v.isNull() ? QString() : QString::number(v.toLongLong());
+}
+
+bool ChildNumberInUse(Database& db, const QString& number, qint64 exceptRowKey) {
+  const QString n = number.trimmed();
+  if (n.isEmpty()) return false;
+  bool digits = false;
+  const qlonglong value = n.toLongLong(&digits);
+  digits = digits && !n.contains(QRegularExpression(QStringLiteral("[^0-9]")));
+  return db.queryOne(QStringLiteral("select 1 from StudentInfo where iuk is not ? and (trim(编号)=? or (? and %1 and "
+                                    "cast(trim(编号) as integer)=?)) limit 1")
+                         .arg(QString::fromUtf8(kDigitNumber)),
+                     {exceptRowKey, n, digits ? 1 : 0, value})
+      .has_value();
+}
+
+QStringList DuplicatedChildNumbers(Database& db) {
+  QStringList out;
+  for (const Row& r : db.query(QStringLiteral("select 编号 from StudentInfo where 编号 is not null group by 编号 "
+                                              "having count(*) > 1 order by 编号")))
+    out << r.text("编号");
+  return out;
 }
 
 void ResetPromotedChildren(Database& db) {
@@ -148,16 +178,17 @@ QSet<QString> RegisteredNameBirthKeys(Database& db) {
   return keys;
 }
 
-bool AddChildren(Database& db, const QList<ChildRecord>& children, QStringList* numbers) {
+AddChildrenResult AddChildren(Database& db, const QList<ChildRecord>& children, QStringList* numbers) {
   Transaction tx(db);
   const std::optional<QStringList> given = ChildNumbersAfter(LargestChildNumber(db), static_cast<int>(children.size()));
-  if (!given) return false;
+  if (!given) return AddChildrenResult::NumbersExhausted;
   for (int i = 0; i < children.size(); ++i) {
     ChildRecord c = children[i];
     c.number = (*given)[i];
+    if (ChildNumberInUse(db, c.number)) return AddChildrenResult::NumberInUse;  // rolled back
     InsertChild(db, c);
   }
   tx.commit();
   if (numbers) *numbers = *given;
-  return true;
+  return AddChildrenResult::Added;
 }

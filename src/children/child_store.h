@@ -24,8 +24,15 @@ std::optional<Row> ChildByKey(Database& db, qint64 rowKey);
 // A list row for a child being added: its number, every other field empty, no row key.
 Row BlankChildRow(const QString& number);
 QByteArray ChildPhoto(Database& db, qint64 rowKey);  // empty when there is none
-// The register's largest number (text order), "" for an empty register.
+// The register's largest number by value ("13" when 0001 … 0013 and a typed "12" are in
+// use; a text maximum would say "12"), "" for an empty register. Numbers that are not
+// all digits take no part.
 QString LargestChildNumber(Database& db);
+// True when another row (not rowKey; -1 for none) holds this number, written alike or
+// with the same value ("12" and "0012").
+bool ChildNumberInUse(Database& db, const QString& number, qint64 exceptRowKey = -1);
+// Numbers held by more than one row, in order (what keeps the unique index away).
+QStringList DuplicatedChildNumbers(Database& db);
 // Children promoted in the promotion window return to status 1.
 void ResetPromotedChildren(Database& db);
 
@@ -50,6 +57,8 @@ int TransferChild(Database& db, const QString& number);
 
 // NameBirthKey of every registered child (duplicate check of the roster import).
 QSet<QString> RegisteredNameBirthKeys(Database& db);
-// Adds the children with the next numbers in one transaction; false (nothing added)
-// when the numbers would pass 9999. Returns the numbers given through *numbers.
-bool AddChildren(Database& db, const QList<ChildRecord>& children, QStringList* numbers = nullptr);
+// Adds the children with the next free numbers in one transaction; nothing is added
+// when the numbers would pass 9999 or one of them is in use. Returns the numbers given
+// through *numbers.
+enum class AddChildrenResult { Added, NumbersExhausted, NumberInUse };
+AddChildrenResult AddChildren(Database& db, const QList<ChildRecord>& children, QStringList* numbers = nullptr);

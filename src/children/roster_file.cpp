@@ -4,11 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <pugixml.hpp>
 
 #include "data/text_rules.h"
 
 namespace {
+
+constexpr qint64 kMaxWorkbookPartBytes = 4 * 1024 * 1024;
+constexpr int kMaxRosterColumn = 200;
 
 const QString kUnreadable = QStringLiteral("无法读取名单文件，请确认它是.xlsx表格或CSV文件。");
 
@@ -22,7 +26,8 @@ std::optional<QByteArray> ReadEntry(zip_t* zip, const QString& name) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(zip, name.toUtf8().constData(), 0, &st) != 0) return std::nullopt;
-  if (!(st.valid & ZIP_STAT_SIZE) || st.size > static_cast<zip_uint64_t>(kMaxRosterFileBytes) * 5) return std::nullopt;
+  // Only the small parts (workbook, relationships) are read whole.
+  if (!(st.valid & ZIP_STAT_SIZE) || st.size > static_cast<zip_uint64_t>(kMaxWorkbookPartBytes)) return std::nullopt;
   zip_file_t* f = zip_fopen(zip, name.toUtf8().constData(), 0);
   if (!f) return std::nullopt;
   QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
@@ -32,16 +37,43 @@ std::optional<QByteArray> ReadEntry(zip_t* zip, const QString& name) {
   return data;
 }
 
+// An entry of the archive read as XML while it is unpacked, a piece at a time.
+class EntryXml {
+ public:
+  ~EntryXml() {
+    if (file_) zip_fclose(file_);
+  }
+  bool open(zip_t* zip, const QString& name) {
+    file_ = zip_fopen(zip, name.toUtf8().constData(), 0);
+    return file_ != nullptr;
+  }
+  // The next token; Invalid at a damaged entry (failed()) or EndDocument.
+  QXmlStreamReader::TokenType next() {
+    for (;;) {
+      const QXmlStreamReader::TokenType t = reader.readNext();
+      if (t != QXmlStreamReader::Invalid || reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+        if (t == QXmlStreamReader::Invalid) failed_ = true;
+        return t;
+      }
+      char chunk[64 * 1024];
+      const zip_int64_t got = file_ ? zip_fread(file_, chunk, sizeof chunk) : -1;
+      if (got <= 0) {
+        failed_ = true;
+        return QXmlStreamReader::Invalid;
+      }
+      reader.addData(QByteArray(chunk, static_cast<qsizetype>(got)));
+    }
+  }
+  bool failed() const { return failed_; }
+  QXmlStreamReader reader;
+
+ private:
+  zip_file_t* file_ = nullptr;
+  bool failed_ = false;
+};
+
 bool Parse(pugi::xml_document& doc, const QByteArray& bytes) {
   return doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata);
-}
-
-// Text of a string item: its <t>, or the <t> of each rich-text run (phonetic runs skipped).
-QString ItemText(pugi::xml_node si) {
-  QString out;
-  if (pugi::xml_node t = si.child("t")) return QString::fromUtf8(t.text().get());
-  for (pugi::xml_node r : si.children("r")) out += QString::fromUtf8(r.child("t").text().get());
-  return out;
 }
 
 // "xl/worksheets/sheet1.xml" of the workbook's first sheet.
@@ -96,62 +128,132 @@ std::optional<RosterTable> ReadXlsxFirstSheet(const QString& path, QString* prob
     zip_t* z;
     ~Closer() { zip_close(z); }
   } closer{zip};
-
-  QStringList shared;
-  if (const auto bytes = ReadEntry(zip, QStringLiteral("xl/sharedStrings.xml"))) {
-    pugi::xml_document doc;
-    if (!Parse(doc, *bytes)) {
-      Fail(problem, kUnreadable);
-      return std::nullopt;
-    }
-    for (pugi::xml_node si : doc.document_element().children("si")) shared << ItemText(si);
-  }
-  const auto sheetBytes = ReadEntry(zip, FirstSheetPath(zip));
-  pugi::xml_document sheet;
-  if (!sheetBytes || !Parse(sheet, *sheetBytes)) {
-    Fail(problem, kUnreadable);
+  auto refuse = [&](const QString& text) -> std::optional<RosterTable> {
+    Fail(problem, text);
     return std::nullopt;
+  };
+  const QString tooManyCells =
+      QStringLiteral("名单的单元格太多（超过%1个），请删去多余的行和列后再导入。").arg(kMaxRosterCells);
+
+  // Both parts are read as they are unpacked, and the limits apply while reading: a small
+  // file can unpack to millions of empty cells.
+  QStringList shared;
+  {
+    EntryXml xml;
+    if (xml.open(zip, QStringLiteral("xl/sharedStrings.xml"))) {
+      qint64 characters = 0;
+      QString item;
+      int depth = 0;  // inside <si>
+      bool inText = false, phonetic = false;
+      for (auto t = xml.next(); t != QXmlStreamReader::EndDocument && t != QXmlStreamReader::Invalid; t = xml.next()) {
+        const QStringView name = xml.reader.name();
+        if (t == QXmlStreamReader::StartElement) {
+          if (name == u"si") {
+            ++depth;
+            item.clear();
+          } else if (name == u"rPh") {
+            phonetic = true;
+          } else if (name == u"t" && depth > 0 && !phonetic) {
+            inText = true;
+          }
+        } else if (t == QXmlStreamReader::EndElement) {
+          if (name == u"si") {
+            --depth;
+            if (shared.size() >= kMaxRosterCells) return refuse(tooManyCells);
+            shared << item;
+          } else if (name == u"rPh") {
+            phonetic = false;
+          } else if (name == u"t") {
+            inText = false;
+          }
+        } else if (t == QXmlStreamReader::Characters && inText) {
+          characters += xml.reader.text().size();
+          if (characters > kMaxRosterTextCharacters) return refuse(tooManyCells);
+          item += xml.reader.text();
+        }
+      }
+      if (xml.failed()) return refuse(kUnreadable);
+    }
   }
+
+  EntryXml xml;
+  if (!xml.open(zip, FirstSheetPath(zip))) return refuse(kUnreadable);
   RosterTable table;
   int nextRow = 1;
-  for (pugi::xml_node row : sheet.document_element().child("sheetData").children("row")) {
-    int number = row.attribute("r").as_int(nextRow);
-    if (number < nextRow) number = nextRow;
-    if (number > kMaxRosterRows + 1) {
-      Fail(problem, QStringLiteral("名单太长（超过%1行），请分成几个文件导入。").arg(kMaxRosterRows));
-      return std::nullopt;
-    }
-    while (nextRow < number) {
-      table.rows.append(QStringList());
-      ++nextRow;
-    }
-    QStringList cells;
-    int nextCol = 0;
-    for (pugi::xml_node c : row.children("c")) {
-      int col = ColumnOf(c.attribute("r").value());
-      if (col < 0) col = nextCol;
-      if (col > 200) continue;  // far beyond any roster column
-      while (cells.size() < col) cells << QString();
-      const std::string type = c.attribute("t").value();
-      const QString v = QString::fromUtf8(c.child("v").text().get());
-      QString text;
-      if (type == "s") {
+  qint64 cellCount = 0, characters = 0;
+  QStringList cells;
+  int nextCol = 0;
+  // The cell being read.
+  int col = -1;
+  QString type, value, inlineText;
+  bool inValue = false, inInlineText = false, phonetic = false;
+  for (auto t = xml.next(); t != QXmlStreamReader::EndDocument && t != QXmlStreamReader::Invalid; t = xml.next()) {
+    const QStringView name = xml.reader.name();
+    if (t == QXmlStreamReader::StartElement) {
+      if (name == u"row") {
         bool ok = false;
-        const int i = v.toInt(&ok);
-        text = ok && i >= 0 && i < shared.size() ? shared[i] : QString();
-      } else if (type == "inlineStr") {
-        text = ItemText(c.child("is"));
-      } else if (type == "str" || type == "e" || type == "b") {
-        text = v;
-      } else {
-        text = NumberText(v);
+        int number = xml.reader.attributes().value(QLatin1String("r")).toInt(&ok);
+        if (!ok || number < nextRow) number = nextRow;
+        if (number > kMaxRosterRows + 1)
+          return refuse(QStringLiteral("名单太长（超过%1行），请分成几个文件导入。").arg(kMaxRosterRows));
+        while (nextRow < number) {
+          table.rows.append(QStringList());
+          ++nextRow;
+        }
+        cells.clear();
+        nextCol = 0;
+      } else if (name == u"c") {
+        if (++cellCount > kMaxRosterCells) return refuse(tooManyCells);
+        col = ColumnOf(xml.reader.attributes().value(QLatin1String("r")).toLatin1().constData());
+        if (col < 0) col = nextCol;
+        type = xml.reader.attributes().value(QLatin1String("t")).toString();
+        value.clear();
+        inlineText.clear();
+      } else if (name == u"v") {
+        inValue = true;
+      } else if (name == u"rPh") {
+        phonetic = true;
+      } else if (name == u"t" && !phonetic) {
+        inInlineText = true;
       }
-      cells << text;
-      nextCol = col + 1;
+    } else if (t == QXmlStreamReader::EndElement) {
+      if (name == u"v") {
+        inValue = false;
+      } else if (name == u"t") {
+        inInlineText = false;
+      } else if (name == u"rPh") {
+        phonetic = false;
+      } else if (name == u"c") {
+        if (col <= kMaxRosterColumn) {  // far beyond any roster column otherwise
+          while (cells.size() < col) cells << QString();
+          QString text;
+          if (type == u"s") {
+            bool ok = false;
+            const int i = value.toInt(&ok);
+            text = ok && i >= 0 && i < shared.size() ? shared[i] : QString();
+          } else if (type == u"inlineStr") {
+            text = inlineText;
+          } else if (type == u"str" || type == u"e" || type == u"b") {
+            text = value;
+          } else {
+            text = NumberText(value);
+          }
+          cells << text;
+          nextCol = col + 1;
+        }
+        col = -1;
+      } else if (name == u"row") {
+        table.rows.append(cells);
+        cells.clear();
+        ++nextRow;
+      }
+    } else if (t == QXmlStreamReader::Characters && col >= 0 && (inValue || inInlineText)) {
+      characters += xml.reader.text().size();
+      if (characters > kMaxRosterTextCharacters) return refuse(tooManyCells);
+      (inValue ? value : inlineText) += xml.reader.text();
     }
-    table.rows.append(cells);
-    ++nextRow;
   }
+  if (xml.failed()) return refuse(kUnreadable);
   return table;
 }
 

@@ -19,4 +19,8 @@ std::optional<RosterTable> ReadXlsxFirstSheet(const QString& path, QString* prob
 RosterTable ParseCsv(const QString& text);
 
 inline constexpr int kMaxRosterRows = 20000;
+// Cells of a sheet, empty ones included (20,000 rows of 50 columns), and characters of
+// its text: a small .xlsx can unpack to far more.
+inline constexpr int kMaxRosterCells = 1000000;
+inline constexpr qint64 kMaxRosterTextCharacters = 20 * 1000 * 1000;
 inline constexpr qint64 kMaxRosterFileBytes = 20 * 1024 * 1024;

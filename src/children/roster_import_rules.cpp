@@ -46,12 +46,19 @@ std::optional<QDate> ParseRosterDate(const QString& text) {
   }
   bool ok = false;
   const double serial = t.toDouble(&ok);
-  // 1 is 1900-01-01; 2958465 is 9999-12-31.
-  if (ok && serial >= 1 && serial <= 2958465) return QDate(1899, 12, 30).addDays(static_cast<qint64>(serial));
+  // Serials of 1950-01-01 … 2099-12-31 only: a year typed alone (2019) would be 1905-07-11.
+  if (ok && serial >= 18264 && serial < 73051) return QDate(1899, 12, 30).addDays(static_cast<qint64>(serial));
   return std::nullopt;
 }
 
-RosterCheck CheckRoster(const RosterTable& table, const QSet<QString>& registered, const QDate& today) {
+bool HasClassSuggestions(const QList<RosterRow>& rows) {
+  for (const RosterRow& r : rows)
+    if (!r.suggestedClass.isEmpty()) return true;
+  return false;
+}
+
+RosterCheck CheckRoster(const RosterTable& table, const QSet<QString>& registered, const QDate& today,
+                        bool mapClassNames) {
   RosterCheck out;
   int titleAt = 0;
   while (titleAt < table.rows.size() && IsBlank(table.rows[titleAt])) ++titleAt;
@@ -100,13 +107,50 @@ RosterCheck CheckRoster(const RosterTable& table, const QSet<QString>& registere
     c.entered = enteredText.isEmpty() ? std::optional<QDate>(today) : ParseRosterDate(enteredText);
     QStringList problems;
     if (c.name.isEmpty()) problems << QStringLiteral("缺少姓名");
-    if (c.classCategory.isEmpty()) problems << QStringLiteral("缺少班级");
+    if (c.classCategory.isEmpty()) {
+      problems << QStringLiteral("缺少班级");
+    } else if (!ClassCategories().contains(c.classCategory)) {
+      const std::optional<QString> category = ClassCategoryOfWritten(c.classCategory);
+      if (category && mapClassNames) {
+        c.classCategory = *category;
+      } else if (category) {
+        row.suggestedClass = *category;
+        problems << QStringLiteral("班级“%1”不是班级类别（可改为“%2”）").arg(c.classCategory, *category);
+      } else {
+        problems << QStringLiteral("班级“%1”不是班级类别（托班、托1…托10、小班、小1…大10）").arg(c.classCategory.left(20));
+      }
+    }
     if (c.sex != QStringLiteral("男") && c.sex != QStringLiteral("女")) problems << QStringLiteral("性别不是男或女");
+    static const QRegularExpression yearOnly(QStringLiteral("^(19|20)\\d\\d$"));
     if (cell(Field::Born).isEmpty())
       problems << QStringLiteral("缺少出生日期");
+    else if (!c.born && yearOnly.match(cell(Field::Born)).hasMatch())
+      problems << QStringLiteral("出生日期只有年份“%1”").arg(cell(Field::Born));
     else if (!c.born)
       problems << QStringLiteral("出生日期无法识别");
     if (!c.entered) problems << QStringLiteral("入园日期无法识别");
+    if (c.born && *c.born > today) problems << QStringLiteral("出生日期晚于今天");
+    else if (c.born && c.entered && *c.born > *c.entered) problems << QStringLiteral("出生日期晚于入园日期");
+    else if (c.born && c.entered && c.born->addYears(kMaxEntryAgeYears) < *c.entered)
+      problems << QStringLiteral("入园时已超过%1岁").arg(kMaxEntryAgeYears);
+    const struct {
+      const QString& text;
+      int length;
+      const char* title;
+    } lengths[] = {{c.name, kChildNameLength, "姓名"},
+                   {c.father, kParentNameLength, "父亲姓名"},
+                   {c.mother, kParentNameLength, "母亲姓名"},
+                   {c.fatherEmployer, kEmployerLength, "父亲工作单位"},
+                   {c.motherEmployer, kEmployerLength, "母亲工作单位"},
+                   {c.address, kAddressLength, "家庭住址"},
+                   {c.nativePlace, kNativePlaceLength, "籍贯"},
+                   {c.phone, kPhoneLength, "联系电话"}};
+    for (const auto& l : lengths)
+      if (l.text.size() > l.length) problems << QStringLiteral("%1超过%2个字").arg(QString::fromUtf8(l.title)).arg(l.length);
+    // A refused row is only shown: an overlong text is cut for the preview.
+    if (c.name.size() > kChildNameLength) c.name = c.name.left(kChildNameLength) + QStringLiteral("…");
+    if (c.classCategory.size() > kClassCategoryLength)
+      c.classCategory = c.classCategory.left(kClassCategoryLength) + QStringLiteral("…");
     if (problems.isEmpty()) {
       const QString key = NameBirthKey(c.name, c.born);
       if (registered.contains(key))

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,7 +35,9 @@
 #include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
+#include "growth/growth_rules.h"
 #include "widgets/data_grid.h"
+#include "widgets/date_box.h"
 #include "widgets/data_grid_export.h"
 #include "widgets/navigator_bar.h"
 #include "widgets/working_window.h"
@@ -68,11 +69,9 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength, bool filte
   return e;
 }
 
-QDateEdit* makeDateEdit(QWidget* parent, const char* name) {
-  auto* d = new QDateEdit(parent);
+DateBox* makeDateEdit(QWidget* parent, const char* name) {
+  auto* d = new DateBox(parent);
   d->setObjectName(QString::fromLatin1(name));
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  d->setCalendarPopup(true);
   return d;
 }
 
@@ -166,6 +165,12 @@ QWidget* TStudentInfoFrm::buildSearchPage() {
   filter->addWidget(importButton_, 0, 7);
   filter->setColumnStretch(5, 1);
 
+  duplicateNumbersLabel_ = new QLabel(page);
+  duplicateNumbersLabel_->setObjectName(QStringLiteral("duplicateNumbersLabel"));
+  duplicateNumbersLabel_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  duplicateNumbersLabel_->setWordWrap(true);
+  duplicateNumbersLabel_->hide();
+
   grid_ = new DataGrid(page);
   grid_->setObjectName(QStringLiteral("childGrid"));
   QList<GridColumn> columns;
@@ -192,6 +197,7 @@ QWidget* TStudentInfoFrm::buildSearchPage() {
 
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(filter);
+  layout->addWidget(duplicateNumbersLabel_);
   layout->addWidget(navigator_);
   layout->addWidget(grid_, 1);
   return page;
@@ -254,7 +260,19 @@ QWidget* TStudentInfoFrm::buildDetailPage() {
   label(QStringLiteral("幼儿姓名"), nameEdit_, 1, 0);
   form->addWidget(new QLabel(QStringLiteral("性别"), detailPanel_), 1, 2, Qt::AlignRight);
   form->addLayout(sexLayout, 1, 3);
-  label(QStringLiteral("出生年月"), bornEdit_, 2, 0);
+  // The age beside the birth date shows at once a date typed wrongly.
+  ageLabel_ = new QLabel(detailPanel_);
+  ageLabel_->setObjectName(QStringLiteral("ageLabel"));
+  auto* bornRow = new QHBoxLayout;
+  bornRow->addWidget(bornEdit_, 1);
+  bornRow->addWidget(ageLabel_);
+  {
+    auto* l = new QLabel(QStringLiteral("出生年月"), detailPanel_);
+    l->setBuddy(bornEdit_);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->addWidget(l, 2, 0);
+    form->addLayout(bornRow, 2, 1);
+  }
   label(QStringLiteral("入园日期"), enteredEdit_, 2, 2);
   label(QStringLiteral("父亲姓名"), fatherEdit_, 3, 0);
   label(QStringLiteral("母亲姓名"), motherEdit_, 3, 2);
@@ -306,6 +324,7 @@ void TStudentInfoFrm::connectActions() {
   connectAction(importButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onImportClicked);
   connect(maleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(maleCheck_, on); });
   connect(femaleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(femaleCheck_, on); });
+  connect(bornEdit_, &QLineEdit::textChanged, this, &TStudentInfoFrm::showAge);
   connect(birthRangeCheck_, &QCheckBox::toggled, this, [this](bool on) {
     bornFromEdit_->setEnabled(on);
     bornToEdit_->setEnabled(on);
@@ -382,9 +401,10 @@ void TStudentInfoFrm::onSearchClicked() {
   search.namePattern = ChildNamePattern(nameFilterEdit_->text());
   search.classPattern = ClassPattern(classFilterBox_->currentText());
   if (birthRangeCheck_->isChecked()) {
-    if (bornToEdit_->date() < bornFromEdit_->date()) FailWith(QStringLiteral("初始时间不能大于截止时间！"));
-    search.bornFrom = bornFromEdit_->date();
-    search.bornTo = bornToEdit_->date();
+    const QDate from = bornFromEdit_->dateOrFail(), to = bornToEdit_->dateOrFail();
+    if (to < from) FailWith(QStringLiteral("初始时间不能大于截止时间！"));
+    search.bornFrom = from;
+    search.bornTo = to;
   }
   dropPendingRow();
   setState(EditState::Browse);
@@ -397,8 +417,18 @@ void TStudentInfoFrm::onSearchClicked() {
   }
   grid_->setCurrentRow(0);
   listLoaded_ = true;
+  showDuplicatedNumbers();
   nameFilterEdit_->setFocus();
 }
+
+void TStudentInfoFrm::showDuplicatedNumbers() {
+  const QStringList shared =
+      FailOnDbError(QStringLiteral("查询幼儿信息时出错!"), [&] { return DuplicatedChildNumbers(Db()); });
+  duplicateNumbersLabel_->setText(DuplicatedNumbersText(shared));
+  duplicateNumbersLabel_->setVisible(!shared.isEmpty());
+}
+
+void TStudentInfoFrm::showAge() { ageLabel_->setText(ChildAgeText(bornEdit_->date(), Today())); }
 
 void TStudentInfoFrm::checkListForOutput() const {
   if (!listLoaded_) FailWith(QStringLiteral("请先查询出要导出的数据"));
@@ -436,22 +466,25 @@ void TStudentInfoFrm::importRosterFile(const QString& path) {
   if (!table) FailWith(problem);
   const QSet<QString> registered =
       FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return RegisteredNameBirthKeys(Db()); });
-  const RosterCheck check = CheckRoster(*table, registered, Today());
+  const QDate today = Today();
+  const RosterCheck check = CheckRoster(*table, registered, today);
   if (!check.problem.isEmpty()) FailWith(check.problem);
-  RosterImportDialog preview(check.rows, this);
+  RosterImportDialog preview(
+      check.rows, [&](bool mapClassNames) { return CheckRoster(*table, registered, today, mapClassNames).rows; }, this);
   if (preview.exec() != QDialog::Accepted) return;
-  const QList<ChildRecord> good = GoodRosterChildren(check.rows);
-  const int skipped = static_cast<int>(check.rows.size() - good.size());
-  const bool added =
+  const QList<ChildRecord> good = GoodRosterChildren(preview.rows());
+  const int skipped = static_cast<int>(preview.rows().size() - good.size());
+  const AddChildrenResult added =
       FailOnDbError(QStringLiteral("导入名单时数据库出错，没有导入任何幼儿！"), [&] {
         Transaction tx(Db());
-        const bool done = AddChildren(Db(), good);
-        if (done)
+        const AddChildrenResult result = AddChildren(Db(), good);
+        if (result == AddChildrenResult::Added)
           LogOperation(Db(), QString::fromUtf8(LoggedAction::kChildAdded), QStringLiteral("导入名单 %1 名").arg(good.size()));
         tx.commit();
-        return done;
+        return result;
       });
-  if (!added) FailWith(QString::fromUtf8(kNumbersExhausted));
+  if (added == AddChildrenResult::NumbersExhausted) FailWith(QString::fromUtf8(kNumbersExhausted));
+  if (added == AddChildrenResult::NumberInUse) FailWith(QStringLiteral("相同编号已存在!"));
   ShowInfoFmt(QStringLiteral("已导入%d名幼儿，跳过%d行。"), {static_cast<int>(good.size()), skipped});
   onSearchClicked();
 }
@@ -587,7 +620,7 @@ void TStudentInfoFrm::onNumberEdited() {
 void TStudentInfoFrm::onLoadPhotoClicked() {
   if (state_ == EditState::Browse) return;
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("载入照片"), QString(),
-                                                    QStringLiteral("All (*.jpg;*.jpeg)"));
+                                                    QString::fromUtf8(kPhotoFileFilter));
   if (!path.isEmpty()) loadPhotoFile(path);
 }
 
@@ -617,13 +650,21 @@ void TStudentInfoFrm::onSaveClicked() {
     FailWith(QStringLiteral("幼儿编号不能为空"));
   }
   onNumberEdited();  // a changed number is checked once more before it is written
+  const QDate born = bornEdit_->dateOrFail(), entered = enteredEdit_->dateOrFail();
+  const bool inUse = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] {
+    return ChildNumberInUse(Db(), numberEdit_->text(), state_ == EditState::Adding ? -1 : editedRowKey_);
+  });
+  if (inUse) {
+    numberEdit_->setFocus();
+    FailWith(QStringLiteral("相同编号已存在!"));
+  }
   ChildRecord child;
   child.number = numberEdit_->text();
   child.name = nameEdit_->text();
   child.classCategory = classEdit_->currentText();
   child.sex = maleRadio_->isChecked() ? QStringLiteral("男") : QStringLiteral("女");
-  child.born = bornEdit_->date();
-  child.entered = enteredEdit_->date();
+  child.born = born;
+  child.entered = entered;
   child.father = fatherEdit_->text();
   child.mother = motherEdit_->text();
   child.fatherEmployer = fatherEmployerEdit_->text();

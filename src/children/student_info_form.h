@@ -9,7 +9,7 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -68,6 +68,8 @@ class TStudentInfoFrm : public QDialog {
 
   void setState(EditState state);
   void setDetailEnabled(bool on);
+  void showDuplicatedNumbers();  // the numbers two children share, above the list
+  void showAge();               // beside the birth date
   void showDetail();            // the current row in the detail boxes
   void showBoundFields(const Row& row);
   void clearPhoto();
@@ -90,8 +92,8 @@ class TStudentInfoFrm : public QDialog {
   QLineEdit* nameFilterEdit_ = nullptr;
   QComboBox* classFilterBox_ = nullptr;
   QCheckBox* birthRangeCheck_ = nullptr;  // "选择出生年月"
-  QDateEdit* bornFromEdit_ = nullptr;
-  QDateEdit* bornToEdit_ = nullptr;
+  DateBox* bornFromEdit_ = nullptr;
+  DateBox* bornToEdit_ = nullptr;
   QPushButton* searchButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
   QPushButton* importButton_ = nullptr;  // "导入名单"
@@ -110,8 +112,8 @@ class TStudentInfoFrm : public QDialog {
   QLineEdit* nameEdit_ = nullptr;
   QRadioButton* maleRadio_ = nullptr;
   QRadioButton* femaleRadio_ = nullptr;
-  QDateEdit* bornEdit_ = nullptr;
-  QDateEdit* enteredEdit_ = nullptr;
+  DateBox* bornEdit_ = nullptr;
+  DateBox* enteredEdit_ = nullptr;
   QLineEdit* fatherEdit_ = nullptr;
   QLineEdit* motherEdit_ = nullptr;
   QLineEdit* nativePlaceEdit_ = nullptr;
@@ -121,6 +123,8 @@ class TStudentInfoFrm : public QDialog {
   QLineEdit* motherEmployerEdit_ = nullptr;
   QPlainTextEdit* remarksEdit_ = nullptr;
   QLabel* photoLabel_ = nullptr;
+  QLabel* ageLabel_ = nullptr;            // the age (岁, 月) beside the birth date
+  QLabel* duplicateNumbersLabel_ = nullptr;  // numbers two children share, when any
   QPushButton* loadPhotoButton_ = nullptr;
   QPushButton* addButton_ = nullptr;
   QPushButton* modifyButton_ = nullptr;

@@ -123,6 +123,19 @@ QStringList FormerIndexStatements() {
   return {QStringLiteral("CREATE INDEX FoodNutrition_foodid ON FoodNutrition(foodid)")};
 }
 
+bool EnsureUniqueChildNumbers(Database& db) {
+  const QString index = QString::fromUtf8(kChildNumberIndex);
+  if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
+          .toInt() > 0)
+    return true;
+  if (!db.tableExists(QStringLiteral("StudentInfo"))) return false;
+  if (db.queryOne(QStringLiteral("SELECT 编号 FROM StudentInfo WHERE 编号 IS NOT NULL "
+                                 "GROUP BY 编号 HAVING count(*) > 1 LIMIT 1")))
+    return false;
+  db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON StudentInfo(编号)").arg(index));
+  return true;
+}
+
 QStringList SchemaTables() {
   QStringList names;
   for (const TableDef& t : kTables) names << QString::fromUtf8(t.name);
@@ -136,6 +149,7 @@ void CreateSchema(Database& db) {
                 .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.columns)));
   }
   EnsureUniqueFoodNumbers(db);
+  EnsureUniqueChildNumbers(db);
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS StudentInfo_no ON StudentInfo(编号)"));
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TGFY_no ON TGFY(编号)"));
   EnsureOperationLog(db);

@@ -15,6 +15,14 @@ void CreateSchema(Database& db);
 // as it is: false, nothing changed. True when the index is there afterwards.
 bool EnsureUniqueFoodNumbers(Database& db);
 
+// The unique index on StudentInfo.编号: examinations join and transfers update by the
+// number, so two children must never share one.
+inline const char* const kChildNumberIndex = "StudentInfo_number_unique";
+// Makes StudentInfo.编号 unique when the index is missing and the numbers allow it; a
+// register with a shared number is left as it is (false; the register window names the
+// numbers). True when the index is there afterwards.
+bool EnsureUniqueChildNumbers(Database& db);
+
 // Names of all tables the schema creates, in creation order.
 QStringList SchemaTables();
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <QRegularExpression>
 
 namespace {
 
@@ -102,3 +103,37 @@ std::optional<QString> DecodeSavedText(const QByteArray& bytes) {
   return QString::fromUtf8(*utf8);
 }
 
+
+std::optional<QDate> ReadTypedDate(const QString& text) {
+  QString t;
+  t.reserve(text.size());
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF10 && u <= 0xFF19) c = QChar(u - 0xFF10 + '0');  // full-width digits
+    else if (u == 0xFF0D) c = QLatin1Char('-');
+    else if (u == 0xFF0F) c = QLatin1Char('/');
+    else if (u == 0xFF0E) c = QLatin1Char('.');
+    if (!c.isSpace()) t += c;
+  }
+  static const QRegularExpression separated(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
+  static const QRegularExpression chinese(QStringLiteral("^(\\d{4})年(\\d{1,2})月(\\d{1,2})日?$"));
+  static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+  int y = 0, m = 0, d = 0;
+  if (const auto a = separated.match(t); a.hasMatch()) {
+    y = a.captured(1).toInt(), m = a.captured(3).toInt(), d = a.captured(4).toInt();
+  } else if (const auto b = chinese.match(t); b.hasMatch()) {
+    y = b.captured(1).toInt(), m = b.captured(2).toInt(), d = b.captured(3).toInt();
+  } else if (const auto c = compact.match(t); c.hasMatch()) {
+    y = c.captured(1).toInt(), m = c.captured(2).toInt(), d = c.captured(3).toInt();
+  } else {
+    return std::nullopt;
+  }
+  if (y < 1900 || y > 2099) return std::nullopt;
+  const QDate date(y, m, d);
+  return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+QString UnreadableDateText(const QString& typed) {
+  return QStringLiteral("无法识别日期“%1”，请按 2023-03-15、2023/3/15、2023年3月15日 或 20230315 的形式输入。")
+      .arg(typed.trimmed());
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -16,3 +17,10 @@ QString EscapeLike(const QString& text);
 // are neither, or hold a NUL byte (not a text file).
 std::optional<QString> DecodeSavedText(const QByteArray& bytes);
 QByteArray EncodeGb18030(const QString& text);
+
+// A date as a person types it: "2023-03-15", "2023/3/15", "2023.3.15", "2023年3月15日"
+// (日 may be left out), "20230315"; full-width digits and spaces are taken too. Years
+// 1900 … 2099 only. Nothing for anything else: a date is never guessed.
+std::optional<QDate> ReadTypedDate(const QString& text);
+// The refusal of a text that is not such a date.
+QString UnreadableDateText(const QString& typed);

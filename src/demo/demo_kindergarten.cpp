@@ -169,7 +169,7 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
     }
   }
   QStringList numbers;
-  if (!AddChildren(db, children, &numbers)) throw DbError(1, QStringLiteral("幼儿编号已用完"));
+  if (AddChildren(db, children, &numbers) != AddChildrenResult::Added) throw DbError(1, QStringLiteral("幼儿编号已用完"));
   summary.children = int(numbers.size());
   // The children are added in a transaction of their own; the rest in this one.
   Transaction tx(db);

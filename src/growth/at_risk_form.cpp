@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "widgets/date_box.h"
 #include "children/child_rules.h"
 #include "data/clock.h"
 #include "data/data_module.h"
@@ -66,9 +66,8 @@ TTrxForm::TTrxForm(QWidget* parent) : QDialog(parent) {
   notesGrid_->setColumns({{QStringLiteral("SFRQ"), QStringLiteral("随访日期"), 90},
                           {QStringLiteral("SFJL"), QStringLiteral("随访记录"), 520},
                           {QStringLiteral("CZY"), QStringLiteral("记录人"), 80}});
-  noteDateEdit_ = new QDateEdit(Today(), this);
-  noteDateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  noteDateEdit_->setCalendarPopup(true);
+  noteDateEdit_ = new DateBox(Today(), this);
+  noteDateEdit_->setObjectName(QStringLiteral("noteDateEdit"));
   noteTextEdit_ = new QLineEdit(this);
   noteTextEdit_->setMaxLength(500);
   addNoteButton_ = new QPushButton(QStringLiteral("添加随访记录"), this);
@@ -157,7 +156,7 @@ void TTrxForm::onAddNoteClicked() {
   if (!child) FailWith(QStringLiteral("请先选择幼儿"));
   const QString text = noteTextEdit_->text().trimmed();
   if (text.isEmpty()) FailWith(QStringLiteral("请输入随访记录"));
-  if (noteDateEdit_->date() > Today()) FailWith(QStringLiteral("随访日期不能晚于今天"));
+  if (noteDateEdit_->dateOrFail() > Today()) FailWith(QStringLiteral("随访日期不能晚于今天"));
   const QString number = child->text(QStringLiteral("编号"));
   FailOnDbError(QStringLiteral("保存随访记录出错！"),
                 [&] { AddFollowUpNote(Db(), number, noteDateEdit_->date(), text, CurrentOperator.OperatorName); });

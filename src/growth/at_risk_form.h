@@ -7,7 +7,7 @@
 class DataGrid;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPushButton;
 class BackgroundRead;
@@ -28,7 +28,7 @@ class TTrxForm : public QDialog {
   QCheckBox* showClosedCheck() const { return showClosedCheck_; }
   DataGrid* registerGrid() const { return registerGrid_; }
   DataGrid* notesGrid() const { return notesGrid_; }
-  QDateEdit* noteDateEdit() const { return noteDateEdit_; }
+  DateBox* noteDateEdit() const { return noteDateEdit_; }
   QLineEdit* noteTextEdit() const { return noteTextEdit_; }
 
  public Q_SLOTS:
@@ -55,7 +55,7 @@ class TTrxForm : public QDialog {
   QCheckBox* showClosedCheck_;
   DataGrid* registerGrid_;
   DataGrid* notesGrid_;
-  QDateEdit* noteDateEdit_;
+  DateBox* noteDateEdit_;
   QLineEdit* noteTextEdit_;
   QPushButton* refreshButton_;
   QPushButton* addNoteButton_;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "widgets/date_box.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -149,15 +149,11 @@ QWidget* TXTJFrm::buildSearchPage() {
   statusBox_->addItems({QStringLiteral("现在园"), QStringLiteral("已离园")});
   dateRangeCheck_ = new QCheckBox(QStringLiteral("选择体检日期"), page);
   dateRangeCheck_->setObjectName(QStringLiteral("dateRangeCheck"));
-  fromDate_ = new QDateEdit(page);
-  toDate_ = new QDateEdit(page);
+  fromDate_ = new DateBox(page);
+  toDate_ = new DateBox(page);
   fromDate_->setObjectName(QStringLiteral("fromDate"));
   toDate_->setObjectName(QStringLiteral("toDate"));
-  for (QDateEdit* d : {fromDate_, toDate_}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    d->setEnabled(false);
-  }
+  for (DateBox* d : {fromDate_, toDate_}) d->setEnabled(false);
   connect(dateRangeCheck_, &QCheckBox::toggled, fromDate_, &QWidget::setEnabled);
   connect(dateRangeCheck_, &QCheckBox::toggled, toDate_, &QWidget::setEnabled);
   boyCheck_ = new QCheckBox(QStringLiteral(" 男"), page);
@@ -279,10 +275,8 @@ QWidget* TXTJFrm::buildDetailPage() {
   // The examination inputs.
   inputPanel_ = new QWidget(page);
   auto* inputs = new QGridLayout(inputPanel_);
-  examDate_ = new QDateEdit(inputPanel_);
+  examDate_ = new DateBox(inputPanel_);
   examDate_->setObjectName(QStringLiteral("examDate"));
-  examDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  examDate_->setCalendarPopup(true);
   inputs->addWidget(new QLabel(QStringLiteral("体检日期："), inputPanel_), 0, 0, Qt::AlignRight);
   inputs->addWidget(examDate_, 0, 1);
   i = 1;
@@ -429,8 +423,13 @@ void TXTJFrm::search() {
   const QString name = nameBox_->text().trimmed();
   s.namePattern = name.isEmpty() ? QStringLiteral("%") : name;
   s.dateRange = dateRangeCheck_->isChecked();
-  s.from = fromDate_->date();
-  s.to = toDate_->date();
+  if (s.dateRange) {
+    s.from = fromDate_->dateOrFail();
+    s.to = toDate_->dateOrFail();
+  } else {
+    s.from = fromDate_->date();
+    s.to = toDate_->date();
+  }
   if (s.dateRange && s.to < s.from) FailWith(QStringLiteral("初始时间不能大于截止时间！"));
   // Over a large register the list fills while the window is already shown.
   list_->setRowsGradually([&] { return OpenExaminationSearch(Db(), s); }, QStringLiteral("查询幼儿信息时出错!"));
@@ -618,7 +617,7 @@ void TXTJFrm::onSaveClicked() {
   const std::optional<Row> child =
       FailOnDbError(QStringLiteral("查询体检信息时数据库出错!"), [&] { return ChildByNumber(Db(), childNumber_); });
   if (!child) FailWith(QStringLiteral("无此编号!"));
-  const QDate exam = examDate_->date();
+  const QDate exam = examDate_->dateOrFail();
   const QDate birth = StoredDate(child->value(QStringLiteral("出生年月")));
   if (!birth.isValid() || MonthCount(birth, exam) < 12) FailWith(QStringLiteral("出生年月小于一岁!"));
   if (!reference_)

@@ -11,7 +11,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -85,8 +85,8 @@ class TXTJFrm : public QDialog {
   QTabWidget* pages_;
   QComboBox* statusBox_;
   QCheckBox* dateRangeCheck_;
-  QDateEdit* fromDate_;
-  QDateEdit* toDate_;
+  DateBox* fromDate_;
+  DateBox* toDate_;
   QCheckBox* boyCheck_;
   QCheckBox* girlCheck_;
   QComboBox* classBox_;
@@ -99,7 +99,7 @@ class TXTJFrm : public QDialog {
   QHash<QString, QLineEdit*> childBoxes_;  // StudentInfo column -> read-only box
   QLabel* photo_;
   QWidget* inputPanel_;
-  QDateEdit* examDate_;
+  DateBox* examDate_;
   QHash<QString, QLineEdit*> measureBoxes_;  // TGFY column -> box
   QHash<QString, QComboBox*> findingBoxes_;  // TGFY column -> picker
   QPlainTextEdit* remarksBox_;

@@ -3,11 +3,13 @@
 #include <QStringList>
 
 #include "growth/growth_rules.h"
+#include "growth/zscore_rules.h"
 
 namespace {
-constexpr int kUnderFiveMonths = 60;
-bool Below(const std::optional<double>& z, double cut) { return z && *z < cut; }
-bool Above(const std::optional<double>& z, double cut) { return z && *z > cut; }
+// z-scores are kept with two decimals: compared in hundredths, a z of exactly 2.00 is at
+// the cut-off, not beyond it.
+bool Below(const std::optional<double>& z, double cut) { return z && InDecimals(*z, 2) < InDecimals(cut, 2); }
+bool Above(const std::optional<double>& z, double cut) { return z && InDecimals(*z, 2) > InDecimals(cut, 2); }
 }  // namespace
 
 const QList<GrowthCondition>& AllGrowthConditions() {
@@ -40,7 +42,7 @@ QList<ConditionFinding> FindConditions(const ConditionMeasures& m) {
   };
   low(GrowthCondition::Underweight, m.WAZ);
   low(GrowthCondition::Stunting, m.HAZ);
-  const bool underFive = m.ageMonths < kUnderFiveMonths;
+  const bool underFive = UnderFiveYears(m.ageDays);
   // Weight for height stops at 5 years (and 120 cm); BMI for age takes over there.
   const std::optional<double> thinness = m.WHZ ? m.WHZ : (underFive ? std::nullopt : m.BAZ);
   low(GrowthCondition::Wasting, thinness);

@@ -10,7 +10,7 @@
 //   生长迟缓 height for age  < −2 SD (重度 < −3 SD)
 //   消瘦     weight for height < −2 SD (重度 < −3 SD); from 5 years, where weight for
 //            height is not defined, BMI for age < −2 SD
-//   超重     under 5 years weight for height > +2 SD and ≤ +3 SD; from 5 years BMI for age
+//   超重     under 5 years (exact months by days, as the z-scores) weight for height > +2 SD and ≤ +3 SD; from 5 years BMI for age
 //            > +1 SD and ≤ +2 SD
 //   肥胖     under 5 years weight for height > +3 SD; from 5 years BMI for age > +2 SD
 //   贫血     a measured haemoglobin below the examination rating's normal range
@@ -25,7 +25,10 @@ bool HasSeveritySplit(GrowthCondition c);
 
 // What one examination gives for the conditions.
 struct ConditionMeasures {
-  int ageMonths = 0;  // calendar months at the examination
+  int ageMonths = 0;  // calendar months at the examination (the follow-up interval)
+  // Days from birth to the examination: the under-five rule follows the z-scores' age
+  // (WHO's exact months), so that one age decides both.
+  qint64 ageDays = 0;
   std::optional<double> HAZ, WAZ, WHZ, BAZ;
   int haemoglobin = 0;  // g/L; 0 when not measured
 };

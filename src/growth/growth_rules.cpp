@@ -6,6 +6,21 @@ int MonthCount(const QDate& birth, const QDate& exam) {
   return (exam.year() - birth.year()) * 12 + (exam.month() - birth.month());
 }
 
+int CompletedMonths(const QDate& birth, const QDate& on) {
+  if (!birth.isValid() || !on.isValid() || on < birth) return -1;
+  int months = MonthCount(birth, on);
+  // addMonths keeps the day or takes the month's last one (born 01-31: complete on 02-28).
+  if (birth.addMonths(months) > on) --months;
+  return months;
+}
+
+QString ChildAgeText(const QDate& birth, const QDate& on) {
+  if (!birth.isValid() || !on.isValid()) return {};
+  const int months = CompletedMonths(birth, on);
+  if (months < 0) return QStringLiteral("出生日期晚于今天");
+  return QStringLiteral("%1岁%2月").arg(months / 12).arg(months % 12);
+}
+
 QString AgeCode(int months) {
   if (months < 12 || months > 107) return {};
   return QStringLiteral("0%1%2").arg(months / 12).arg(months % 12, 2, 10, QChar('0'));
@@ -30,9 +45,15 @@ QString AgeLabel(const QString& code, const QString& monthWord) {
   return text;
 }
 
-QString ThreeBand(double x, double b10, double b97) {
-  if (x < b10) return QStringLiteral("低");
-  if (x > b97) return QStringLiteral("高");
+qint64 InDecimals(double value, int decimals) {
+  if (!std::isfinite(value)) return 0;
+  return std::llround(value * std::pow(10.0, decimals));
+}
+
+QString ThreeBand(double x, double b10, double b97, int decimals) {
+  const qint64 v = InDecimals(x, decimals);
+  if (v < InDecimals(b10, decimals)) return QStringLiteral("低");
+  if (v > InDecimals(b97, decimals)) return QStringLiteral("高");
   return QStringLiteral("中");
 }
 
@@ -43,8 +64,10 @@ const QStringList& SevenBandWords() {
   return words;
 }
 
-QString SevenBand(double v, double m, double s) {
+QString SevenBand(double value, double median, double sd, int decimals) {
   const QStringList& w = SevenBandWords();
+  // m ± k·s in whole units: exact, as the tables print them.
+  const qint64 v = InDecimals(value, decimals), m = InDecimals(median, decimals), s = InDecimals(sd, decimals);
   if (v < m - 2 * s) return w[0];
   if (v < m - s) return w[1];
   if (v < m) return w[2];
@@ -82,26 +105,26 @@ QString WeightForAgeTable(const QString& sex) {
 QString WeightForHeightTable(const QString& sex, double heightCm) {
   static const QString names[4] = {QStringLiteral("WHOSGTZN1"), QStringLiteral("WHOSGTZN2"), QStringLiteral("WHOSGTZV1"),
                                    QStringLiteral("WHOSGTZV2")};
-  return names[(IsBoy(sex) ? 0 : 2) + (heightCm >= 55.0 ? 1 : 0)];
+  return names[(IsBoy(sex) ? 0 : 2) + (InDecimals(heightCm, kHeightDecimals) >= 550 ? 1 : 0)];
 }
 
 void RateHeightForAge(GrowthRatings& r, double height, const std::optional<ReferenceRow>& row) {
   r.NLSG.clear();
   r.SGPJ.clear();
   if (!row) return;
-  r.NLSG = ThreeBand(height, row->B10, row->B97);
-  r.SGPJ = SevenBand(height, row->XS, row->XS - row->XSF1);
+  r.NLSG = ThreeBand(height, row->B10, row->B97, kHeightDecimals);
+  r.SGPJ = SevenBand(height, row->XS, row->XS - row->XSF1, kHeightDecimals);
 }
 
 void RateWeightForAge(GrowthRatings& r, double weight, const std::optional<ReferenceRow>& row) {
   r.NLTZ.clear();
   r.TZPJ.clear();
   if (!row) return;
-  r.NLTZ = ThreeBand(weight, row->B10, row->B97);
-  r.TZPJ = SevenBand(weight, row->XS, row->XS - row->XSF1);
+  r.NLTZ = ThreeBand(weight, row->B10, row->B97, kWeightDecimals);
+  r.TZPJ = SevenBand(weight, row->XS, row->XS - row->XSF1, kWeightDecimals);
 }
 
 void RateWeightForHeight(GrowthRatings& r, double weight, const std::optional<ReferenceRow>& row) {
   r.SGTZ.clear();
-  if (row) r.SGTZ = ThreeBand(weight, row->B10, row->B97);
+  if (row) r.SGTZ = ThreeBand(weight, row->B10, row->B97, kWeightDecimals);
 }

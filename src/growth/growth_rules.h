@@ -8,6 +8,11 @@
 
 // Calendar-month steps between birth and examination; the day of the month plays no part.
 int MonthCount(const QDate& birth, const QDate& exam);
+// Whole months lived on a day (the day of the month counts: born on the 13th, a month
+// is complete on the 13th); completed years are these / 12. -1 before the birth.
+int CompletedMonths(const QDate& birth, const QDate& on);
+// The age shown beside a birth date: "3岁5月" on that day; a birth after it says so.
+QString ChildAgeText(const QDate& birth, const QDate& on);
 // "0305" for 41 months; empty outside 12 ... 107 months.
 QString AgeCode(int months);
 // Months of an age code ("0305" -> 41); -1 when it is not four digits.
@@ -20,10 +25,18 @@ struct ReferenceRow {
   double B10 = 0, B97 = 0, XS = 0, XSF1 = 0;
 };
 
+// Measurements and limits are compared in the decimals they are stored in: whole tenths
+// of a cm, whole hundredths of a kg. In binary floating point a value exactly on a limit
+// (99.8 = 96.1 + 3.7) would fall on either side by chance.
+inline constexpr int kHeightDecimals = 1;
+inline constexpr int kWeightDecimals = 2;
+// value in whole units of its last decimal (99.8 cm -> 998 with 1 decimal).
+qint64 InDecimals(double value, int decimals);
+
 // "低", "中" (both limits included) or "高".
-QString ThreeBand(double x, double b10, double b97);
+QString ThreeBand(double x, double b10, double b97, int decimals);
 // The seven words below; s is XS - XSF1.
-QString SevenBand(double v, double median, double s);
+QString SevenBand(double v, double median, double s, int decimals);
 const QStringList& SevenBandWords();
 // "正常" for 110 ... 150 g/L, else "不正常"; below the range is anaemia.
 inline constexpr int kHaemoglobinNormalFrom = 110;

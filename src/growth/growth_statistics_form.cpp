@@ -6,7 +6,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "widgets/date_box.h"
 #include "children/child_rules.h"
 #include "data/clock.h"
 #include "data/data_module.h"
@@ -38,12 +38,10 @@ TTjtjForm::TTjtjForm(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(1000, 680);
 
-  fromEdit_ = new QDateEdit(this);
-  toEdit_ = new QDateEdit(this);
-  for (QDateEdit* e : {fromEdit_, toEdit_}) {
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-  }
+  fromEdit_ = new DateBox(this);
+  toEdit_ = new DateBox(this);
+  fromEdit_->setObjectName(QStringLiteral("fromEdit"));
+  toEdit_->setObjectName(QStringLiteral("toEdit"));
   const QDate today = Today();
   fromEdit_->setDate(QDate(today.year(), 1, 1));
   toEdit_->setDate(today);
@@ -110,7 +108,7 @@ void TTjtjForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (ran_ || loader_->running()) return;
   // Over a large kindergarten the tally takes a moment: the window shows first.
-  const QDate from = fromEdit_->date(), to = toEdit_->date();
+  const QDate from = fromEdit_->dateOrFail(), to = toEdit_->dateOrFail();
   const QString classText = classBox_->currentText();
   if (from > to) return;
   setCursor(Qt::BusyCursor);
@@ -136,7 +134,7 @@ StatisticsReportHead TTjtjForm::reportHead() const { return head_; }
 void TTjtjForm::onRunClicked() {
   loader_->cancel();
   unsetCursor();
-  const QDate from = fromEdit_->date(), to = toEdit_->date();
+  const QDate from = fromEdit_->dateOrFail(), to = toEdit_->dateOrFail();
   if (from > to) FailWith(QStringLiteral("开始日期不能晚于结束日期"));
   const QString classText = classBox_->currentText();
   const GrowthStatistics statistics = FailOnDbError(QStringLiteral("查询数据库出错！"), [&] {

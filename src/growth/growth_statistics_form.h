@@ -6,7 +6,7 @@
 class DataGrid;
 class QChart;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLabel;
 class BackgroundRead;
 class QPushButton;
@@ -18,8 +18,8 @@ class TTjtjForm : public QDialog {
  public:
   explicit TTjtjForm(QWidget* parent = nullptr);
 
-  QDateEdit* fromEdit() const { return fromEdit_; }
-  QDateEdit* toEdit() const { return toEdit_; }
+  DateBox* fromEdit() const { return fromEdit_; }
+  DateBox* toEdit() const { return toEdit_; }
   QComboBox* classBox() const { return classBox_; }
   DataGrid* grid() const { return grid_; }
   QChart* chart() const { return chart_; }
@@ -41,8 +41,8 @@ class TTjtjForm : public QDialog {
   void showChart();
   void showStatistics(const GrowthStatistics& statistics, const QDate& from, const QDate& to, const QString& classText);
 
-  QDateEdit* fromEdit_;
-  QDateEdit* toEdit_;
+  DateBox* fromEdit_;
+  DateBox* toEdit_;
   QComboBox* classBox_;
   QLabel* scopeLabel_;
   DataGrid* grid_;

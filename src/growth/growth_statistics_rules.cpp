@@ -50,7 +50,8 @@ GrowthStatistics TallyStatistics(const QList<StatisticsChild>& children, const Q
   QList<StatisticsCell> boys(groups), girls(groups), both(groups);
   GrowthStatistics s;
   for (const StatisticsChild& c : children) {
-    const int g = StatisticsAgeGroup(MonthCount(c.birth, periodEnd));
+    // Completed years on the last day of the period, as the table's note says.
+    const int g = StatisticsAgeGroup(std::max(CompletedMonths(c.birth, periodEnd), 0));
     // "男" is a boy, anything else a girl, as the ratings take it.
     (IsBoy(c.sex) ? boys : girls)[g].add(c);
     both[g].add(c);

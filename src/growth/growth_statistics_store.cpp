@@ -12,6 +12,7 @@ std::optional<double> OptionalNumber(const Row& r, const QString& name) {
 ConditionMeasures MeasuresOf(const Row& r, const QDate& birth, const QDate& exam) {
   ConditionMeasures m;
   m.ageMonths = MonthCount(birth, exam);
+  m.ageDays = birth.isValid() && exam.isValid() ? birth.daysTo(exam) : 0;
   m.HAZ = OptionalNumber(r, QStringLiteral("HAZ"));
   m.WAZ = OptionalNumber(r, QStringLiteral("WAZ"));
   m.WHZ = OptionalNumber(r, QStringLiteral("WHZ"));

@@ -259,6 +259,10 @@ int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(
   return rerate(db, keepAgeCode, progress, {});
 }
 
+int RerateExaminationsAndMark(Database& db, const std::function<void(int, int)>& progress) {
+  return rerate(db, false, progress, [&] { SetUpgradeMarker(db); });
+}
+
 int UpgradeExaminations(Database& db, const std::function<void(int, int)>& progress, bool* ratingsWritten) {
   return rerate(db, true, progress, [&] {
     if (ratingsWritten) *ratingsWritten = true;

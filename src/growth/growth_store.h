@@ -61,6 +61,10 @@ std::array<qint64, 7> ReadTally(Database& db);
 // progress(done, total) is called now and then. Returns the number of rows rated.
 int RerateExaminations(Database& db, bool keepAgeCode, const std::function<void(int, int)>& progress = {});
 
+// The full re-rating with the upgrade marker set in the same transaction: after it every
+// examination is rated, so the next start offers no upgrade.
+int RerateExaminationsAndMark(Database& db, const std::function<void(int, int)>& progress = {});
+
 // The start-up upgrade: re-rates by the stored age codes and sets the upgrade marker in
 // the same transaction, so that an interruption or a failure leaves the ratings and the
 // marker as they were. *ratingsWritten tells a caller whether a failure came after the

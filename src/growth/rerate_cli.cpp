@@ -19,8 +19,9 @@ int Run(const CommandArgs& args) {
   int rated = 0;
   try {
     AddMissingColumns(Db());
+    // The columns exist now and every examination is rated: the start-up upgrade is done.
     Transaction tx(Db());
-    rated = RerateExaminations(Db(), false);
+    rated = RerateExaminationsAndMark(Db());
     LogOperation(Db(), QString::fromUtf8(LoggedAction::kRerate), QStringLiteral("%1 条体检记录").arg(rated));
     tx.commit();
   } catch (const DbError&) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 namespace {
-const double kDaysPerMonth = 30.4375;
 qint64 keyOf(double key) { return std::llround(key * 1000.0); }
 
 double round2(double z) {
@@ -16,6 +15,10 @@ std::optional<double> finite2(std::optional<double> z) {
   return round2(*z);
 }
 }  // namespace
+
+double ExactMonths(qint64 days) { return double(days) / kDaysPerMonth; }
+
+bool UnderFiveYears(qint64 days) { return ExactMonths(days) < 60; }
 
 QString LmsIndicatorCode(LmsIndicator indicator) {
   static const char* const names[] = {"LHFA06", "WFA06", "BMI06", "WFL06", "WFH06", "HFA07", "WFA07", "BMI07"};
@@ -87,7 +90,7 @@ ZScores ComputeZScores(const LmsTables& tables, const QString& sex, const QDate&
   const qint64 days = birth.daysTo(exam);
   if (days < 0) return out;
   const int s = sex == QStringLiteral("男") ? 1 : 2;
-  const double months = double(days) / kDaysPerMonth;
+  const double months = ExactMonths(days);
   const bool height = std::isfinite(heightCm) && heightCm > 0;
   const bool weight = std::isfinite(weightKg) && weightKg > 0;
   const double bmi = height && weight ? weightKg / ((heightCm / 100.0) * (heightCm / 100.0)) : 0;
@@ -101,7 +104,7 @@ ZScores ComputeZScores(const LmsTables& tables, const QString& sex, const QDate&
     return lms ? RestrictedZScore(y, *lms) : std::nullopt;
   };
 
-  if (months < 60) {
+  if (UnderFiveYears(days)) {
     if (height) out.HAZ = plain(LmsIndicator::LHFA06, double(days), heightCm);
     if (weight) out.WAZ = restricted(LmsIndicator::WFA06, double(days), weightKg);
     if (height && weight) {
@@ -113,7 +116,7 @@ ZScores ComputeZScores(const LmsTables& tables, const QString& sex, const QDate&
     }
   } else if (months < 229) {  // the last row (229) only closes the interpolation at 228
     if (height) out.HAZ = plain(LmsIndicator::HFA07, months, heightCm);
-    if (weight && months < 121) out.WAZ = restricted(LmsIndicator::WFA07, months, weightKg);
+    if (weight && months <= kLastWeightForAgeMonth) out.WAZ = restricted(LmsIndicator::WFA07, months, weightKg);
     if (height && weight) out.BAZ = restricted(LmsIndicator::BMI07, months, bmi);
   }
   out.HAZ = finite2(out.HAZ);
@@ -146,7 +149,7 @@ std::optional<Lms> LmsAt(const LmsTables& tables, GrowthMeasure measure, int sex
       return x < 229 ? tables.at(LmsIndicator::HFA07, sex, x) : std::nullopt;
     case GrowthMeasure::WeightForAge:
       if (x < 60) return tables.at(LmsIndicator::WFA06, sex, std::round(x * kDaysPerMonth));
-      return x < 121 ? tables.at(LmsIndicator::WFA07, sex, x) : std::nullopt;
+      return x <= kLastWeightForAgeMonth ? tables.at(LmsIndicator::WFA07, sex, x) : std::nullopt;
     case GrowthMeasure::WeightForHeight:
       return tables.at(x < 65 ? LmsIndicator::WFL06 : LmsIndicator::WFH06, sex, x);
   }

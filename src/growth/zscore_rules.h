@@ -41,6 +41,13 @@ std::optional<double> RestrictedZScore(double y, const Lms& lms);
 // Value at z (SDk = M(1 + L·S·k)^(1/L)).
 double LmsValue(const Lms& lms, double z);
 
+// WHO's exact months: days ÷ 30.4375. Under 60 of them the 2006 standards apply (weight
+// for height, the under-five cut-offs); weight for age of the 2007 reference ends at 120.
+inline constexpr double kDaysPerMonth = 30.4375;
+double ExactMonths(qint64 days);
+bool UnderFiveYears(qint64 days);
+inline constexpr double kLastWeightForAgeMonth = 120.0;
+
 struct ZScores {
   std::optional<double> HAZ, WAZ, WHZ, BAZ;  // two decimals; empty where not applicable
 };

@@ -56,11 +56,9 @@ TUserManageFrm::TUserManageFrm(QWidget* parent) : QDialog(parent) {
   passwordEdit_ = new QLineEdit(editArea_);
   passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
   MakePasswordBox(passwordEdit_);
-  passwordEdit_->setMaxLength(20);
   confirmEdit_ = new QLineEdit(editArea_);
   confirmEdit_->setObjectName(QStringLiteral("confirmEdit"));
   MakePasswordBox(confirmEdit_);
-  confirmEdit_->setMaxLength(20);
   statusList_ = new QComboBox(editArea_);
   statusList_->setObjectName(QStringLiteral("statusList"));
   statusList_->addItems({QStringLiteral("启用"), QStringLiteral("禁用")});

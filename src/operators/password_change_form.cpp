@@ -23,7 +23,6 @@ TChgPwdFrm::TChgPwdFrm(QWidget* parent) : QDialog(parent) {
   auto makeBox = [this](const char* name) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(8);
     MakePasswordBox(box);
     box->installEventFilter(this);
     return box;

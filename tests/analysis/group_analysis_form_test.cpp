@@ -10,7 +10,7 @@
 #include <QPieSlice>
 #include <QComboBox>
 #include <QPushButton>
-#include <QDateEdit>
+#include "widgets/date_box.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -74,8 +74,8 @@ TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
   form->hide();
   form->show();
   EXPECT_EQ(rowsInFood(), 0);  // every analysis starts with an empty list
-  EXPECT_EQ(child<QDateEdit>("startDateEdit")->date(), QDate(2024, 3, 5));
-  EXPECT_EQ(child<QDateEdit>("endDateEdit")->date(), QDate(2024, 3, 9));
+  EXPECT_EQ(child<DateBox>("startDateEdit")->date(), QDate(2024, 3, 5));
+  EXPECT_EQ(child<DateBox>("endDateEdit")->date(), QDate(2024, 3, 9));
   EXPECT_EQ(form->remainderText(), "10");
   EXPECT_EQ(form->cell(12, 1), "2024-03-05");
   EXPECT_FALSE(form->gridRowShown(0));
@@ -86,8 +86,8 @@ TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
   EXPECT_TRUE(form->gridColumnShown(2));
   EXPECT_FALSE(form->onIntakePage());
 
-  child<QDateEdit>("startDateEdit")->setDate(QDate(2024, 1, 1));
-  EXPECT_EQ(child<QDateEdit>("endDateEdit")->date(), QDate(2024, 1, 5));
+  child<DateBox>("startDateEdit")->setDate(QDate(2024, 1, 1));
+  EXPECT_EQ(child<DateBox>("endDateEdit")->date(), QDate(2024, 1, 5));
   EXPECT_EQ(form->cell(40, 1), "2024-01-05");
 }
 
@@ -189,7 +189,7 @@ TEST_F(GroupAnalysisFormTest, IntakePageReadsWholeAndReopensAtTheTop) {
   EXPECT_GE(toolsTop - hintBottom, 3) << hintBottom << " " << toolsTop;
 
   // A field shown but not editable keeps dark text.
-  const QColor endDate = child<QDateEdit>("endDateEdit")->palette().color(QPalette::Disabled, QPalette::Text);
+  const QColor endDate = child<DateBox>("endDateEdit")->palette().color(QPalette::Disabled, QPalette::Text);
   EXPECT_LT(qGray(endDate.rgb()), 80);
 
   // An opening after a scrolled one starts at the top.

@@ -3,6 +3,7 @@
 #include "children/child_store.h"
 #include "children_test_support.h"
 #include "data/data_helpers.h"
+#include "data/schema.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -132,12 +133,60 @@ TEST_F(ChildStoreTest, AddingRosterChildrenNumbersThemAfterTheLargestInOneTransa
   children[1].name = "李二";
   children[1].classCategory = "小2";
   QStringList numbers;
-  ASSERT_TRUE(AddChildren(db, children, &numbers));
+  ASSERT_EQ(AddChildren(db, children, &numbers), AddChildrenResult::Added);
   EXPECT_EQ(numbers, QStringList({"0013", "0014"}));
   EXPECT_EQ(db.scalar("select 幼儿姓名 from StudentInfo where 编号='0013'").toString(), "王'一");
   EXPECT_EQ(StatusOf(db, "0014"), ChildStatus::Present);
 
   AddChild(db, "9998", "c", "小1");
-  EXPECT_FALSE(AddChildren(db, children));  // the second would need "10000"
+  EXPECT_EQ(AddChildren(db, children), AddChildrenResult::NumbersExhausted);  // the second would need "10000"
   EXPECT_EQ(db.scalar("select count(*) from StudentInfo").toInt(), 5);
+}
+
+TEST_F(ChildStoreTest, TheNextNumberIsTheFirstFreeAfterTheLargestByValue) {
+  AddChild(db, "0001", "a", "小1");
+  AddChild(db, "0013", "b", "小1");
+  AddChild(db, "12", "c", "小1");  // typed by hand: the text maximum, not the largest
+  EXPECT_EQ(LargestChildNumber(db), "13");
+  EXPECT_EQ(NextChildNumberAfter(LargestChildNumber(db)), "0014");
+  QList<ChildRecord> children(2);
+  children[0].name = "王一";
+  children[0].classCategory = "小1";
+  children[1].name = "李二";
+  children[1].classCategory = "小2";
+  QStringList numbers;
+  ASSERT_EQ(AddChildren(db, children, &numbers), AddChildrenResult::Added);
+  EXPECT_EQ(numbers, QStringList({"0014", "0015"}));
+  EXPECT_EQ(db.scalar("select count(*) from (select cast(编号 as integer) from StudentInfo group by 1 "
+                      "having count(*) > 1)")
+                .toInt(),
+            0);
+}
+
+TEST_F(ChildStoreTest, ANumberIsInUseWrittenAlikeOrWithTheSameValue) {
+  const qint64 first = AddChild(db, "0012", "a", "小1");
+  AddChild(db, "A7", "b", "小1");
+  EXPECT_TRUE(ChildNumberInUse(db, "0012"));
+  EXPECT_TRUE(ChildNumberInUse(db, "12"));
+  EXPECT_FALSE(ChildNumberInUse(db, "0012", first));  // the child's own number
+  EXPECT_FALSE(ChildNumberInUse(db, "0013"));
+  EXPECT_TRUE(ChildNumberInUse(db, "A7"));
+  EXPECT_FALSE(ChildNumberInUse(db, ""));
+  EXPECT_EQ(LargestChildNumber(db), "12");  // "A7" takes no part
+}
+
+TEST_F(ChildStoreTest, NumbersAreUniqueFromStartWhenTheRegisterAllowsIt) {
+  AddChild(db, "0001", "a", "小1");
+  EXPECT_THROW(AddChild(db, "0001", "b", "小1"), DbError);  // the index made with the schema
+  db.exec(QStringLiteral("DROP INDEX %1").arg(QString::fromUtf8(kChildNumberIndex)));
+  AddChild(db, "0001", "b", "小1");
+  AddChild(db, "0002", "c", "小1");
+  AddChild(db, "0002", "d", "小1");
+  EXPECT_FALSE(EnsureUniqueChildNumbers(db));  // an older register sharing numbers stays as it is
+  EXPECT_EQ(DuplicatedChildNumbers(db), QStringList({"0001", "0002"}));
+  db.exec("update StudentInfo set 编号='0003' where 幼儿姓名='b'");
+  db.exec("update StudentInfo set 编号='0004' where 幼儿姓名='d'");
+  EXPECT_TRUE(DuplicatedChildNumbers(db).isEmpty());
+  EXPECT_TRUE(EnsureUniqueChildNumbers(db));
+  EXPECT_THROW(AddChild(db, "0004", "e", "小1"), DbError);
 }

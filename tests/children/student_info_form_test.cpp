@@ -3,8 +3,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/date_box.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +23,8 @@
 #include "children_test_support.h"
 #include "data/clock.h"
 #include "data/desktop.h"
+#include "data/schema.h"
+#include "data/text_rules.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
 #include "support/window_test.h"
@@ -83,8 +91,8 @@ TEST_F(RegisterTest, OpeningResetsPromotedChildrenAndListsThoseInTheKindergarten
   open();
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001", "0002"}));
   EXPECT_EQ(StatusOf(home.db(), "0002"), ChildStatus::Present);
-  EXPECT_EQ(child<QDateEdit>("bornToEdit")->date(), QDate(2025, 3, 10));
-  EXPECT_FALSE(child<QDateEdit>("bornFromEdit")->isEnabled());
+  EXPECT_EQ(child<DateBox>("bornToEdit")->date(), QDate(2025, 3, 10));
+  EXPECT_FALSE(child<DateBox>("bornFromEdit")->isEnabled());
   EXPECT_EQ(grid()->frozenColumns(), 2);
   EXPECT_EQ(grid()->columns().size(), 16);
   EXPECT_EQ(grid()->columns()[15].title, "离园日期");
@@ -96,7 +104,7 @@ TEST_F(RegisterTest, OpeningResetsPromotedChildrenAndListsThoseInTheKindergarten
   EXPECT_EQ(tabs()->currentIndex(), 1);
   EXPECT_EQ(child<QLineEdit>("nameEdit")->text(), "李小红");
   EXPECT_EQ(child<QComboBox>("classEdit")->currentText(), "中1");
-  EXPECT_EQ(child<QDateEdit>("bornEdit")->date(), QDate(2021, 3, 5));
+  EXPECT_EQ(child<DateBox>("bornEdit")->date(), QDate(2021, 3, 5));
   EXPECT_FALSE(child<QLineEdit>("nameEdit")->isEnabled());
   EXPECT_TRUE(sink.boxes.isEmpty());
 }
@@ -119,12 +127,12 @@ TEST_F(RegisterTest, SearchBySexClassGradeAndBirthRange) {
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001", "0002"}));
 
   child<QCheckBox>("birthRangeCheck")->setChecked(true);
-  child<QDateEdit>("bornFromEdit")->setDate(QDate(2021, 6, 2));
-  child<QDateEdit>("bornToEdit")->setDate(QDate(2021, 6, 1));
+  child<DateBox>("bornFromEdit")->setDate(QDate(2021, 6, 2));
+  child<DateBox>("bornToEdit")->setDate(QDate(2021, 6, 1));
   search();
   EXPECT_EQ(sink.last(), "初始时间不能大于截止时间！");
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0001", "0002"}));  // the list stays
-  child<QDateEdit>("bornFromEdit")->setDate(QDate(2021, 6, 1));
+  child<DateBox>("bornFromEdit")->setDate(QDate(2021, 6, 1));
   search();
   EXPECT_EQ(ShownNumbers(grid()), QStringList({"0002"}));
 }
@@ -136,7 +144,7 @@ TEST_F(RegisterTest, AddingNumbersAfterTheTextMaximumAndSavingChecksInOrder) {
   EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Adding);
   EXPECT_EQ(child<QLineEdit>("numberEdit")->text(), "0001");
   EXPECT_TRUE(child<QLineEdit>("numberEdit")->isReadOnly());
-  EXPECT_EQ(child<QDateEdit>("bornEdit")->date(), QDate(2025, 3, 10).addDays(-731));
+  EXPECT_EQ(child<DateBox>("bornEdit")->date(), QDate(2025, 3, 10).addDays(-731));
   EXPECT_FALSE(findButton(&form, "增加")->isEnabled());
   ASSERT_TRUE(click(&form, " 保存"));
   EXPECT_EQ(sink.last(), "班级类别不能为空!");
@@ -313,4 +321,115 @@ TEST_F(RegisterTest, SearchingOrClosingWithUnsavedWorkAsksFirst) {
   form.reject();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo").toInt(), 0);
+}
+
+TEST_F(RegisterTest, AfterAHandTypedNumberAddingProposesAFreeNumberAndSavingRefusesOneInUse) {
+  AddChild(home.db(), "0001", "王小明", "小1");
+  AddChild(home.db(), "0013", "李小红", "小1");
+  AddChild(home.db(), "12", "张小华", "小1");  // typed by hand
+  open();
+  detail();
+  ASSERT_TRUE(click(&form, "增加"));
+  EXPECT_EQ(child<QLineEdit>("numberEdit")->text(), "0014");  // "0013" is taken
+  ASSERT_TRUE(click(&form, "取消"));
+
+  tabs()->setCurrentIndex(0);
+  search();
+  select("0001");
+  detail();
+  ASSERT_TRUE(click(&form, "修改"));
+  type(child<QLineEdit>("numberEdit"), "13");  // the value of "0013"
+  sink.clear();
+  ASSERT_TRUE(click(&form, " 保存"));
+  EXPECT_EQ(sink.last(), "相同编号已存在!");
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Modifying);
+  EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo where 编号='0001'").toInt(), 1);
+  type(child<QLineEdit>("numberEdit"), "0020");
+  ASSERT_TRUE(click(&form, " 保存"));
+  EXPECT_EQ(form.state(), TStudentInfoFrm::EditState::Browse);
+  EXPECT_EQ(home.db().scalar("select 幼儿姓名 from StudentInfo where 编号='0020'").toString(), "王小明");
+}
+
+TEST_F(RegisterTest, NumbersSharedByTwoChildrenAreNamedAboveTheList) {
+  home.db().exec(QStringLiteral("DROP INDEX %1").arg(QString::fromUtf8(kChildNumberIndex)));
+  AddChild(home.db(), "0003", "王小明", "小1");
+  AddChild(home.db(), "0003", "李小红", "小2");
+  AddChild(home.db(), "0004", "张小华", "小2");
+  open();
+  QLabel* label = child<QLabel>("duplicateNumbersLabel");
+  EXPECT_FALSE(label->isHidden());
+  EXPECT_EQ(label->text(),
+            "以下编号被多名幼儿共用：0003。体检记录按编号对应幼儿，请用“修改”为其中的幼儿改用未被使用的编号。");
+  home.db().exec("update StudentInfo set 编号='0005' where 幼儿姓名='李小红'");
+  search();
+  EXPECT_TRUE(label->isHidden());
+}
+
+TEST_F(RegisterTest, TheAgeStandsBesideTheBirthDateAndFollowsWhatIsTyped) {
+  AddChild(home.db(), "0001", "王小明", "小1", ChildStatus::Present, "男", QDate(2021, 10, 11));
+  open();
+  detail();
+  QLabel* age = child<QLabel>("ageLabel");
+  EXPECT_EQ(age->text(), "3岁4月");  // on 2025-03-10
+  ASSERT_TRUE(click(&form, "修改"));
+  type(child<DateBox>("bornEdit"), "2022年3月10日");
+  EXPECT_EQ(age->text(), "3岁0月");
+  type(child<DateBox>("bornEdit"), "20250401");
+  EXPECT_EQ(age->text(), "出生日期晚于今天");
+  type(child<DateBox>("bornEdit"), "2022-13-01");
+  sink.clear();
+  ASSERT_TRUE(click(&form, " 保存"));
+  EXPECT_EQ(sink.last(), UnreadableDateText("2022-13-01"));
+  EXPECT_EQ(home.db().scalar("select substr(出生年月,1,10) from StudentInfo where 编号='0001'").toString(), "2021-10-11");
+}
+
+TEST_F(RegisterTest, ThePhotoDialogListsJpegFilesAndLoadsThePickedOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteJpeg(dir.filePath("child.jpg")));
+  ASSERT_TRUE(WriteJpeg(dir.filePath("SECOND.JPEG"), 60, 70, Qt::darkRed));
+  QFile notes(dir.filePath("notes.txt"));
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.close();
+  open();
+  detail();
+  ASSERT_TRUE(click(&form, "增加"));
+  fill("中1", "王小明");
+  QStringList listed;
+  QString filter;  // the dialog's, read when it comes up
+  QTimer poll;
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    if (!dialog) return;
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (filter.isEmpty()) {
+      filter = dialog->selectedNameFilter();
+      dialog->setDirectory(dir.path());
+      waited.restart();
+      return;
+    }
+    const QModelIndex root = list->rootIndex();
+    if (list->model()->rowCount(root) < 2 && waited.elapsed() < 3000) return;  // the folder is read in the background
+    for (int r = 0; r < list->model()->rowCount(root); ++r) listed << list->model()->index(r, 0, root).data().toString();
+    poll.stop();
+    if (listed.contains("child.jpg")) {
+      // Picked as a person does: the name in the file name box, then "打开".
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("child.jpg"));
+      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);  // as its "打开" button would
+    } else {
+      dialog->reject();
+    }
+  });
+  poll.start(20);
+  ASSERT_TRUE(click(&form, "载入照片"));
+  listed.sort();
+  EXPECT_EQ(filter, "照片 (*.jpg *.jpeg *.JPG *.JPEG)");
+  EXPECT_EQ(listed, QStringList({"SECOND.JPEG", "child.jpg"}));
+  ASSERT_TRUE(click(&form, " 保存"));
+  QFile jpeg(dir.filePath("child.jpg"));
+  ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(home.db().scalar("select photo from StudentInfo where 幼儿姓名='王小明'").toByteArray(), jpeg.readAll());
 }

@@ -4,7 +4,7 @@
 #include <QChart>
 #include <QXYSeries>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/date_box.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,7 +56,7 @@ class ExaminationWindow : public WindowTestFor<TXTJFrm> {
     ASSERT_NE(edit, nullptr) << box.toStdString();
     type(edit, text);
   }
-  void setDate(const QDate& d) { window->findChild<QDateEdit*>("examDate")->setDate(d); }
+  void setDate(const QDate& d) { window->findChild<DateBox*>("examDate")->setDate(d); }
   QString box(const QString& name) const { return window->findChild<QLineEdit*>(name)->text(); }
   QString rating(const QString& column) const { return window->findChild<QLabel*>("rating_" + column)->text(); }
   QComboBox* finding(const QString& column) const { return window->findChild<QComboBox*>(column); }
@@ -88,7 +88,7 @@ TEST_F(ExaminationWindow, NewExaminationStartsWithTheDefaultsAndTheLastUnit) {
   EXPECT_EQ(finding("MS")->currentText(), "红润");
   EXPECT_EQ(finding("JKXJ")->currentText(), "健康");
   EXPECT_EQ(window->findChild<QPlainTextEdit*>("tjdw")->toPlainText(), "青禾社区医院");
-  EXPECT_EQ(window->findChild<QDateEdit*>("examDate")->date(), QDate(2024, 3, 5));
+  EXPECT_EQ(window->findChild<DateBox*>("examDate")->date(), QDate(2024, 3, 5));
   QTest::keyClick(window.get(), Qt::Key_Escape);  // the new examination stays
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->state(), TXTJFrm::State::Adding);

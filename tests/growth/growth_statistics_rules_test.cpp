@@ -2,12 +2,25 @@
 
 #include "growth/growth_condition_rules.h"
 #include "growth/growth_statistics_rules.h"
+#include "growth/growth_rules.h"
+#include "growth/zscore_rules.h"
+
+#include <cmath>
 
 namespace {
 
+// An examination at this many months of age (the days just reach them).
 ConditionMeasures At(int months, std::optional<double> haz, std::optional<double> waz, std::optional<double> whz,
                      std::optional<double> baz, int hb = 120) {
-  return {months, haz, waz, whz, baz, hb};
+  ConditionMeasures m;
+  m.ageMonths = months;
+  m.ageDays = qint64(std::ceil(months * kDaysPerMonth));
+  m.HAZ = haz;
+  m.WAZ = waz;
+  m.WHZ = whz;
+  m.BAZ = baz;
+  m.haemoglobin = hb;
+  return m;
 }
 
 TEST(GrowthConditions, WhoCutOffsWithTheValueAtTheLimitNotCounted) {
@@ -43,6 +56,50 @@ TEST(GrowthConditions, WhoCutOffsWithTheValueAtTheLimitNotCounted) {
   for (const auto& c : cases)
     EXPECT_EQ(ConditionText(FindConditions(c.m)), QString::fromUtf8(c.expected))
         << c.m.ageMonths << " " << c.expected;
+}
+
+TEST(GrowthConditions, OneAgeInDaysDecidesTheUnderFiveRuleAsTheZScores) {
+  // Born 2021-12-20, examined 2026-12-13: 60 calendar months, but 1819 days = 59.76 exact
+  // months, so the z-scores are the under-five standards' and so is the rule.
+  const QDate born(2021, 12, 20), exam(2026, 12, 13);
+  ConditionMeasures m;
+  m.ageMonths = MonthCount(born, exam);
+  m.ageDays = born.daysTo(exam);
+  ASSERT_EQ(m.ageMonths, 60);
+  ASSERT_NEAR(ExactMonths(m.ageDays), 59.76, 0.005);
+  m.HAZ = 0.2;
+  m.WAZ = 1.1;
+  m.WHZ = 1.40;
+  m.BAZ = 1.52;
+  EXPECT_EQ(ConditionText(FindConditions(m)), "");
+  m.WHZ = 2.01;
+  EXPECT_EQ(ConditionText(FindConditions(m)), "超重");
+  // A day past 60.0 exact months the BMI rule takes over.
+  m.ageDays = born.daysTo(QDate(2026, 12, 21));
+  m.WHZ.reset();
+  EXPECT_EQ(ConditionText(FindConditions(m)), "超重");
+}
+
+TEST(GrowthStatistics, AgeGroupsByCompletedYearsOnThePeriodsLastDay) {
+  // Period 2026-03-01 … 2026-06-10: born 2022-06-13 is 3 completed years (4 only on
+  // 2026-06-13); born 2022-06-10 has just turned 4.
+  EXPECT_EQ(CompletedMonths(QDate(2022, 6, 13), QDate(2026, 6, 10)), 47);
+  EXPECT_EQ(CompletedMonths(QDate(2022, 6, 10), QDate(2026, 6, 10)), 48);
+  EXPECT_EQ(CompletedMonths(QDate(2022, 1, 31), QDate(2022, 2, 28)), 1);  // the month's last day
+  EXPECT_EQ(CompletedMonths(QDate(2022, 6, 13), QDate(2022, 6, 12)), -1);
+  QList<StatisticsChild> children(2);
+  children[0].sex = "男";
+  children[0].birth = QDate(2022, 6, 13);
+  children[1].sex = "男";
+  children[1].birth = QDate(2022, 6, 10);
+  const GrowthStatistics s = TallyStatistics(children, QDate(2026, 6, 10));
+  auto boysOf = [&](const char* group) {
+    for (const StatisticsLine& l : s.lines)
+      if (l.ageGroup == QString::fromUtf8(group) && l.sex == "男") return l.cell.expected;
+    return -1;
+  };
+  EXPECT_EQ(boysOf("3岁"), 1);
+  EXPECT_EQ(boysOf("4岁"), 1);
 }
 
 TEST(GrowthConditions, FollowUpMonthlyUnderThreeQuarterlyFromThree) {

@@ -6,7 +6,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/date_box.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>

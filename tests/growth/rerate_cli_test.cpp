@@ -36,6 +36,17 @@ TEST_F(RerateCommand, RatesEveryExaminationAndSaysHowMany) {
   EXPECT_DOUBLE_EQ(row.number("HAZ"), -1.64);
 }
 
+TEST_F(RerateCommand, SetsTheUpgradeMarkerSoTheNextStartOffersNoUpgrade) {
+  TempHome home(TempHome::FullSeedDir());
+  home.db().exec("UPDATE cood SET b = '100'");
+  AddChild(home.db(), "0001", "王小明", "男", {2020, 1, 1});
+  AddExamination(home.db(), "0001", {2023, 1, 1}, 90.0, 12.0);
+  ASSERT_FALSE(UpgradeMarkerSet(home.db()));
+  const CapturedRun r = RunRerate({});
+  ASSERT_EQ(r.status, 0) << r.errors.toStdString();
+  EXPECT_TRUE(UpgradeMarkerSet(home.db()));
+}
+
 TEST_F(RerateCommand, WrongOperatorPasswordAndUsage) {
   TempHome home;
   qputenv("NUTRITION_OPERATOR_PASSWORD", "wrong");

@@ -57,6 +57,24 @@ TEST(ZScore, WhatCannotBeRatedStaysEmpty) {
   EXPECT_FALSE(z.HAZ || z.WHZ || z.BAZ);
 }
 
+TEST(ZScore, WeightForAgeEndsAtTwelveHundredTenthsOfAMonth) {
+  LmsTables t;
+  t.add(LmsIndicator::WFA07, 2, 119, {-0.5, 31.6, 0.19});
+  t.add(LmsIndicator::WFA07, 2, 120, {-0.5, 31.9, 0.19});
+  t.add(LmsIndicator::WFA07, 2, 121, {-0.5, 32.2, 0.19});
+  t.add(LmsIndicator::HFA07, 2, 120, {1, 138.6, 0.044});
+  t.add(LmsIndicator::HFA07, 2, 121, {1, 139.2, 0.044});
+  const QDate born(2014, 1, 1);
+  // 3652 days are 119.98 exact months; 3665 days 120.41.
+  ZScores z = ComputeZScores(t, "女", born, born.addDays(3652), 138.0, 31.0);
+  EXPECT_TRUE(z.WAZ.has_value());
+  z = ComputeZScores(t, "女", born, born.addDays(3665), 138.0, 31.0);
+  EXPECT_FALSE(z.WAZ.has_value()) << *z.WAZ;
+  EXPECT_TRUE(z.HAZ.has_value());  // height for age goes on
+  EXPECT_FALSE(LmsAt(t, GrowthMeasure::WeightForAge, 2, 120.4).has_value());
+  EXPECT_TRUE(LmsAt(t, GrowthMeasure::WeightForAge, 2, 120.0).has_value());
+}
+
 TEST(ZScore, InterpolatesBetweenRows) {
   LmsTables t;
   t.add(LmsIndicator::HFA07, 2, 77, {1, 117.0, 0.044});

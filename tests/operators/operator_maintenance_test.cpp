@@ -11,6 +11,7 @@
 #include "operators/password_rules.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
+#include "widgets/password_box.h"
 
 namespace {
 
@@ -306,7 +307,16 @@ TEST_F(PasswordChangeFixture, ChecksTheOldPasswordAgainstTheStoredHash) {
   change("n1", "n2", "n2");
   EXPECT_EQ(sink.texts(), QStringList{"修改密码成功！"});
   EXPECT_TRUE(VerifyPassword("n2", stored()));
-  EXPECT_EQ(form.findChild<QLineEdit*>("newPasswordEdit")->maxLength(), 8);
+  for (const char* box : {"oldPasswordEdit", "newPasswordEdit", "confirmEdit"})
+    EXPECT_EQ(form.findChild<QLineEdit*>(box)->maxLength(), kPasswordMaxLength) << box;
+}
+
+TEST_F(PasswordChangeFixture, APasswordOfTwentyCharactersGivenByMaintenanceCanBeChanged) {
+  const QString longest = QStringLiteral("abcdefghij0123456789");
+  home.db().exec("update Operator set PWD = ? where Login = '002'", {HashPassword(longest)});
+  change(longest, longest.left(19) + "x", longest.left(19) + "x");
+  EXPECT_EQ(sink.texts(), QStringList{"修改密码成功！"});
+  EXPECT_TRUE(VerifyPassword(longest.left(19) + "x", stored()));
 }
 
 }  // namespace

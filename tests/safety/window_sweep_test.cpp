@@ -4,7 +4,9 @@
 // window has no business writing.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QDialog>
+#include <QTest>
 #include <QDir>
 #include <QPushButton>
 #include <QSet>
@@ -34,6 +36,7 @@
 #include "growth/growth_statistics_form.h"
 #include "growth/growth_window.h"
 #include "menu/diet_dialog.h"
+#include "widgets/date_box.h"
 #include "menu/meal_list_widget.h"
 #include "menu/menu_form.h"
 #include "menu/purchase_form.h"
@@ -166,6 +169,16 @@ QList<WindowCase> Windows() {
   };
 }
 
+// Where box b of `first` is in `now`: the box of the same name and the same rank among
+// the boxes of that name; -1 when there is none.
+int SameBox(const QList<TextTarget>& now, const QList<TextTarget>& first, int b) {
+  int rank = 0;
+  for (int i = 0; i < b; ++i) rank += first[i].name == first[b].name ? 1 : 0;
+  for (int i = 0; i < now.size(); ++i)
+    if (now[i].name == first[b].name && rank-- == 0) return i;
+  return -1;
+}
+
 class WindowSweep : public WindowTest, public ::testing::WithParamInterface<int> {
  protected:
   WindowSweep() {
@@ -208,6 +221,42 @@ class WindowSweep : public WindowTest, public ::testing::WithParamInterface<int>
   }
 };
 
+TEST_P(WindowSweep, EveryDateBoxTakesADateAsAPersonTypesIt) {
+  const WindowCase c = Windows()[GetParam()];
+  SCOPED_TRACE(c.title);
+  std::unique_ptr<QDialog> window(c.make());
+  window->show();
+  QApplication::processEvents();
+  ModalCloser closer(window.get());
+  if (c.prepare) act([&] { c.prepare(window.get()); });
+  // Dates are typed through the one date box; a sectioned date editor turns 2023-03-15
+  // into 2023-12-03.
+  EXPECT_TRUE(window->findChildren<QDateEdit*>().isEmpty());
+  const QString shots = qEnvironmentVariable("NUTRITION_SCREENSHOT_DIR");
+  const char* forms[] = {"2023-03-15", "2023/3/15", "2023年3月15日", "20230315"};
+  const QList<DateBox*> boxes = window->findChildren<DateBox*>();
+  for (DateBox* box : boxes) {
+    for (int f = 0; f < 4; ++f) {
+      Reveal(box);
+      for (QWidget* w = box; w && w != window.get(); w = w->parentWidget()) w->setEnabled(true);
+      box->setDate(QDate(2020, 1, 2));
+      box->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      box->selectAll();
+      typeKeys(box, QString::fromUtf8(forms[f]));
+      if (!shots.isEmpty()) {
+        QWidget* around = box->parentWidget();
+        const QRect r = box->geometry().adjusted(-110, -6, 90, 6).intersected(around->rect());
+        around->grab(r).save(QStringLiteral("%1/%2_%3_%4.png").arg(shots, QString::fromUtf8(c.title), box->objectName()).arg(f));
+      }
+      Q_EMIT box->editingFinished();
+      EXPECT_EQ(box->date(), QDate(2023, 3, 15)) << box->objectName().toStdString() << " " << forms[f];
+      EXPECT_EQ(box->text(), "2023-03-15") << box->objectName().toStdString() << " " << forms[f];
+    }
+  }
+  std::cout << "[ dates ] " << c.title << ": " << boxes.size() << " date boxes" << std::endl;
+}
+
 TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
   const WindowCase c = Windows()[GetParam()];
   SCOPED_TRACE(c.title);
@@ -232,8 +281,11 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
       if (c.prepare) act([&] { c.prepare(window.get()); });
       press(window.get(), c.before);
       const QList<TextTarget> now = TextTargets(window.get());
-      if (b >= now.size() || now[b].name != targets[b].name) continue;  // counted below as a miss
-      const TextTarget& target = now[b];
+      // The box is found again by its name (the n-th of that name): a window that raises
+      // one of its pages changes the order of its boxes, not their names.
+      const int at = SameBox(now, targets, b);
+      if (at < 0) continue;  // counted below as a miss
+      const TextTarget& target = now[at];
       const QString original = target.text();
       target.setText(text);
       // A box may cut the text at its length or refuse characters its field cannot hold;
@@ -247,7 +299,7 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
         EXPECT_TRUE(ReadableMessage(m.text)) << target.name.toStdString() << " / " << text.left(30).toStdString()
                                              << ": " << m.text.toStdString();
       const QList<TextTarget> still = TextTargets(window.get());
-      if (b < still.size() && still[b].name == target.name) still[b].setText(original);
+      if (const int again = SameBox(still, targets, b); again >= 0) still[again].setText(original);
       press(window.get(), c.after);
       ++driven;
     }

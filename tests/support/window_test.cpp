@@ -1,5 +1,8 @@
 #include "support/window_test.h"
 
+#include <QInputMethodEvent>
+#include <QTest>
+
 #include "analysis/energy_source_form.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/nutrient_evaluation_dialog.h"
@@ -55,6 +58,19 @@ QAction* WindowTest::findAction(QWidget* root, const QString& caption) {
   for (QAction* a : root->findChildren<QAction*>())
     if (a->text() == caption) return a;
   return nullptr;
+}
+
+void WindowTest::typeKeys(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 128) {
+      QTest::keyClick(widget, c.toLatin1());
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(c));
+      QApplication::sendEvent(widget, &commit);
+    }
+  }
+  QApplication::processEvents();
 }
 
 void WindowTest::type(QLineEdit* edit, const QString& text) {

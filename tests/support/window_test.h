@@ -55,6 +55,9 @@ class WindowTest : public ::testing::Test {
   static QAction* findAction(QWidget* root, const QString& caption);
   // Replaces the text as a user typing it (textEdited and textChanged are emitted).
   static void type(QLineEdit* edit, const QString& text);
+  // Key by key into the widget that has the focus, as a person types: ASCII as key
+  // presses, other characters (年, 月) as the input method commits them.
+  static void typeKeys(QWidget* widget, const QString& text);
   // Chooses the entry with this text; false when the list has none.
   static bool choose(QComboBox* box, const QString& text);
   static QStringList items(const QComboBox* box);
