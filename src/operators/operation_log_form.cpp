@@ -1,7 +1,8 @@
 #include "operators/operation_log_form.h"
 
+#include "widgets/date_box.h"
+
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,14 +30,10 @@ OperationLogForm::OperationLogForm(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(900, 560);
 
-  fromEdit_ = new QDateEdit(this);
+  fromEdit_ = new DateBox(this);
   fromEdit_->setObjectName(QStringLiteral("fromEdit"));
-  toEdit_ = new QDateEdit(this);
+  toEdit_ = new DateBox(this);
   toEdit_->setObjectName(QStringLiteral("toEdit"));
-  for (QDateEdit* e : {fromEdit_, toEdit_}) {
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-  }
   operatorBox_ = new QComboBox(this);
   operatorBox_->setObjectName(QStringLiteral("operatorBox"));
   operatorBox_->setMinimumWidth(90);
@@ -99,10 +96,11 @@ void OperationLogForm::showEvent(QShowEvent* e) {
 }
 
 void OperationLogForm::onSearchClicked() {
-  if (fromEdit_->date() > toEdit_->date()) FailWith(QStringLiteral("开始日期不能晚于结束日期"));
+  const QDate from = fromEdit_->dateOrFail(), to = toEdit_->dateOrFail();
+  if (from > to) FailWith(QStringLiteral("开始日期不能晚于结束日期"));
   OperationSearch search;
-  search.from = fromEdit_->date();
-  search.to = toEdit_->date();
+  search.from = from;
+  search.to = to;
   if (operatorBox_->currentIndex() > 0) search.login = operatorBox_->currentText();
   grid_->setRowsOrFail([&] { return SearchOperations(Db(), search); }, QString::fromUtf8(kReadFailure));
 }

@@ -3,7 +3,7 @@
 
 class DataGrid;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QPushButton;
 
 // "操作记录": the operation log for administrators, searched by days and operator,
@@ -13,8 +13,8 @@ class OperationLogForm : public QDialog {
  public:
   explicit OperationLogForm(QWidget* parent = nullptr);
 
-  QDateEdit* fromEdit() const { return fromEdit_; }
-  QDateEdit* toEdit() const { return toEdit_; }
+  DateBox* fromEdit() const { return fromEdit_; }
+  DateBox* toEdit() const { return toEdit_; }
   QComboBox* operatorBox() const { return operatorBox_; }
   DataGrid* grid() const { return grid_; }
 
@@ -27,8 +27,8 @@ class OperationLogForm : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
-  QDateEdit* fromEdit_;
-  QDateEdit* toEdit_;
+  DateBox* fromEdit_;
+  DateBox* toEdit_;
   QComboBox* operatorBox_;
   DataGrid* grid_;
   QPushButton* searchButton_;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/date_box.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
