@@ -42,7 +42,7 @@ BENCHMARK(BM_EvaluateIntakeList300)->Unit(benchmark::kMillisecond);
 // The window's whole evaluation: list reopened into the grid, bars set.
 void BM_WindowEvaluate300(benchmark::State& state) {
   fixture();
-  TselectForm form;
+  GroupAnalysisForm form;
   for (auto _ : state) form.evaluateList();
 }
 BENCHMARK(BM_WindowEvaluate300)->Unit(benchmark::kMillisecond);
@@ -69,7 +69,7 @@ BENCHMARK(BM_RecomputeGrid)->Unit(benchmark::kMillisecond);
 // The window's recomputation after a cell edit (cells read from and written to the grid).
 void BM_WindowRecomputeGrid(benchmark::State& state) {
   fixture();
-  TselectForm form;
+  GroupAnalysisForm form;
   const HeadCountCells start = fullGrid();
   for (int r = 0; r < kGridRows; ++r)
     for (int c = 0; c < kGridColumns; ++c) form.setCell(r, c, start[r][c]);

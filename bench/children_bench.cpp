@@ -136,7 +136,7 @@ BENCHMARK(BM_WholePromotion)->Unit(benchmark::kMillisecond)->Iterations(10);
 // Opening the register runs the status reset and the first search into the grid.
 void BM_OpenRegisterWindow(benchmark::State& state) {
   large();
-  TStudentInfoFrm form;
+  StudentInfoForm form;
   for (auto _ : state) {
     form.show();
     QApplication::processEvents();
@@ -149,7 +149,7 @@ BENCHMARK(BM_OpenRegisterWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_OpenPromotionWindow(benchmark::State& state) {
   large();
-  TLeaveFrm form;
+  LeaveForm form;
   for (auto _ : state) {
     form.show();
     QApplication::processEvents();

@@ -30,7 +30,7 @@ struct Fixture {
   std::unique_ptr<LargeBenchHome> large;  // the delivered table, in the large fixture
   QTemporaryDir dir;                      // or a synthetic table of its own
   TfrmDM dm;
-  std::unique_ptr<TbangzhuFrm> picker;
+  std::unique_ptr<FoodPickerForm> picker;
   int foods = 0;
 
   explicit Fixture(int syntheticRows) {
@@ -47,7 +47,7 @@ struct Fixture {
       fill(syntheticRows);
     }
     foods = db().scalar("SELECT count(*) FROM FoodNutrition").toInt();
-    picker = std::make_unique<TbangzhuFrm>();
+    picker = std::make_unique<FoodPickerForm>();
     picker->show();
   }
   ~Fixture() {

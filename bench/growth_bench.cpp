@@ -42,7 +42,7 @@ BENCHMARK(BM_RerateAllExaminations)->Unit(benchmark::kMillisecond)->Iterations(1
 // and the whole list is read in behind it.
 void openExaminationWindow(benchmark::State& state, bool wholeList) {
   fixture();
-  TXTJFrm form;
+  ExaminationForm form;
   for (auto _ : state) {
     form.show();
     QApplication::processEvents();

@@ -10,7 +10,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/settings.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "menu/menu_store.h"
 #include "widgets/meal_share_panel.h"
 
@@ -42,7 +42,7 @@ Fixture& fixture() {
 // The window's whole "动态分析": persons and standard, compositions, bars, listing.
 void BM_MenuAnalyseFullDay(benchmark::State& state) {
   fixture();
-  Tcaipuform form;
+  WeeklyMenuForm form;
   form.setAgeGroup("4");
   for (int m = 0; m < kMealCount; ++m) form.sharePanel()->setTicked(m, true);
   for (auto _ : state) {

@@ -21,7 +21,7 @@
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "operators/login_form.h"
 #include "operators/operator_store.h"
 #include "analysis/diet_norm_settings_dialog.h"
@@ -78,7 +78,7 @@ void openAgain(benchmark::State& state, const std::function<QWidget*()>& make) {
 }
 
 QWidget* mainWindow() {
-  auto* w = new TMainxifrm;
+  auto* w = new MainWindow;
   w->setCompactOnClose(false);
   return w;
 }
@@ -90,28 +90,28 @@ QWidget* mainWindow() {
   BENCHMARK(BM_Open_##Name##_Again)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
 
 WINDOW_BENCH(MainWindow, mainWindow)
-WINDOW_BENCH(Login, [] { return new TUserlogyfForm1; })
-WINDOW_BENCH(FoodMaintenance, [] { return new TmainenanceFrm; })
-WINDOW_BENCH(NutrientQuery, [] { return new TchaxunFrm; })
-WINDOW_BENCH(FoodPicker, [] { return new TbangzhuFrm; })
-WINDOW_BENCH(GroupAnalysis, [] { return new TselectForm; })
-WINDOW_BENCH(MenuDesign, [] { return new Tcaipuform; })
-WINDOW_BENCH(ChildRegister, [] { return new TStudentInfoFrm; })
-WINDOW_BENCH(Promotion, [] { return new TLeaveFrm; })
-WINDOW_BENCH(RecipeTemplates, [] { return new TTemplateFrm; })
-WINDOW_BENCH(RecommendedRecipes, [] { return new TReMenuFrm; })
-WINDOW_BENCH(Examination, [] { return new TXTJFrm; })
-WINDOW_BENCH(ExaminationStatistics, [] { return new TTjtjForm; })
-WINDOW_BENCH(ChildrenAtRisk, [] { return new TTrxForm; })
+WINDOW_BENCH(Login, [] { return new LoginForm; })
+WINDOW_BENCH(FoodMaintenance, [] { return new FoodMaintenanceForm; })
+WINDOW_BENCH(NutrientQuery, [] { return new NutrientQueryForm; })
+WINDOW_BENCH(FoodPicker, [] { return new FoodPickerForm; })
+WINDOW_BENCH(GroupAnalysis, [] { return new GroupAnalysisForm; })
+WINDOW_BENCH(MenuDesign, [] { return new WeeklyMenuForm; })
+WINDOW_BENCH(ChildRegister, [] { return new StudentInfoForm; })
+WINDOW_BENCH(Promotion, [] { return new LeaveForm; })
+WINDOW_BENCH(RecipeTemplates, [] { return new RecipeTemplateForm; })
+WINDOW_BENCH(RecommendedRecipes, [] { return new RecommendedRecipeForm; })
+WINDOW_BENCH(Examination, [] { return new ExaminationForm; })
+WINDOW_BENCH(ExaminationStatistics, [] { return new GrowthStatisticsForm; })
+WINDOW_BENCH(ChildrenAtRisk, [] { return new AtRiskForm; })
 WINDOW_BENCH(Backup, [] {
-  auto* w = new TDataBackupfrm;
+  auto* w = new BackupDialog;
   w->setWindowTitle(QStringLiteral("数据备份"));
   return w;
 })
-WINDOW_BENCH(OperatorMaintenance, [] { return new TUserManageFrm; })
-WINDOW_BENCH(ChangePassword, [] { return new TChgPwdFrm; })
-WINDOW_BENCH(DietNormSettings, [] { return new TDietNormFrm; })
-WINDOW_BENCH(IndividualAnalysis, [] { return new TGerenForm; })
+WINDOW_BENCH(OperatorMaintenance, [] { return new OperatorMaintenanceForm; })
+WINDOW_BENCH(ChangePassword, [] { return new PasswordChangeForm; })
+WINDOW_BENCH(DietNormSettings, [] { return new DietNormSettingsDialog; })
+WINDOW_BENCH(IndividualAnalysis, [] { return new IndividualNumberDialog; })
 WINDOW_BENCH(PurchaseList, [] { return new PurchaseListForm; })
 WINDOW_BENCH(Diets, [] { return new DietDialog; })
 

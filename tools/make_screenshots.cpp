@@ -38,7 +38,7 @@
 #include "growth/growth_store.h"
 #include "growth/rating_distribution_form.h"
 #include "menu/diet_dialog.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "menu/purchase_form.h"
 #include "operators/database_key_dialog.h"
 #include "operators/login_form.h"
@@ -97,48 +97,48 @@ int main(int argc, char* argv[]) {
   const qint64 exam = dm.db().query("SELECT max(id) AS id FROM TGFY WHERE 编号 = ?", {child}).front().value("id").toLongLong();
 
   bool ok = true;
-  ok &= Shot<TUserlogyfForm1>(out, "login");
+  ok &= Shot<LoginForm>(out, "login");
   {
-    TMainxifrm main;
+    MainWindow main;
     main.setCompactOnClose(false);
     main.resize(1000, 680);
     ok &= Save(&main, QDir(out).filePath("main.png"));
   }
-  ok &= Shot<TStudentInfoFrm>(out, "children");
-  ok &= Shot<TLeaveFrm>(out, "promotion");
-  ok &= Shot<TXTJFrm>(out, "examination");
-  ok &= Shot<TfypjForm>(out, "growth_chart", [&](TfypjForm& w) { w.load(0, child, exam); });
-  ok &= Shot<TZpjForm>(out, "rating_distribution",
-                       [&](TZpjForm& w) { w.showTally(1, TallyRatings(dm.db(), ExaminationSearch{}, false)); });
-  ok &= Shot<TTjtjForm>(out, "growth_statistics", [](TTjtjForm& w) { w.waitUntilLoaded(); });
-  ok &= Shot<TTrxForm>(out, "at_risk", [](TTrxForm& w) { w.waitUntilLoaded(); });
-  ok &= Shot<TmainenanceFrm>(out, "foods");
-  ok &= Shot<TchaxunFrm>(out, "nutrient_query");
-  ok &= Shot<TTemplateFrm>(out, "recipe_templates");
-  ok &= Shot<TReMenuFrm>(out, "recommended_recipes");
-  ok &= Shot<TbangzhuFrm>(out, "food_picker");
-  ok &= Shot<Tcaipuform>(out, "menu", [](Tcaipuform& w) {
+  ok &= Shot<StudentInfoForm>(out, "children");
+  ok &= Shot<LeaveForm>(out, "promotion");
+  ok &= Shot<ExaminationForm>(out, "examination");
+  ok &= Shot<GrowthChartForm>(out, "growth_chart", [&](GrowthChartForm& w) { w.load(0, child, exam); });
+  ok &= Shot<RatingDistributionForm>(out, "rating_distribution",
+                       [&](RatingDistributionForm& w) { w.showTally(1, TallyRatings(dm.db(), ExaminationSearch{}, false)); });
+  ok &= Shot<GrowthStatisticsForm>(out, "growth_statistics", [](GrowthStatisticsForm& w) { w.waitUntilLoaded(); });
+  ok &= Shot<AtRiskForm>(out, "at_risk", [](AtRiskForm& w) { w.waitUntilLoaded(); });
+  ok &= Shot<FoodMaintenanceForm>(out, "foods");
+  ok &= Shot<NutrientQueryForm>(out, "nutrient_query");
+  ok &= Shot<RecipeTemplateForm>(out, "recipe_templates");
+  ok &= Shot<RecommendedRecipeForm>(out, "recommended_recipes");
+  ok &= Shot<FoodPickerForm>(out, "food_picker");
+  ok &= Shot<WeeklyMenuForm>(out, "menu", [](WeeklyMenuForm& w) {
     w.setWeekday(QStringLiteral("星期一"));
     w.setAgeGroup(QStringLiteral("4"));
   });
   ok &= Shot<PurchaseListForm>(out, "purchase_list");
   ok &= Shot<DietDialog>(out, "diet");
-  ok &= Shot<TDietNormFrm>(out, "diet_norm");
+  ok &= Shot<DietNormSettingsDialog>(out, "diet_norm");
   // The demo's saved group analysis: its set-up page, then its results.
   const QDir saved(DemoAnalysisFolder(DataHome()));
   const QStringList groupFiles = saved.entryList({QStringLiteral("2*.txt")});
   const QString groupFile = groupFiles.isEmpty() ? QString() : saved.filePath(groupFiles.first());
   InstallGroupReportActions();
   SetGroupFileDialogForTests([&](bool save, const QString&, const QString&) { return save ? QString() : groupFile; });
-  ok &= Shot<TselectForm>(out, "group_analysis", [](TselectForm& w) { OpenGroupAnalysis(w); });
-  ok &= Shot<TselectForm>(out, "group_analysis_result", [](TselectForm& w) {
+  ok &= Shot<GroupAnalysisForm>(out, "group_analysis", [](GroupAnalysisForm& w) { OpenGroupAnalysis(w); });
+  ok &= Shot<GroupAnalysisForm>(out, "group_analysis_result", [](GroupAnalysisForm& w) {
     OpenGroupAnalysis(w);
     w.nextStep();
   });
-  ok &= Shot<TGerenForm>(out, "individual_analysis", [&](TGerenForm& w) { w.setNumber(child); });
-  ok &= Shot<TDataBackupfrm>(out, "backup");
-  ok &= Shot<TUserManageFrm>(out, "operators");
-  ok &= Shot<TChgPwdFrm>(out, "password");
+  ok &= Shot<IndividualNumberDialog>(out, "individual_analysis", [&](IndividualNumberDialog& w) { w.setNumber(child); });
+  ok &= Shot<BackupDialog>(out, "backup");
+  ok &= Shot<OperatorMaintenanceForm>(out, "operators");
+  ok &= Shot<PasswordChangeForm>(out, "password");
   ok &= Shot<DatabaseKeyDialog>(out, "database_key");
   // A few lines of a morning's work for the log's picture: a mistyped and a good login, a backup.
   runUserAction([&] { CheckOperatorLogin(dm.db(), QStringLiteral("001"), QStringLiteral("x")); });

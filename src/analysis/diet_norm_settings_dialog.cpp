@@ -18,8 +18,8 @@ namespace {
 enum Column { kItem, kCaption, kLower, kUpper };
 }
 
-TDietNormFrm::TDietNormFrm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TDietNormFrm"));
+DietNormSettingsDialog::DietNormSettingsDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("DietNormSettingsDialog"));
   setWindowTitle(QStringLiteral("膳食评价标准"));
   setModal(true);
   resize(560, 560);
@@ -52,17 +52,17 @@ TDietNormFrm::TDietNormFrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(table_);
   layout->addLayout(buttons);
 
-  connectAction(saveButton, &QPushButton::clicked, this, &TDietNormFrm::onSaveClicked);
-  connectAction(restoreButton, &QPushButton::clicked, this, &TDietNormFrm::onRestoreClicked);
+  connectAction(saveButton, &QPushButton::clicked, this, &DietNormSettingsDialog::onSaveClicked);
+  connectAction(restoreButton, &QPushButton::clicked, this, &DietNormSettingsDialog::onRestoreClicked);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TDietNormFrm::showEvent(QShowEvent* e) {
+void DietNormSettingsDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { load(); });
 }
 
-void TDietNormFrm::load() {
+void DietNormSettingsDialog::load() {
   limits_ = FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [] { return ReadDietNorms(Db()); });
   table_->setRowCount(static_cast<int>(limits_.size()));
   for (int r = 0; r < table_->rowCount(); ++r) {
@@ -77,7 +77,7 @@ void TDietNormFrm::load() {
   }
 }
 
-void TDietNormFrm::onSaveClicked() {
+void DietNormSettingsDialog::onSaveClicked() {
   std::vector<DietNormLimit> edited = limits_;
   for (int r = 0; r < table_->rowCount(); ++r) {
     DietNormLimit& l = edited[static_cast<size_t>(r)];
@@ -93,7 +93,7 @@ void TDietNormFrm::onSaveClicked() {
   ShowInfo(QStringLiteral("膳食评价标准已保存"));
 }
 
-bool TDietNormFrm::edited() const {
+bool DietNormSettingsDialog::edited() const {
   for (int r = 0; r < table_->rowCount() && r < static_cast<int>(limits_.size()); ++r) {
     const DietNormLimit& l = limits_[static_cast<size_t>(r)];
     if (table_->item(r, kLower)->text() != NormLimitText(l.lower) ||
@@ -103,13 +103,13 @@ bool TDietNormFrm::edited() const {
   return false;
 }
 
-void TDietNormFrm::done(int result) {
+void DietNormSettingsDialog::done(int result) {
   CommitOpenEditor(table_);
   if (!SettleUnsavedWork({[this] { return edited(); }, [this] { onSaveClicked(); }, [] {}})) return;
   QDialog::done(result);
 }
 
-void TDietNormFrm::onRestoreClicked() {
+void DietNormSettingsDialog::onRestoreClicked() {
   if (!AskYesNoDefaultNo(QStringLiteral("恢复为随程序提供的标准吗？"))) return;
   FailOnDbError(QStringLiteral("保存膳食评价标准出错"), [] { RestoreDeliveredDietNorms(Db()); });
   load();

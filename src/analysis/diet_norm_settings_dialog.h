@@ -9,10 +9,10 @@ class QTableWidget;
 // "膳食评价标准": the limits of the diet norm check, one row per item, lower and upper
 // limits in percent editable (empty: no limit). A region with stricter figures (90 %)
 // sets them here; "恢复默认值" puts the delivered figures back.
-class TDietNormFrm : public QDialog {
+class DietNormSettingsDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TDietNormFrm(QWidget* parent = nullptr);
+  explicit DietNormSettingsDialog(QWidget* parent = nullptr);
 
   QTableWidget* limitsTable() const { return table_; }
 

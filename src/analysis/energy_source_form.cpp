@@ -52,9 +52,9 @@ QChartView* makeChart(QWidget* parent, const QString& title) {
 }
 }  // namespace
 
-void Tfenbuform::SetPrintFileForTests(const QString& pdfPath) { printFile() = pdfPath; }
+void EnergySourceForm::SetPrintFileForTests(const QString& pdfPath) { printFile() = pdfPath; }
 
-Tfenbuform::Tfenbuform(QWidget* parent) : QDialog(parent) {
+EnergySourceForm::EnergySourceForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("营养分析"));
   resize(780, 520);
   auto* outer = new QVBoxLayout(this);
@@ -85,25 +85,25 @@ Tfenbuform::Tfenbuform(QWidget* parent) : QDialog(parent) {
   for (QChartView* v : {energyByFoodChart_, energyByNutrientChart_, proteinChart_}) body->addWidget(v, 1);
   outer->addLayout(body, 1);
 
-  connectAction(energyByFoodButton, &QPushButton::clicked, this, &Tfenbuform::showEnergyByFood);
-  connectAction(energyByNutrientButton, &QPushButton::clicked, this, &Tfenbuform::showEnergyByNutrient);
-  connectAction(proteinSourceButton, &QPushButton::clicked, this, &Tfenbuform::showProteinSources);
-  connectAction(printButton, &QPushButton::clicked, this, &Tfenbuform::onPrintClicked);
-  connect(backButton, &QPushButton::clicked, this, &Tfenbuform::onBackClicked);
+  connectAction(energyByFoodButton, &QPushButton::clicked, this, &EnergySourceForm::showEnergyByFood);
+  connectAction(energyByNutrientButton, &QPushButton::clicked, this, &EnergySourceForm::showEnergyByNutrient);
+  connectAction(proteinSourceButton, &QPushButton::clicked, this, &EnergySourceForm::showProteinSources);
+  connectAction(printButton, &QPushButton::clicked, this, &EnergySourceForm::onPrintClicked);
+  connect(backButton, &QPushButton::clicked, this, &EnergySourceForm::onBackClicked);
 }
 
-void Tfenbuform::showEvent(QShowEvent* e) {
+void EnergySourceForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   onShown();
 }
 
-void Tfenbuform::onShown() {
+void EnergySourceForm::onShown() {
   // The first chart shows what the tables hold, also after a failed computation.
   runUserAction([&] { computeDistributions(); });
   runUserAction([&] { showEnergyByFood(); });
 }
 
-void Tfenbuform::computeDistributions() {
+void EnergySourceForm::computeDistributions() {
   Database& db = Db();
   FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [&] { ClearSourceTables(db); });
   std::vector<IntakeRow> rows =
@@ -114,7 +114,7 @@ void Tfenbuform::computeDistributions() {
   FailOnDbError(QStringLiteral("插入热能比失败！"), [&] { WriteSourceTables(db, analysis.sources()); });
 }
 
-void Tfenbuform::showChart(int which, const QList<QPair<QString, double>>& slices, const QStringList& verdict) {
+void EnergySourceForm::showChart(int which, const QList<QPair<QString, double>>& slices, const QStringList& verdict) {
   verdictBox_->clear();
   for (const QString& line : verdict) verdictBox_->append(line);
   QChartView* views[] = {energyByFoodChart_, energyByNutrientChart_, proteinChart_};
@@ -142,7 +142,7 @@ void Tfenbuform::showChart(int which, const QList<QPair<QString, double>>& slice
   }
 }
 
-void Tfenbuform::showEnergyByFood() {
+void EnergySourceForm::showEnergyByFood() {
   const EnergyByFood e = FailOnDbError(kTablesUnreadable, [] { return ReadEnergyByFood(Db()); });
   showChart(1,
             {{QStringLiteral("谷类"), e.gu},
@@ -154,25 +154,25 @@ void Tfenbuform::showEnergyByFood() {
             EnergyByFoodVerdict(e));
 }
 
-void Tfenbuform::showEnergyByNutrient() {
+void EnergySourceForm::showEnergyByNutrient() {
   const EnergyByNutrient e = FailOnDbError(kTablesUnreadable, [] { return ReadEnergyByNutrient(Db()); });
   showChart(2, {{QStringLiteral("蛋白质"), e.dbz}, {QStringLiteral("脂肪"), e.zf}, {QStringLiteral("碳水化合物"), e.tsh}},
             EnergyByNutrientVerdict(e));
 }
 
-void Tfenbuform::showProteinSources() {
+void EnergySourceForm::showProteinSources() {
   const ProteinSources p = FailOnDbError(kTablesUnreadable, [] { return ReadProteinSources(Db()); });
   showChart(3, {{QStringLiteral("优质蛋白"), p.you}, {QStringLiteral("其他蛋白"), p.fei}}, ProteinSourceVerdict(p));
 }
 
-void Tfenbuform::printForm(QPrinter& printer) {
+void EnergySourceForm::printForm(QPrinter& printer) {
   buttonPanel_->hide();
   const QPixmap shot = grab();
   buttonPanel_->show();
   PrintPixmapOnPage(printer, shot);
 }
 
-void Tfenbuform::onPrintClicked() {
+void EnergySourceForm::onPrintClicked() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(QPageLayout::Landscape);
   if (!printFile().isEmpty()) {
@@ -185,19 +185,19 @@ void Tfenbuform::onPrintClicked() {
   printForm(printer);
 }
 
-void Tfenbuform::onBackClicked() { close(); }
+void EnergySourceForm::onBackClicked() { close(); }
 
-QStringList Tfenbuform::verdictLines() const {
+QStringList EnergySourceForm::verdictLines() const {
   return verdictBox_->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-int Tfenbuform::visibleChart() const {
+int EnergySourceForm::visibleChart() const {
   if (!energyByFoodChart_->isHidden()) return 1;
   if (!energyByNutrientChart_->isHidden()) return 2;
   return 3;
 }
 
-QChart* Tfenbuform::chart(int which) const {
+QChart* EnergySourceForm::chart(int which) const {
   QChartView* views[] = {energyByFoodChart_, energyByNutrientChart_, proteinChart_};
   return which >= 1 && which <= 3 ? views[which - 1]->chart() : nullptr;
 }

@@ -15,10 +15,10 @@ class QWidget;
 // "营养分析": where the energy and the protein of the food list come from, as three
 // pie charts with a verdict each. Reads the working table `food` itself and writes the
 // shares to foodre, fooddbz and foodyou.
-class Tfenbuform : public QDialog {
+class EnergySourceForm : public QDialog {
   Q_OBJECT
  public:
-  explicit Tfenbuform(QWidget* parent = nullptr);
+  explicit EnergySourceForm(QWidget* parent = nullptr);
 
   // Printing goes through a print dialog; tests send it to a PDF file instead.
   static void SetPrintFileForTests(const QString& pdfPath);

@@ -38,7 +38,7 @@ constexpr int kColumnWidth = 80;
 constexpr int kRowHeight = 24;
 }  // namespace
 
-TselectForm::TselectForm(QWidget* parent) : QDialog(parent) {
+GroupAnalysisForm::GroupAnalysisForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("儿童群体营养分析"));
   KeepOpenOnEscape(this);
   setFixedSize(786, 526);
@@ -55,7 +55,7 @@ TselectForm::TselectForm(QWidget* parent) : QDialog(parent) {
 
 // ---------------------------------------------------------------- set-up page
 
-QWidget* TselectForm::buildSetupPage() {
+QWidget* GroupAnalysisForm::buildSetupPage() {
   auto* page = new QWidget(this);
   page->setObjectName(QStringLiteral("setupPage"));
   auto* v = new QVBoxLayout(page);
@@ -165,34 +165,34 @@ QWidget* TselectForm::buildSetupPage() {
   bottom->addWidget(cancelButton_);
   v->addLayout(bottom);
 
-  connectAction(mealPanel_, &MealSharePanel::ticksChanged, this, &TselectForm::onMealTicksChanged);
+  connectAction(mealPanel_, &MealSharePanel::ticksChanged, this, &GroupAnalysisForm::onMealTicksChanged);
   // A share changed (SpinEdit1Change … SpinEdit6Change): the grid is recomputed.
-  connectAction(mealPanel_, &MealSharePanel::shareChanged, this, &TselectForm::recomputeGrid);
-  connect(youngestAgeSpin_, &QSpinBox::valueChanged, this, &TselectForm::onYoungestAgeChanged);
-  connect(oldestAgeSpin_, &QSpinBox::valueChanged, this, &TselectForm::onOldestAgeChanged);
-  connect(perDayEntryBox_, &QCheckBox::clicked, this, &TselectForm::onPerDayEntryClicked);
-  connect(perMealEntryBox_, &QCheckBox::clicked, this, &TselectForm::onPerMealEntryClicked);
+  connectAction(mealPanel_, &MealSharePanel::shareChanged, this, &GroupAnalysisForm::recomputeGrid);
+  connect(youngestAgeSpin_, &QSpinBox::valueChanged, this, &GroupAnalysisForm::onYoungestAgeChanged);
+  connect(oldestAgeSpin_, &QSpinBox::valueChanged, this, &GroupAnalysisForm::onOldestAgeChanged);
+  connect(perDayEntryBox_, &QCheckBox::clicked, this, &GroupAnalysisForm::onPerDayEntryClicked);
+  connect(perMealEntryBox_, &QCheckBox::clicked, this, &GroupAnalysisForm::onPerMealEntryClicked);
   // Any cell the user edits (StringGrid1SetEditText): the grid is recomputed.
   connectAction(headCountGrid_, &QTableWidget::itemChanged, this, [this] {
     if (!writingCells_) recomputeGrid();
   });
   connect(headCountGrid_->horizontalScrollBar(), &QScrollBar::valueChanged, columnTitleGrid_->horizontalScrollBar(),
           &QScrollBar::setValue);
-  connect(startDateEdit_, &DateBox::dateChanged, this, &TselectForm::onStartDateChanged);
-  connectAction(nextButton_, &QPushButton::clicked, this, &TselectForm::nextStep);
-  connect(cancelButton_, &QPushButton::clicked, this, &TselectForm::onCancelClicked);
-  connectAction(wordPrintButton_, &QPushButton::clicked, this, &TselectForm::onWordPrintClicked);
+  connect(startDateEdit_, &DateBox::dateChanged, this, &GroupAnalysisForm::onStartDateChanged);
+  connectAction(nextButton_, &QPushButton::clicked, this, &GroupAnalysisForm::nextStep);
+  connect(cancelButton_, &QPushButton::clicked, this, &GroupAnalysisForm::onCancelClicked);
+  connectAction(wordPrintButton_, &QPushButton::clicked, this, &GroupAnalysisForm::onWordPrintClicked);
   return page;
 }
 
-HeadCountCells TselectForm::readCells() const {
+HeadCountCells GroupAnalysisForm::readCells() const {
   HeadCountCells cells;
   for (int r = 0; r < kGridRows; ++r)
     for (int c = 0; c < kGridColumns; ++c) cells[r][c] = headCountGrid_->item(r, c)->text();
   return cells;
 }
 
-void TselectForm::writeCells(const HeadCountCells& cells) {
+void GroupAnalysisForm::writeCells(const HeadCountCells& cells) {
   writingCells_ = true;
   for (int r = 0; r < kGridRows; ++r)
     for (int c = 0; c < kGridColumns; ++c) {
@@ -202,32 +202,32 @@ void TselectForm::writeCells(const HeadCountCells& cells) {
   writingCells_ = false;
 }
 
-QString TselectForm::cell(int row, int column) const {
+QString GroupAnalysisForm::cell(int row, int column) const {
   if (row < 0 || row >= kGridRows || column < 0 || column >= kGridColumns) return QString();
   return headCountGrid_->item(row, column)->text();
 }
 
-void TselectForm::typeIntoCell(int row, int column, const QString& text) {
+void GroupAnalysisForm::typeIntoCell(int row, int column, const QString& text) {
   if (row < 0 || row >= kGridRows || column < 0 || column >= kGridColumns) return;
   headCountGrid_->item(row, column)->setText(text);  // the grid's edit signal recomputes
 }
 
-void TselectForm::setCell(int row, int column, const QString& text) {
+void GroupAnalysisForm::setCell(int row, int column, const QString& text) {
   if (row < 0 || row >= kGridRows || column < 0 || column >= kGridColumns) return;
   writingCells_ = true;
   headCountGrid_->item(row, column)->setText(text);
   writingCells_ = false;
 }
 
-bool TselectForm::gridRowShown(int row) const { return !headCountGrid_->isRowHidden(row); }
-bool TselectForm::gridColumnShown(int column) const { return !headCountGrid_->isColumnHidden(column); }
+bool GroupAnalysisForm::gridRowShown(int row) const { return !headCountGrid_->isRowHidden(row); }
+bool GroupAnalysisForm::gridColumnShown(int column) const { return !headCountGrid_->isColumnHidden(column); }
 
-void TselectForm::applyRowVisibility() {
+void GroupAnalysisForm::applyRowVisibility() {
   for (int r = 0; r < kGridRows; ++r)
     headCountGrid_->setRowHidden(r, !GridRowVisible(r, youngestAgeSpin_->value(), oldestAgeSpin_->value(), perDayEntryBox_->isChecked()));
 }
 
-void TselectForm::applyColumnVisibility() {
+void GroupAnalysisForm::applyColumnVisibility() {
   const MealShares meals = mealPanel_->shares();
   for (int c = 0; c < kGridColumns; ++c) {
     const bool shown = GridColumnVisible(c, meals, perMealEntryBox_->isChecked());
@@ -236,13 +236,13 @@ void TselectForm::applyColumnVisibility() {
   }
 }
 
-void TselectForm::emptyZeroCells() {
+void GroupAnalysisForm::emptyZeroCells() {
   HeadCountCells cells = readCells();
   EmptyZeroCells(cells);
   writeCells(cells);
 }
 
-GroupSetup TselectForm::currentSetup() const {
+GroupSetup GroupAnalysisForm::currentSetup() const {
   GroupSetup s;
   s.start = startDateEdit_->date();
   s.youngest = youngestAgeSpin_->value();
@@ -255,43 +255,43 @@ GroupSetup TselectForm::currentSetup() const {
   return s;
 }
 
-QDate TselectForm::startDate() const { return startDateEdit_->date(); }
-void TselectForm::setStartDate(const QDate& d) {
+QDate GroupAnalysisForm::startDate() const { return startDateEdit_->date(); }
+void GroupAnalysisForm::setStartDate(const QDate& d) {
   if (startDateEdit_->date() == d)
     onStartDateChanged();
   else
     startDateEdit_->setDate(d);  // runs onStartDateChanged
 }
-int TselectForm::youngestAge() const { return youngestAgeSpin_->value(); }
-int TselectForm::oldestAge() const { return oldestAgeSpin_->value(); }
-void TselectForm::setYoungestAge(int age) {
+int GroupAnalysisForm::youngestAge() const { return youngestAgeSpin_->value(); }
+int GroupAnalysisForm::oldestAge() const { return oldestAgeSpin_->value(); }
+void GroupAnalysisForm::setYoungestAge(int age) {
   youngestAgeSpin_->setValue(age);
   onYoungestAgeChanged();
 }
-void TselectForm::setOldestAge(int age) {
+void GroupAnalysisForm::setOldestAge(int age) {
   oldestAgeSpin_->setValue(age);
   onOldestAgeChanged();
 }
-void TselectForm::setMeal(int meal, int percent) { mealPanel_->setMeal(meal, percent); }
-QString TselectForm::remainderText() const { return mealPanel_->remainderText(); }
-void TselectForm::setRemainderText(const QString& text) { mealPanel_->setRemainderText(text); }
-bool TselectForm::perDayEntry() const { return perDayEntryBox_->isChecked(); }
-bool TselectForm::perMealEntry() const { return perMealEntryBox_->isChecked(); }
-void TselectForm::setPerDayEntry(bool on) {
+void GroupAnalysisForm::setMeal(int meal, int percent) { mealPanel_->setMeal(meal, percent); }
+QString GroupAnalysisForm::remainderText() const { return mealPanel_->remainderText(); }
+void GroupAnalysisForm::setRemainderText(const QString& text) { mealPanel_->setRemainderText(text); }
+bool GroupAnalysisForm::perDayEntry() const { return perDayEntryBox_->isChecked(); }
+bool GroupAnalysisForm::perMealEntry() const { return perMealEntryBox_->isChecked(); }
+void GroupAnalysisForm::setPerDayEntry(bool on) {
   perDayEntryBox_->setChecked(on);
   onPerDayEntryClicked();
 }
-void TselectForm::setPerMealEntry(bool on) {
+void GroupAnalysisForm::setPerMealEntry(bool on) {
   perMealEntryBox_->setChecked(on);
   onPerMealEntryClicked();
 }
 
-void TselectForm::showEvent(QShowEvent* e) {
+void GroupAnalysisForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) onShown();
 }
 
-void TselectForm::onShown() {
+void GroupAnalysisForm::onShown() {
   // A failure to empty the list is told, and the form still starts afresh.
   runUserAction([] { FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); }); });
   intakePanel_->clearList();
@@ -321,17 +321,17 @@ void TselectForm::onShown() {
   applyRowVisibility();
 }
 
-void TselectForm::onMealTicksChanged() {
+void GroupAnalysisForm::onMealTicksChanged() {
   if (!perMealEntryBox_->isChecked()) perMealEntryBox_->setChecked(true);
   applyColumnVisibility();
   mealPanel_->updateRemainder();
 }
 
-void TselectForm::onYoungestAgeChanged() { applyAgeBound(AgeBound::Youngest); }
+void GroupAnalysisForm::onYoungestAgeChanged() { applyAgeBound(AgeBound::Youngest); }
 
-void TselectForm::onOldestAgeChanged() { applyAgeBound(AgeBound::Oldest); }
+void GroupAnalysisForm::onOldestAgeChanged() { applyAgeBound(AgeBound::Oldest); }
 
-void TselectForm::applyAgeBound(AgeBound changed) {
+void GroupAnalysisForm::applyAgeBound(AgeBound changed) {
   perDayEntryBox_->setChecked(true);
   int young = youngestAgeSpin_->value(), old = oldestAgeSpin_->value();
   ApplyAgeRange(young, old, changed);
@@ -345,17 +345,17 @@ void TselectForm::applyAgeBound(AgeBound changed) {
   applyRowVisibility();
 }
 
-void TselectForm::onPerDayEntryClicked() {
+void GroupAnalysisForm::onPerDayEntryClicked() {
   applyRowVisibility();
   if (!perDayEntryBox_->isChecked()) emptyZeroCells();
 }
 
-void TselectForm::onPerMealEntryClicked() {
+void GroupAnalysisForm::onPerMealEntryClicked() {
   applyColumnVisibility();
   if (!perMealEntryBox_->isChecked()) emptyZeroCells();
 }
 
-void TselectForm::recomputeGrid() {
+void GroupAnalysisForm::recomputeGrid() {
   HeadCountCells cells = readCells();
   const GridRecomputeResult r =
       RecomputeGrid(cells, mealPanel_->shares(), perDayEntryBox_->isChecked(), perMealEntryBox_->isChecked());
@@ -363,22 +363,22 @@ void TselectForm::recomputeGrid() {
   if (!r.ok) FailWith(r.outOfRange ? kHeadCountOutOfRange : QStringLiteral("输入错误"));
 }
 
-void TselectForm::onStartDateChanged() {
+void GroupAnalysisForm::onStartDateChanged() {
   endDateEdit_->setDate(startDateEdit_->date().addDays(kPeriodDays - 1));
   HeadCountCells cells = readCells();
   WriteGridLabels(cells, startDateEdit_->date());
   writeCells(cells);
 }
 
-QString TselectForm::headingText() const { return GroupHeadingText(W()); }
+QString GroupAnalysisForm::headingText() const { return GroupHeadingText(W()); }
 
-long double TselectForm::W() const { return intakePanel_->analysis().divisor(); }
+long double GroupAnalysisForm::W() const { return intakePanel_->analysis().divisor(); }
 
-const IntakeAnalysis& TselectForm::analysis() const { return intakePanel_->analysis(); }
+const IntakeAnalysis& GroupAnalysisForm::analysis() const { return intakePanel_->analysis(); }
 
-bool TselectForm::onIntakePage() const { return pages_->currentWidget() == intakePanel_; }
+bool GroupAnalysisForm::onIntakePage() const { return pages_->currentWidget() == intakePanel_; }
 
-void TselectForm::nextStep() {
+void GroupAnalysisForm::nextStep() {
   startDateEdit_->dateOrFail();  // a period start it cannot read is refused before anything changes
   intakePanel_->setStandard({});
   intakePanel_->setDivisor(0);
@@ -411,13 +411,13 @@ void TselectForm::nextStep() {
   intakePanel_->reloadAndEvaluate();
 }
 
-void TselectForm::runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook) {
+void GroupAnalysisForm::runHook(std::function<void(GroupAnalysisForm&)> GroupAnalysisActions::*hook) {
   if (GroupAnalysisHooks().*hook) (GroupAnalysisHooks().*hook)(*this);
 }
 
-void TselectForm::onCancelClicked() { reject(); }
+void GroupAnalysisForm::onCancelClicked() { reject(); }
 
-void TselectForm::onWordPrintClicked() {
+void GroupAnalysisForm::onWordPrintClicked() {
   // Hourglass and a disabled button while the document is written, whatever happens.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   wordPrintButton_->setEnabled(false);
@@ -433,7 +433,7 @@ void TselectForm::onWordPrintClicked() {
 
 // ---------------------------------------------------------------- intake page
 
-IntakePanel* TselectForm::buildIntakePage() {
+IntakePanel* GroupAnalysisForm::buildIntakePage() {
   IntakePanelOptions options;  // the group's: head-count check, retinol and carotene summed
   auto* panel = new IntakePanel(options, this);
   panel->setObjectName(QStringLiteral("intakePage"));
@@ -463,34 +463,34 @@ IntakePanel* TselectForm::buildIntakePage() {
   initialisingNotice_ = MakeBusyNotice(panel, QStringLiteral("正  在  初 始 化"), QStringLiteral("initialisingNotice"));
   initialisingNotice_->setGeometry(120, 200, 300, 60);
 
-  connectAction(reportButton_, &QToolButton::clicked, this, &TselectForm::onReportClicked);
-  connectAction(statisticsButton_, &QToolButton::clicked, this, &TselectForm::onStatisticsClicked);
-  connect(backButton_, &QToolButton::clicked, this, &TselectForm::showSetupPage);
-  connectAction(exitButton_, &QToolButton::clicked, this, &TselectForm::onExitClicked);
-  connectAction(openButton_, &QPushButton::clicked, this, &TselectForm::onOpenClicked);
-  connectAction(saveButton_, &QPushButton::clicked, this, &TselectForm::onSaveClicked);
+  connectAction(reportButton_, &QToolButton::clicked, this, &GroupAnalysisForm::onReportClicked);
+  connectAction(statisticsButton_, &QToolButton::clicked, this, &GroupAnalysisForm::onStatisticsClicked);
+  connect(backButton_, &QToolButton::clicked, this, &GroupAnalysisForm::showSetupPage);
+  connectAction(exitButton_, &QToolButton::clicked, this, &GroupAnalysisForm::onExitClicked);
+  connectAction(openButton_, &QPushButton::clicked, this, &GroupAnalysisForm::onOpenClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &GroupAnalysisForm::onSaveClicked);
   return panel;
 }
 
-void TselectForm::setEntry(const QString& foodName, const QString& amount, const QString& unit,
+void GroupAnalysisForm::setEntry(const QString& foodName, const QString& amount, const QString& unit,
                            const QString& unitPrice) {
   intakePanel_->setEntry(foodName, amount, unit, unitPrice);
 }
 
-void TselectForm::evaluateList() { intakePanel_->reloadAndEvaluate(); }
+void GroupAnalysisForm::evaluateList() { intakePanel_->reloadAndEvaluate(); }
 
-void TselectForm::onReportClicked() { runHook(&GroupAnalysisActions::report); }
+void GroupAnalysisForm::onReportClicked() { runHook(&GroupAnalysisActions::report); }
 
-void TselectForm::onStatisticsClicked() { runHook(&GroupAnalysisActions::statistics); }
+void GroupAnalysisForm::onStatisticsClicked() { runHook(&GroupAnalysisActions::statistics); }
 
-void TselectForm::showSetupPage() { pages_->setCurrentWidget(setupPage_); }
+void GroupAnalysisForm::showSetupPage() { pages_->setCurrentWidget(setupPage_); }
 
-void TselectForm::onExitClicked() {
+void GroupAnalysisForm::onExitClicked() {
   FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); });
   intakePanel_->clearList();
   close();
 }
 
-void TselectForm::onOpenClicked() { runHook(&GroupAnalysisActions::openFile); }
+void GroupAnalysisForm::onOpenClicked() { runHook(&GroupAnalysisActions::openFile); }
 
-void TselectForm::onSaveClicked() { runHook(&GroupAnalysisActions::saveFile); }
+void GroupAnalysisForm::onSaveClicked() { runHook(&GroupAnalysisActions::saveFile); }

@@ -18,27 +18,27 @@ class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
 class QToolButton;
-class TselectForm;
+class GroupAnalysisForm;
 
 // Actions of the group analysis window that other parts of the program provide: the
 // printed report, the set-up document and the saved analysis file. Unset actions do
 // nothing.
 struct GroupAnalysisActions {
-  std::function<void(TselectForm&)> wordPrint;   // "word打印" on the set-up page
-  std::function<void(TselectForm&)> report;      // "分析报告打印"
-  std::function<void(TselectForm&)> statistics;  // "统计" (hidden)
-  std::function<void(TselectForm&)> openFile;    // "打开"
-  std::function<void(TselectForm&)> saveFile;    // "保存"
+  std::function<void(GroupAnalysisForm&)> wordPrint;   // "word打印" on the set-up page
+  std::function<void(GroupAnalysisForm&)> report;      // "分析报告打印"
+  std::function<void(GroupAnalysisForm&)> statistics;  // "统计" (hidden)
+  std::function<void(GroupAnalysisForm&)> openFile;    // "打开"
+  std::function<void(GroupAnalysisForm&)> saveFile;    // "保存"
 };
 GroupAnalysisActions& GroupAnalysisHooks();
 
 // "儿童群体营养分析": what a group of children ate over five days against the
 // recommended intakes of their ages. Set-up page (period, meal shares, ages, head
 // counts), then the intake page (the shared intake panel with the group's divisor W).
-class TselectForm : public QDialog {
+class GroupAnalysisForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TselectForm(QWidget* parent = nullptr);
+  explicit GroupAnalysisForm(QWidget* parent = nullptr);
 
   // ---- set-up state, as the saved file and the report read and write it ----
   GroupSetup currentSetup() const;  // every field and every grid cell
@@ -108,7 +108,7 @@ class TselectForm : public QDialog {
  private:
   void applyAgeBound(AgeBound changed);
   // Runs one of the actions other parts of the program plug in; nothing when unset.
-  void runHook(std::function<void(TselectForm&)> GroupAnalysisActions::*hook);
+  void runHook(std::function<void(GroupAnalysisForm&)> GroupAnalysisActions::*hook);
   QWidget* buildSetupPage();
   IntakePanel* buildIntakePage();
   HeadCountCells readCells() const;

@@ -21,7 +21,7 @@ std::function<QString(bool, const QString&, const QString&)>& DialogHook() {
   return hook;
 }
 
-QString AskFileName(TselectForm& form, bool save, const QString& folder) {
+QString AskFileName(GroupAnalysisForm& form, bool save, const QString& folder) {
   const QString proposed = save ? ProposedGroupFileName(Today()) : QString();
   return AskSavedAnalysisFile(&form, save, folder, proposed, save ? kGroupFileSaveFilter : kGroupFileOpenFilter);
 }
@@ -50,12 +50,12 @@ void InstallGroupReportActions() {
   hooks.openFile = OpenGroupAnalysis;
 }
 
-void PrintSetUpDocument(TselectForm& form) {
+void PrintSetUpDocument(GroupAnalysisForm& form) {
   const GroupSetup setup = form.currentSetup();
   WriteWordFromTemplate(SetUpDocumentReplacements(setup), SetUpDocumentColumns(setup));
 }
 
-void ShowGroupAnalysisReport(TselectForm& form) {
+void ShowGroupAnalysisReport(GroupAnalysisForm& form) {
   CheckReportList(form.onIntakePage(), form.intakeRows().size());
   auto report = std::make_shared<ReportTemplate>();
   const IntakeAnalysis& analysis = form.analysis();
@@ -68,7 +68,7 @@ void ShowGroupAnalysisReport(TselectForm& form) {
   ShowPrintPreview(report, options, &form);
 }
 
-void ShowGroupStatisticsReport(TselectForm& form) {
+void ShowGroupStatisticsReport(GroupAnalysisForm& form) {
   CheckReportList(form.onIntakePage(), form.intakeRows().size());
   auto report = std::make_shared<ReportTemplate>();
   FillStatisticsReport(*report, form.headingText(), CurrentOperator.OperatorName,
@@ -78,7 +78,7 @@ void ShowGroupStatisticsReport(TselectForm& form) {
   ShowPrintPreview(report, options, &form);
 }
 
-void SaveGroupAnalysis(TselectForm& form) {
+void SaveGroupAnalysis(GroupAnalysisForm& form) {
   if (form.intakeRows().empty()) FailWith(QStringLiteral("食谱不能为空"));
   const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Save);
   const QString path = AskFileName(form, true, folder);
@@ -87,7 +87,7 @@ void SaveGroupAnalysis(TselectForm& form) {
   WriteGroupFile(path, form.currentSetup(), form.intakeRows());
 }
 
-void OpenGroupAnalysis(TselectForm& form) {
+void OpenGroupAnalysis(GroupAnalysisForm& form) {
   const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Open);
   const QString path = AskFileName(form, false, folder);
   if (path.isEmpty()) return;

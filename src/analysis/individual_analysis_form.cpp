@@ -28,7 +28,7 @@
 
 // ---------------------------------------------------------------- number dialog
 
-TGerenForm::TGerenForm(QWidget* parent) : QDialog(parent) {
+IndividualNumberDialog::IndividualNumberDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("选择编号"));
   auto* v = new QVBoxLayout(this);
   v->addWidget(new QLabel(QStringLiteral("请输入幼儿编号"), this));
@@ -45,21 +45,21 @@ TGerenForm::TGerenForm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(okButton_);
   buttons->addWidget(cancelButton_);
   v->addLayout(buttons);
-  connectAction(okButton_, &QPushButton::clicked, this, &TGerenForm::onOkClicked);
+  connectAction(okButton_, &QPushButton::clicked, this, &IndividualNumberDialog::onOkClicked);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TGerenForm::showEvent(QShowEvent* e) {
+void IndividualNumberDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) numberEdit_->clear();
 }
 
-void TGerenForm::setNumber(const QString& number) { numberEdit_->setText(number); }
+void IndividualNumberDialog::setNumber(const QString& number) { numberEdit_->setText(number); }
 
-void TGerenForm::onOkClicked() {
+void IndividualNumberDialog::onOkClicked() {
   const ChildData child = ChooseChild(Db(), numberEdit_->text());
   if (!analysisWindow_) {
-    analysisWindow_ = new TgerenfenForm(this);
+    analysisWindow_ = new IndividualAnalysisForm(this);
     // The number dialog closes together with the analysis.
     connect(analysisWindow_, &QDialog::finished, this, &QDialog::reject);
   }
@@ -78,7 +78,7 @@ QLabel* blueLabel(QWidget* parent, const QString& objectName) {
 }
 }  // namespace
 
-TgerenfenForm::TgerenfenForm(QWidget* parent) : QDialog(parent) {
+IndividualAnalysisForm::IndividualAnalysisForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("个体分析"));
   setFixedSize(792, 526);
   KeepOpenOnEscape(this);
@@ -144,28 +144,28 @@ TgerenfenForm::TgerenfenForm(QWidget* parent) : QDialog(parent) {
   backButton_ = intakePanel_->addToolButton(QStringLiteral("上一步"), QStringLiteral("backButton"));
   exitButton_ = intakePanel_->addToolButton(QStringLiteral("退出"), QStringLiteral("exitButton"));
 
-  connectAction(daysSpin_, &QSpinBox::valueChanged, this, &TgerenfenForm::onDaysChanged);
-  connectAction(printButton_, &QToolButton::clicked, this, &TgerenfenForm::onPrintClicked);
-  connectAction(openButton_, &QPushButton::clicked, this, &TgerenfenForm::onOpenClicked);
-  connectAction(saveButton_, &QPushButton::clicked, this, &TgerenfenForm::onSaveClicked);
+  connectAction(daysSpin_, &QSpinBox::valueChanged, this, &IndividualAnalysisForm::onDaysChanged);
+  connectAction(printButton_, &QToolButton::clicked, this, &IndividualAnalysisForm::onPrintClicked);
+  connectAction(openButton_, &QPushButton::clicked, this, &IndividualAnalysisForm::onOpenClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &IndividualAnalysisForm::onSaveClicked);
   // Leaving runs its own steps: the window closes whatever they meet.
-  connect(backButton_, &QToolButton::clicked, this, &TgerenfenForm::onBackClicked);
-  connect(exitButton_, &QToolButton::clicked, this, &TgerenfenForm::onExitClicked);
+  connect(backButton_, &QToolButton::clicked, this, &IndividualAnalysisForm::onBackClicked);
+  connect(exitButton_, &QToolButton::clicked, this, &IndividualAnalysisForm::onExitClicked);
 }
 
-void TgerenfenForm::setChild(const ChildData& child) { child_ = child; }
+void IndividualAnalysisForm::setChild(const ChildData& child) { child_ = child; }
 
-int TgerenfenForm::days() const { return daysSpin_->value(); }
+int IndividualAnalysisForm::days() const { return daysSpin_->value(); }
 
-void TgerenfenForm::setDays(int days) { daysSpin_->setValue(days); }
+void IndividualAnalysisForm::setDays(int days) { daysSpin_->setValue(days); }
 
-const IntakeAnalysis& TgerenfenForm::analysis() const { return intakePanel_->analysis(); }
+const IntakeAnalysis& IndividualAnalysisForm::analysis() const { return intakePanel_->analysis(); }
 
-QString TgerenfenForm::childText() const {
+QString IndividualAnalysisForm::childText() const {
   return QStringLiteral("%1 %2 %3 %4岁").arg(numberLabel_->text(), nameLabel_->text(), sexLabel_->text(), ageLabel_->text());
 }
 
-void TgerenfenForm::showEvent(QShowEvent* e) {
+void IndividualAnalysisForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) {
     leaving_ = false;
@@ -173,19 +173,19 @@ void TgerenfenForm::showEvent(QShowEvent* e) {
   }
 }
 
-void TgerenfenForm::showChild() {
+void IndividualAnalysisForm::showChild() {
   numberLabel_->setText(child_.number);
   nameLabel_->setText(child_.name);
   sexLabel_->setText(child_.sex);
   ageLabel_->setText(QString::number(child_.age));
 }
 
-void TgerenfenForm::loadStandard() {
+void IndividualAnalysisForm::loadStandard() {
   intakePanel_->setStandard({});
   intakePanel_->setStandard(FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { return ChildStandard(Db(), child_); }));
 }
 
-void TgerenfenForm::onShown() {
+void IndividualAnalysisForm::onShown() {
   showChild();
   intakePanel_->clearList();
   intakePanel_->setDivisor(daysSpin_->value());  // the days keep their last value
@@ -194,12 +194,12 @@ void TgerenfenForm::onShown() {
   intakePanel_->startList();
 }
 
-void TgerenfenForm::onDaysChanged(int days) {
+void IndividualAnalysisForm::onDaysChanged(int days) {
   intakePanel_->setDivisor(days);
   intakePanel_->reloadAndEvaluate();
 }
 
-void TgerenfenForm::onPrintClicked() {
+void IndividualAnalysisForm::onPrintClicked() {
   CheckReportList(true, analysis().rows().size());
   auto report = std::make_shared<ReportTemplate>();
   const std::vector<DietNormRow> norms =
@@ -210,7 +210,7 @@ void TgerenfenForm::onPrintClicked() {
   ShowPrintPreview(report, options, this);
 }
 
-void TgerenfenForm::onSaveClicked() {
+void IndividualAnalysisForm::onSaveClicked() {
   if (analysis().rows().empty()) FailWith(QStringLiteral("食谱不能为空"));
   const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Save);
   const QString path = AskSavedAnalysisFile(this, true, folder, ProposedSingleFileName(child_.name), kSingleFileFilter);
@@ -219,7 +219,7 @@ void TgerenfenForm::onSaveClicked() {
   WriteSingleFile(path, child_, days(), analysis().rows());
 }
 
-void TgerenfenForm::onOpenClicked() {
+void IndividualAnalysisForm::onOpenClicked() {
   const QString folder = EnsureSavedAnalysisDir(GroupFileAction::Open);
   const QString path = AskSavedAnalysisFile(this, false, folder, QString(), kSingleFileFilter);
   if (path.isEmpty()) return;
@@ -239,7 +239,7 @@ void TgerenfenForm::onOpenClicked() {
   intakePanel_->reloadAndEvaluate();
 }
 
-void TgerenfenForm::leave() {
+void IndividualAnalysisForm::leave() {
   if (leaving_) return;
   leaving_ = true;
   intakePanel_->clearList();
@@ -248,8 +248,8 @@ void TgerenfenForm::leave() {
   QDialog::reject();
 }
 
-void TgerenfenForm::onBackClicked() { leave(); }
+void IndividualAnalysisForm::onBackClicked() { leave(); }
 
-void TgerenfenForm::onExitClicked() { leave(); }
+void IndividualAnalysisForm::onExitClicked() { leave(); }
 
-void TgerenfenForm::reject() { leave(); }
+void IndividualAnalysisForm::reject() { leave(); }

@@ -10,17 +10,17 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
-class TgerenfenForm;
+class IndividualAnalysisForm;
 
 // "选择编号": asks for a child's number and opens that child's analysis. The dialog
 // stays behind the analysis and closes with it.
-class TGerenForm : public QDialog {
+class IndividualNumberDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TGerenForm(QWidget* parent = nullptr);
+  explicit IndividualNumberDialog(QWidget* parent = nullptr);
 
   void setNumber(const QString& number);
-  TgerenfenForm* analysisWindow() const { return analysisWindow_; }
+  IndividualAnalysisForm* analysisWindow() const { return analysisWindow_; }
 
  public Q_SLOTS:
   void onOkClicked();  // "确定(&O)"
@@ -32,16 +32,16 @@ class TGerenForm : public QDialog {
   QLineEdit* numberEdit_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
-  TgerenfenForm* analysisWindow_ = nullptr;
+  IndividualAnalysisForm* analysisWindow_ = nullptr;
 };
 
 // "个体分析": what one child ate over a number of days against the child's own
 // recommended intakes. The shared intake panel with the days as divisor, without the
 // head-count check and without retinol and carotene; every way out empties the list.
-class TgerenfenForm : public QDialog {
+class IndividualAnalysisForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TgerenfenForm(QWidget* parent = nullptr);
+  explicit IndividualAnalysisForm(QWidget* parent = nullptr);
 
   // The child whose analysis the next opening shows.
   void setChild(const ChildData& child);

@@ -404,7 +404,7 @@ void IntakePanel::onDeleteClicked() {
 void IntakePanel::onPieChartClicked() {
   if (foodList_->rowCount() == 0) FailWith(QStringLiteral("您未加入食物!"));
   BusyNotice busy(analysingNotice_);
-  RunAnalysisDialog(SharedForm<Tfenbuform>(this));
+  RunAnalysisDialog(SharedForm<EnergySourceForm>(this));
 }
 
 void IntakePanel::setMealEnergyShares(const std::optional<MealGroupShares>& shares) { mealShares_ = shares; }

@@ -22,7 +22,7 @@ void SetAnalysisDialogRunnerForTests(AnalysisDialogRunner r) { runner() = std::m
 
 int RunAnalysisDialog(QDialog* dialog) { return runner() ? runner()(dialog) : dialog->exec(); }
 
-TjieguoForm::TjieguoForm(QWidget* parent) : QDialog(parent) {
+NutrientEvaluationDialog::NutrientEvaluationDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("营养素评价"));
   setFixedSize(506, 290);
   auto* outer = new QVBoxLayout(this);
@@ -61,7 +61,7 @@ TjieguoForm::TjieguoForm(QWidget* parent) : QDialog(parent) {
   outer->addWidget(closeButton, 0, Qt::AlignHCenter);
 }
 
-void TjieguoForm::fill(int n, const NutrientEvaluationValues& v) {
+void NutrientEvaluationDialog::fill(int n, const NutrientEvaluationValues& v) {
   nameLabel_->setText(QString::fromUtf8(NutrientSet()[n].dialogName));
   intakeLabel_->setText(FormatFixed2(v.intake));
   standardLabel_->setText(FormatFixed2(v.standard));
@@ -71,15 +71,15 @@ void TjieguoForm::fill(int n, const NutrientEvaluationValues& v) {
   if (!advice.isEmpty()) adviceBox_->setPlainText(advice);
 }
 
-QString TjieguoForm::nutrientName() const { return nameLabel_->text(); }
-QString TjieguoForm::intakeText() const { return intakeLabel_->text(); }
-QString TjieguoForm::standardText() const { return standardLabel_->text(); }
-QString TjieguoForm::ratioText() const { return ratioLabel_->text(); }
-QString TjieguoForm::adviceText() const { return adviceBox_->toPlainText(); }
+QString NutrientEvaluationDialog::nutrientName() const { return nameLabel_->text(); }
+QString NutrientEvaluationDialog::intakeText() const { return intakeLabel_->text(); }
+QString NutrientEvaluationDialog::standardText() const { return standardLabel_->text(); }
+QString NutrientEvaluationDialog::ratioText() const { return ratioLabel_->text(); }
+QString NutrientEvaluationDialog::adviceText() const { return adviceBox_->toPlainText(); }
 
 void ShowNutrientEvaluation(QWidget* parent, int n, const NutrientEvaluationValues& v) {
   if (n < 0 || n >= kNutrientCount) return;
-  TjieguoForm* dialog = SharedForm<TjieguoForm>(parent);
+  NutrientEvaluationDialog* dialog = SharedForm<NutrientEvaluationDialog>(parent);
   dialog->fill(n, v);
   RunAnalysisDialog(dialog);
 }

@@ -21,10 +21,10 @@ struct NutrientEvaluationValues {
 
 // The nutrient evaluation dialog "营养素评价": name, intake, standard, ratio and
 // one advice sentence.
-class TjieguoForm : public QDialog {
+class NutrientEvaluationDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TjieguoForm(QWidget* parent = nullptr);
+  explicit NutrientEvaluationDialog(QWidget* parent = nullptr);
 
   void fill(int nutrient, const NutrientEvaluationValues& v);
 

@@ -15,7 +15,7 @@
 #include "growth/at_risk_form.h"
 #include "growth/examination_form.h"
 #include "growth/growth_statistics_form.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
@@ -42,37 +42,37 @@ void RegisterAllForms() {
   done = true;
 
   RegisterFormOpener(TreeCode::ChildRegister,
-                     [](QWidget* main, int) { SharedForm<TStudentInfoFrm>(main)->exec(); });
-  RegisterFormOpener(TreeCode::Promotion, [](QWidget* main, int) { SharedForm<TLeaveFrm>(main)->exec(); });
+                     [](QWidget* main, int) { SharedForm<StudentInfoForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::Promotion, [](QWidget* main, int) { SharedForm<LeaveForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::FoodMaintenance,
-                     [](QWidget* main, int) { SharedForm<TmainenanceFrm>(main)->exec(); });
-  RegisterFormOpener(TreeCode::RecipeTemplates, [](QWidget* main, int) { SharedForm<TTemplateFrm>(main)->exec(); });
-  RegisterFormOpener(TreeCode::RecommendedRecipes, [](QWidget* main, int) { SharedForm<TReMenuFrm>(main)->exec(); });
-  RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<TchaxunFrm>(main)->exec(); });
+                     [](QWidget* main, int) { SharedForm<FoodMaintenanceForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::RecipeTemplates, [](QWidget* main, int) { SharedForm<RecipeTemplateForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::RecommendedRecipes, [](QWidget* main, int) { SharedForm<RecommendedRecipeForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<NutrientQueryForm>(main)->exec(); });
   InstallFoodPickerWindow();
   InstallGroupReportActions();
-  RegisterFormOpener(TreeCode::Examination, [](QWidget* main, int) { SharedForm<TXTJFrm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::Examination, [](QWidget* main, int) { SharedForm<ExaminationForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::ExaminationStatistics,
-                     [](QWidget* main, int) { SharedForm<TTjtjForm>(main)->exec(); });
-  RegisterFormOpener(TreeCode::ChildrenAtRisk, [](QWidget* main, int) { SharedForm<TTrxForm>(main)->exec(); });
+                     [](QWidget* main, int) { SharedForm<GrowthStatisticsForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::ChildrenAtRisk, [](QWidget* main, int) { SharedForm<AtRiskForm>(main)->exec(); });
   // One dialog for both: its caption decides; the restore is not modal and, when it
   // replaced the database, closes the main window so the program ends.
   RegisterFormOpener(TreeCode::Backup, [](QWidget* main, int) {
-    auto* dialog = SharedForm<TDataBackupfrm>(main);
+    auto* dialog = SharedForm<BackupDialog>(main);
     dialog->hide();
     dialog->setWindowTitle(QStringLiteral("数据备份"));
     dialog->exec();
   });
   RegisterFormOpener(TreeCode::RestoreBackup, [](QWidget* main, int) {
-    auto* dialog = SharedForm<TDataBackupfrm>(main);
-    QObject::connect(dialog, &TDataBackupfrm::restoreCompleted, main, &QWidget::close, Qt::UniqueConnection);
+    auto* dialog = SharedForm<BackupDialog>(main);
+    QObject::connect(dialog, &BackupDialog::restoreCompleted, main, &QWidget::close, Qt::UniqueConnection);
     dialog->hide();
     dialog->setWindowTitle(QStringLiteral("数据恢复"));
     dialog->show();
   });
   RegisterFormOpener(TreeCode::OperatorMaintenance,
-                     [](QWidget* main, int) { SharedForm<TUserManageFrm>(main)->exec(); });
-  RegisterFormOpener(TreeCode::ChangePassword, [](QWidget* main, int) { SharedForm<TChgPwdFrm>(main)->exec(); });
+                     [](QWidget* main, int) { SharedForm<OperatorMaintenanceForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::ChangePassword, [](QWidget* main, int) { SharedForm<PasswordChangeForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::DatabaseKey, [](QWidget* main, int) {
     RequireAdministrator(QStringLiteral("只有管理员才能修改数据库密码"));
     SharedForm<DatabaseKeyDialog>(main)->exec();
@@ -81,8 +81,8 @@ void RegisterAllForms() {
     RequireAdministrator(QStringLiteral("只有管理员才能查看操作记录"));
     SharedForm<OperationLogForm>(main)->exec();
   });
-  RegisterFormOpener(TreeCode::MenuDesign, [](QWidget* main, int) { SharedForm<Tcaipuform>(main)->exec(); });
-  RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<TselectForm>(main)->exec(); });
-  RegisterFormOpener(TreeCode::DietNormSettings, [](QWidget* main, int) { SharedForm<TDietNormFrm>(main)->exec(); });
-  RegisterFormOpener(TreeCode::IndividualAnalysis, [](QWidget* main, int) { SharedForm<TGerenForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::MenuDesign, [](QWidget* main, int) { SharedForm<WeeklyMenuForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<GroupAnalysisForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::DietNormSettings, [](QWidget* main, int) { SharedForm<DietNormSettingsDialog>(main)->exec(); });
+  RegisterFormOpener(TreeCode::IndividualAnalysis, [](QWidget* main, int) { SharedForm<IndividualNumberDialog>(main)->exec(); });
 }

@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
   int exitCode = 0;
   bool whole = true;
   {
-    TForm1 splash;
+    SplashWindow splash;
     const int pause = qEnvironmentVariableIsSet("NUTRITION_SPLASH_MS") ? qEnvironmentVariableIntValue("NUTRITION_SPLASH_MS") : 3000;
     if (dm.connected() && pause > 0) {
       splash.show();
@@ -129,7 +129,7 @@ int main(int argc, char* argv[]) {
   }
 
   {
-    TUserlogyfForm1 login;
+    LoginForm login;
     instance.setWindow(&login);
     login.exec();
     if (login.result() != QDialog::Accepted) {
@@ -138,7 +138,7 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  TMainxifrm mainWindow;
+  MainWindow mainWindow;
   instance.setWindow(&mainWindow);
   mainWindow.show();
   exitCode = app.exec();

@@ -114,10 +114,10 @@ void NavigationTree::mousePressEvent(QMouseEvent* e) {
     Q_EMIT nodeClicked(code);
 }
 
-// ---- TMainxifrm ----
+// ---- MainWindow ----
 
-TMainxifrm::TMainxifrm(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(QStringLiteral("TMainxifrm"));
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QStringLiteral("青禾幼儿园膳食营养分析系统 -- V10.4"));
   QFont f(QStringLiteral("宋体"));
   f.setPixelSize(12);
@@ -142,14 +142,14 @@ TMainxifrm::TMainxifrm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   refreshEnabled();
 
-  connectAction(TreeView1, &NavigationTree::nodeClicked, this, &TMainxifrm::TreeView1MouseDown);
+  connectAction(TreeView1, &NavigationTree::nodeClicked, this, &MainWindow::TreeView1MouseDown);
   timer_ = new QTimer(this);
   timer_->setInterval(1000);
-  connect(timer_, &QTimer::timeout, this, &TMainxifrm::Timer1Timer);
+  connect(timer_, &QTimer::timeout, this, &MainWindow::Timer1Timer);
   timer_->start();
 }
 
-QAction* TMainxifrm::addEntry(QMenu* menu, const QString& caption, int code) {
+QAction* MainWindow::addEntry(QMenu* menu, const QString& caption, int code) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(caption);
   actions_.append({a, code});
@@ -157,7 +157,7 @@ QAction* TMainxifrm::addEntry(QMenu* menu, const QString& caption, int code) {
   return a;
 }
 
-void TMainxifrm::buildMenu() {
+void MainWindow::buildMenu() {
   toolBar_ = new QToolBar(this);
   toolBar_->setObjectName(QStringLiteral("ToolBar1"));
   toolBar_->setMovable(false);
@@ -216,7 +216,7 @@ void TMainxifrm::buildMenu() {
   addEntry(help, QStringLiteral("访问青禾软件官方网站&"), TreeCode::WebSite);
 }
 
-void TMainxifrm::buildTree() {
+void MainWindow::buildTree() {
   struct Node {
     int depth;
     const char* text;
@@ -250,7 +250,7 @@ void TMainxifrm::buildTree() {
   TreeView1->collapseAll();
 }
 
-void TMainxifrm::buildStatusBar() {
+void MainWindow::buildStatusBar() {
   statusBar()->setFixedHeight(30);
   statusBar()->setSizeGripEnabled(false);
   const int widths[] = {135, 42, 90, 40, 160, 80};
@@ -283,7 +283,7 @@ void TMainxifrm::buildStatusBar() {
   Timer1Timer();
 }
 
-void TMainxifrm::refreshEnabled() {
+void MainWindow::refreshEnabled() {
   auto available = [](int code) {
     if (code == TreeCode::WebSite) return !MakerWebAddress().isEmpty();
     return code == TreeCode::Help || code == TreeCode::About || HasFormOpener(code);
@@ -298,24 +298,24 @@ void TMainxifrm::refreshEnabled() {
   }
 }
 
-QAction* TMainxifrm::menuAction(const QString& caption) const {
+QAction* MainWindow::menuAction(const QString& caption) const {
   for (const auto& [action, code] : actions_)
     if (action->text() == caption) return action;
   return nullptr;
 }
 
-void TMainxifrm::showEvent(QShowEvent* e) {
+void MainWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-void TMainxifrm::FormShow() {
+void MainWindow::FormShow() {
   if (!upgrade_->runStartupChecks()) return;
   panels_[2]->setText(CurrentOperator.OperatorName);
   refreshDefaultKeyNote();
 }
 
-void TMainxifrm::refreshDefaultKeyNote() {
+void MainWindow::refreshDefaultKeyNote() {
   bool administrator = false;
   try {
     administrator = CurrentOperatorIsAdministrator(Db());
@@ -324,22 +324,22 @@ void TMainxifrm::refreshDefaultKeyNote() {
   defaultKeyNote_->setVisible(administrator && UsesDefaultDatabasePassword());
 }
 
-void TMainxifrm::Timer1Timer() {
+void MainWindow::Timer1Timer() {
   // The first call comes from building the status bar, before the timer exists.
   if (timer_) timer_->stop();
   panels_[4]->setText(ClockText(Now()));
   if (timer_) timer_->start();
 }
 
-void TMainxifrm::TreeView1MouseDown(int code) { openByCode(code); }
+void MainWindow::TreeView1MouseDown(int code) { openByCode(code); }
 
-void TMainxifrm::openByCode(int code) {
+void MainWindow::openByCode(int code) {
   switch (code) {
     case TreeCode::Help:
       ShowHelp(this);
       return;
     case TreeCode::About: {
-      TForm4 about(this);
+      AboutDialog about(this);
       about.exec();
       return;
     }
@@ -352,7 +352,7 @@ void TMainxifrm::openByCode(int code) {
   }
 }
 
-void TMainxifrm::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
   // FormClose: close the connection, then compact; the result is not reported.
   if (frmDM && frmDM->connected()) {
     const QString path = frmDM->path();
@@ -364,7 +364,7 @@ void TMainxifrm::closeEvent(QCloseEvent* e) {
 
 // ---- About box ----
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(QStringLiteral("关于营养分析系统"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -26,10 +26,10 @@ class NavigationTree : public QTreeWidget {
 
 // The main window: a launcher with a toolbar of drop-down menus, a navigation tree,
 // a picture and a status bar with the operator and a clock.
-class TMainxifrm : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TMainxifrm(QWidget* parent = nullptr);
+  explicit MainWindow(QWidget* parent = nullptr);
 
   // Menu entry by its exact caption (for example "数据备份&").
   QAction* menuAction(const QString& caption) const;
@@ -69,10 +69,10 @@ class TMainxifrm : public QMainWindow {
 };
 
 // The about box, created anew each time it is asked for.
-class TForm4 : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm4(QWidget* parent = nullptr);
+  explicit AboutDialog(QWidget* parent = nullptr);
 };
 
 // Shows the help pages shipped beside the program.

@@ -6,12 +6,12 @@
 
 #include "widgets/pictures.h"
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setFixedSize(446, 290);
   if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
 }
 
-void TForm1::paintEvent(QPaintEvent*) {
+void SplashWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(rect().adjusted(1, 1, -1, -1), SplashPicture(size() - QSize(2, 2)));
   p.setPen(palette().color(QPalette::Active, QPalette::Highlight));

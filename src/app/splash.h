@@ -2,10 +2,10 @@
 #include <QWidget>
 
 // The borderless splash shown while the database opens.
-class TForm1 : public QWidget {
+class SplashWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit SplashWindow(QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -27,7 +27,7 @@ namespace {
 const char* const kUpdateFailed = "更新幼儿信息时数据库出错！";
 }  // namespace
 
-TLeaveFrm::TLeaveFrm(QWidget* parent) : QDialog(parent) {
+LeaveForm::LeaveForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("幼儿升班和转园"));
   setModal(true);
   resize(520, 260);
@@ -80,31 +80,31 @@ TLeaveFrm::TLeaveFrm(QWidget* parent) : QDialog(parent) {
 
   for (QRadioButton* r : {promoteClassRadio_, promoteAllRadio_, transferRadio_})
     connect(r, &QRadioButton::toggled, this, [this] { onChoiceChanged(); });
-  connectAction(runButton_, &QPushButton::clicked, this, &TLeaveFrm::onRunClicked);
+  connectAction(runButton_, &QPushButton::clicked, this, &LeaveForm::onRunClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
   promoteClassRadio_->setChecked(true);
   onChoiceChanged();
   KeepOpenOnEscape(this);
 }
 
-void TLeaveFrm::showEvent(QShowEvent* e) {
+void LeaveForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) onOpened();
 }
 
-void TLeaveFrm::onOpened() {
+void LeaveForm::onOpened() {
   numberEdit_->clear();
   kindergartenEdit_->clear();
   promoteClassRadio_->setChecked(true);
   onChoiceChanged();
 }
 
-void TLeaveFrm::done(int result) {
+void LeaveForm::done(int result) {
   runUserAction([&] { FailOnDbError(QString::fromUtf8(kUpdateFailed), [&] { ResetPromotedChildren(Db()); }); });
   QDialog::done(result);
 }
 
-void TLeaveFrm::onChoiceChanged() {
+void LeaveForm::onChoiceChanged() {
   const bool chosenClass = promoteClassRadio_->isChecked();
   const bool transfer = transferRadio_->isChecked();
   numberEdit_->setEnabled(chosenClass || transfer);
@@ -115,7 +115,7 @@ void TLeaveFrm::onChoiceChanged() {
   kindergartenLabel_->setEnabled(transfer);
 }
 
-void TLeaveFrm::onRunClicked() {
+void LeaveForm::onRunClicked() {
   if (promoteClassRadio_->isChecked())
     promoteChosenClass();
   else if (promoteAllRadio_->isChecked())
@@ -132,7 +132,7 @@ QString ClassChangeRecord(const QString& number, const QString& from, const QStr
 }
 }  // namespace
 
-void TLeaveFrm::promoteChosenClass() {
+void LeaveForm::promoteChosenClass() {
   // An empty box means the whole class; a typed number matches only itself.
   const QString number = numberEdit_->text().trimmed();
   const QString chosen = classBox_->currentText();
@@ -157,7 +157,7 @@ void TLeaveFrm::promoteChosenClass() {
   ShowInfo(QStringLiteral("大班离园成功！"));
 }
 
-void TLeaveFrm::promoteWholeKindergarten() {
+void LeaveForm::promoteWholeKindergarten() {
   if (!IsPromotionMonth(Today()) &&
       !AskYesNoDefaultNo(QStringLiteral("现在的时间不是9月,您真的要执行幼儿升班操作吗？")))
     return;
@@ -170,7 +170,7 @@ void TLeaveFrm::promoteWholeKindergarten() {
   ShowInfo(QStringLiteral("全部升园成功！"));
 }
 
-void TLeaveFrm::transferChild() {
+void LeaveForm::transferChild() {
   const QString number = numberEdit_->text().trimmed();
   if (number.isEmpty()) FailWith(QStringLiteral("编号不能为空"));
   const Rows found =

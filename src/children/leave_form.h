@@ -9,10 +9,10 @@ class QRadioButton;
 
 // "幼儿升班和转园": promotes one class (or one child of it), the whole kindergarten,
 // or transfers one child out with an optional letter.
-class TLeaveFrm : public QDialog {
+class LeaveForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TLeaveFrm(QWidget* parent = nullptr);
+  explicit LeaveForm(QWidget* parent = nullptr);
 
  public Q_SLOTS:
   void done(int result) override;

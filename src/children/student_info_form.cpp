@@ -89,7 +89,7 @@ std::optional<QDate> DateOf(const Row& row, const QString& column) {
 
 }  // namespace
 
-TStudentInfoFrm::TStudentInfoFrm(QWidget* parent) : QDialog(parent) {
+StudentInfoForm::StudentInfoForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("基本信息维护"));
   setModal(true);
   resize(1000, 640);
@@ -104,7 +104,7 @@ TStudentInfoFrm::TStudentInfoFrm(QWidget* parent) : QDialog(parent) {
   setDetailEnabled(false);
 }
 
-QWidget* TStudentInfoFrm::buildSearchPage() {
+QWidget* StudentInfoForm::buildSearchPage() {
   auto* page = new QWidget(this);
   presentRadio_ = new QRadioButton(QStringLiteral("现在园"), page);
   leftRadio_ = new QRadioButton(QStringLiteral("已离园"), page);
@@ -203,7 +203,7 @@ QWidget* TStudentInfoFrm::buildSearchPage() {
   return page;
 }
 
-QWidget* TStudentInfoFrm::buildDetailPage() {
+QWidget* StudentInfoForm::buildDetailPage() {
   auto* page = new QWidget(this);
   detailPanel_ = new QWidget(page);
   numberEdit_ = makeEdit(detailPanel_, "numberEdit", kChildNumberWidth, false);
@@ -318,51 +318,51 @@ QWidget* TStudentInfoFrm::buildDetailPage() {
   return page;
 }
 
-void TStudentInfoFrm::connectActions() {
-  connectAction(searchButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onSearchClicked);
+void StudentInfoForm::connectActions() {
+  connectAction(searchButton_, &QPushButton::clicked, this, &StudentInfoForm::onSearchClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
-  connectAction(importButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onImportClicked);
+  connectAction(importButton_, &QPushButton::clicked, this, &StudentInfoForm::onImportClicked);
   connect(maleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(maleCheck_, on); });
   connect(femaleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(femaleCheck_, on); });
-  connect(bornEdit_, &QLineEdit::textChanged, this, &TStudentInfoFrm::showAge);
+  connect(bornEdit_, &QLineEdit::textChanged, this, &StudentInfoForm::showAge);
   connect(birthRangeCheck_, &QCheckBox::toggled, this, [this](bool on) {
     bornFromEdit_->setEnabled(on);
     bornToEdit_->setEnabled(on);
   });
-  connectAction(grid_, &DataGrid::rowDoubleClicked, this, &TStudentInfoFrm::showDetailPage);
+  connectAction(grid_, &DataGrid::rowDoubleClicked, this, &StudentInfoForm::showDetailPage);
   connect(grid_, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
     updatePopupMenu();
     popupMenu_->popup(pos);
   });
-  connectAction(printAction_, &QAction::triggered, this, &TStudentInfoFrm::onPrintClicked);
-  connectAction(spreadsheetAction_, &QAction::triggered, this, &TStudentInfoFrm::onSpreadsheetClicked);
-  connectAction(popupModify_, &QAction::triggered, this, &TStudentInfoFrm::onPopupModify);
-  connectAction(popupDelete_, &QAction::triggered, this, &TStudentInfoFrm::onPopupDelete);
-  connectAction(popupRefresh_, &QAction::triggered, this, &TStudentInfoFrm::onSearchClicked);
+  connectAction(printAction_, &QAction::triggered, this, &StudentInfoForm::onPrintClicked);
+  connectAction(spreadsheetAction_, &QAction::triggered, this, &StudentInfoForm::onSpreadsheetClicked);
+  connectAction(popupModify_, &QAction::triggered, this, &StudentInfoForm::onPopupModify);
+  connectAction(popupDelete_, &QAction::triggered, this, &StudentInfoForm::onPopupDelete);
+  connectAction(popupRefresh_, &QAction::triggered, this, &StudentInfoForm::onSearchClicked);
   connectAction(pages_, &QTabWidget::currentChanged, this, [this](int page) {
     if (page == 1) showDetailPage();
   });
-  connectAction(numberEdit_, &QLineEdit::editingFinished, this, &TStudentInfoFrm::onNumberEdited);
-  connectAction(loadPhotoButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onLoadPhotoClicked);
-  connectAction(addButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onAddClicked);
-  connectAction(modifyButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onModifyClicked);
-  connectAction(saveButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onSaveClicked);
-  connectAction(deleteButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onDeleteClicked);
-  connectAction(cancelButton_, &QPushButton::clicked, this, &TStudentInfoFrm::onCancelClicked);
+  connectAction(numberEdit_, &QLineEdit::editingFinished, this, &StudentInfoForm::onNumberEdited);
+  connectAction(loadPhotoButton_, &QPushButton::clicked, this, &StudentInfoForm::onLoadPhotoClicked);
+  connectAction(addButton_, &QPushButton::clicked, this, &StudentInfoForm::onAddClicked);
+  connectAction(modifyButton_, &QPushButton::clicked, this, &StudentInfoForm::onModifyClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &StudentInfoForm::onSaveClicked);
+  connectAction(deleteButton_, &QPushButton::clicked, this, &StudentInfoForm::onDeleteClicked);
+  connectAction(cancelButton_, &QPushButton::clicked, this, &StudentInfoForm::onCancelClicked);
   connect(backButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TStudentInfoFrm::showEvent(QShowEvent* e) {
+void StudentInfoForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { onOpened(); });
 }
 
-bool TStudentInfoFrm::mayDropEdits() {
+bool StudentInfoForm::mayDropEdits() {
   return SettleUnsavedWork({[this] { return state_ != EditState::Browse; }, [this] { onSaveClicked(); },
                             [this] { onCancelClicked(); }});
 }
 
-void TStudentInfoFrm::done(int result) {
+void StudentInfoForm::done(int result) {
   if (!mayDropEdits()) return;
   dropPendingRow();
   setState(EditState::Browse);
@@ -372,7 +372,7 @@ void TStudentInfoFrm::done(int result) {
   QDialog::done(result);
 }
 
-void TStudentInfoFrm::onOpened() {
+void StudentInfoForm::onOpened() {
   nameFilterEdit_->clear();
   dropPendingRow();
   setState(EditState::Browse);
@@ -388,12 +388,12 @@ void TStudentInfoFrm::onOpened() {
   onSearchClicked();
 }
 
-void TStudentInfoFrm::onSexToggled(QCheckBox* changed, bool checked) {
+void StudentInfoForm::onSexToggled(QCheckBox* changed, bool checked) {
   QCheckBox* other = changed == maleCheck_ ? femaleCheck_ : maleCheck_;
   if (!checked && !other->isChecked()) other->setChecked(true);
 }
 
-void TStudentInfoFrm::onSearchClicked() {
+void StudentInfoForm::onSearchClicked() {
   if (!mayDropEdits()) return;
   ChildSearch search;
   search.status = presentRadio_->isChecked() ? ChildStatus::Present : ChildStatus::Left;
@@ -421,21 +421,21 @@ void TStudentInfoFrm::onSearchClicked() {
   nameFilterEdit_->setFocus();
 }
 
-void TStudentInfoFrm::showDuplicatedNumbers() {
+void StudentInfoForm::showDuplicatedNumbers() {
   const QStringList shared =
       FailOnDbError(QStringLiteral("查询幼儿信息时出错!"), [&] { return DuplicatedChildNumbers(Db()); });
   duplicateNumbersLabel_->setText(DuplicatedNumbersText(shared));
   duplicateNumbersLabel_->setVisible(!shared.isEmpty());
 }
 
-void TStudentInfoFrm::showAge() { ageLabel_->setText(ChildAgeText(bornEdit_->date(), Today())); }
+void StudentInfoForm::showAge() { ageLabel_->setText(ChildAgeText(bornEdit_->date(), Today())); }
 
-void TStudentInfoFrm::checkListForOutput() const {
+void StudentInfoForm::checkListForOutput() const {
   if (!listLoaded_) FailWith(QStringLiteral("请先查询出要导出的数据"));
   if (grid_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
 }
 
-void TStudentInfoFrm::onPrintClicked() {
+void StudentInfoForm::onPrintClicked() {
   checkListForOutput();
   auto report = std::make_shared<ReportTemplate>();
   LoadReportOrFail(*report, QStringLiteral("幼儿信息"), QStringLiteral("user"), QStringLiteral("幼儿信息"));
@@ -448,18 +448,18 @@ void TStudentInfoFrm::onPrintClicked() {
   ShowPrintPreview(report, options, this);
 }
 
-void TStudentInfoFrm::onSpreadsheetClicked() {
+void StudentInfoForm::onSpreadsheetClicked() {
   checkListForOutput();
   ExportGridToExcel(QStringLiteral("幼儿基本信息"), grid_);
 }
 
-void TStudentInfoFrm::onImportClicked() {
+void StudentInfoForm::onImportClicked() {
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入名单"), QString(),
                                                     QStringLiteral("名单 (*.xlsx *.csv);;所有文件 (*)"));
   if (!path.isEmpty()) importRosterFile(path);
 }
 
-void TStudentInfoFrm::importRosterFile(const QString& path) {
+void StudentInfoForm::importRosterFile(const QString& path) {
   if (state_ != EditState::Browse) FailWith(QStringLiteral("请先保存或取消正在编辑的幼儿信息。"));
   QString problem;
   const std::optional<RosterTable> table = ReadRosterFile(path, &problem);
@@ -489,7 +489,7 @@ void TStudentInfoFrm::importRosterFile(const QString& path) {
   onSearchClicked();
 }
 
-void TStudentInfoFrm::showDetailPage() {
+void StudentInfoForm::showDetailPage() {
   if (pages_->currentIndex() != 1) {
     pages_->setCurrentIndex(1);  // comes back here through currentChanged
     return;
@@ -500,7 +500,7 @@ void TStudentInfoFrm::showDetailPage() {
   showDetail();
 }
 
-void TStudentInfoFrm::setState(EditState state) {
+void StudentInfoForm::setState(EditState state) {
   state_ = state;
   const bool browse = state == EditState::Browse;
   addButton_->setEnabled(browse);
@@ -512,17 +512,17 @@ void TStudentInfoFrm::setState(EditState state) {
   numberEdit_->setReadOnly(state != EditState::Modifying);
 }
 
-void TStudentInfoFrm::setDetailEnabled(bool on) {
+void StudentInfoForm::setDetailEnabled(bool on) {
   detailPanel_->setEnabled(on);
   loadPhotoButton_->setEnabled(on);
 }
 
-void TStudentInfoFrm::clearPhoto() {
+void StudentInfoForm::clearPhoto() {
   photoLabel_->clear();
   photoLabel_->setText(QStringLiteral("无照片"));
 }
 
-void TStudentInfoFrm::showPhoto(const QByteArray& bytes) {
+void StudentInfoForm::showPhoto(const QByteArray& bytes) {
   QImage image = QImage::fromData(bytes, "JPEG");
   if (image.isNull()) {
     clearPhoto();
@@ -532,7 +532,7 @@ void TStudentInfoFrm::showPhoto(const QByteArray& bytes) {
       image.scaled(photoLabel_->size() - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void TStudentInfoFrm::showBoundFields(const Row& row) {
+void StudentInfoForm::showBoundFields(const Row& row) {
   numberEdit_->setText(row.text("编号"));
   nameEdit_->setText(row.text("幼儿姓名"));
   fatherEdit_->setText(row.text("父亲姓名"));
@@ -545,7 +545,7 @@ void TStudentInfoFrm::showBoundFields(const Row& row) {
   remarksEdit_->setPlainText(row.text("备注"));
 }
 
-void TStudentInfoFrm::showDetail() {
+void StudentInfoForm::showDetail() {
   clearPhoto();
   const std::optional<Row> row = grid_->current();
   if (!row) {
@@ -565,7 +565,7 @@ void TStudentInfoFrm::showDetail() {
   enteredEdit_->setDate(DateOf(*row, QStringLiteral("入园日期")).value_or(Today()));
 }
 
-void TStudentInfoFrm::onAddClicked() {
+void StudentInfoForm::onAddClicked() {
   if (state_ != EditState::Browse) return;
   const QString maximum =
       FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return LargestChildNumber(Db()); });
@@ -590,7 +590,7 @@ void TStudentInfoFrm::onAddClicked() {
   classEdit_->setFocus();
 }
 
-void TStudentInfoFrm::onModifyClicked() {
+void StudentInfoForm::onModifyClicked() {
   if (state_ != EditState::Browse) return;
   const std::optional<Row> row = grid_->current();
   if (!row || row->isNull(QString::fromLatin1(kChildRowKey))) return;
@@ -604,7 +604,7 @@ void TStudentInfoFrm::onModifyClicked() {
   classEdit_->setFocus();
 }
 
-void TStudentInfoFrm::onNumberEdited() {
+void StudentInfoForm::onNumberEdited() {
   if (state_ != EditState::Modifying || !editedRow_) return;
   const QString typed = numberEdit_->text().trimmed();
   if (typed.isEmpty() || typed == editedRow_->text("编号")) return;
@@ -617,14 +617,14 @@ void TStudentInfoFrm::onNumberEdited() {
     }
 }
 
-void TStudentInfoFrm::onLoadPhotoClicked() {
+void StudentInfoForm::onLoadPhotoClicked() {
   if (state_ == EditState::Browse) return;
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("载入照片"), QString(),
                                                     QString::fromUtf8(kPhotoFileFilter));
   if (!path.isEmpty()) loadPhotoFile(path);
 }
 
-void TStudentInfoFrm::loadPhotoFile(const QString& path) {
+void StudentInfoForm::loadPhotoFile(const QString& path) {
   if (state_ == EditState::Browse) return;
   photoLoaded_ = false;
   loadedPhoto_.clear();
@@ -635,7 +635,7 @@ void TStudentInfoFrm::loadPhotoFile(const QString& path) {
   photoLoaded_ = true;
 }
 
-void TStudentInfoFrm::onSaveClicked() {
+void StudentInfoForm::onSaveClicked() {
   if (state_ == EditState::Browse) return;
   if (classEdit_->currentText().trimmed().isEmpty()) {
     classEdit_->setFocus();
@@ -688,7 +688,7 @@ void TStudentInfoFrm::onSaveClicked() {
   showSavedRow(key);
 }
 
-void TStudentInfoFrm::showSavedRow(qint64 rowKey) {
+void StudentInfoForm::showSavedRow(qint64 rowKey) {
   const std::optional<Row> saved =
       FailOnDbError(QStringLiteral("幼儿显示出错！"), [&] { return ChildByKey(Db(), rowKey); });
   Rows rows = grid_->rows();
@@ -711,7 +711,7 @@ void TStudentInfoFrm::showSavedRow(qint64 rowKey) {
   showDetail();
 }
 
-void TStudentInfoFrm::dropPendingRow() {
+void StudentInfoForm::dropPendingRow() {
   Rows rows = grid_->rows();
   const QString key = QString::fromLatin1(kChildRowKey);
   const auto before = rows.size();
@@ -719,7 +719,7 @@ void TStudentInfoFrm::dropPendingRow() {
   if (rows.size() != before) grid_->setRows(std::move(rows));
 }
 
-void TStudentInfoFrm::onCancelClicked() {
+void StudentInfoForm::onCancelClicked() {
   dropPendingRow();
   editedRow_.reset();
   photoLoaded_ = false;
@@ -728,7 +728,7 @@ void TStudentInfoFrm::onCancelClicked() {
   showDetail();
 }
 
-bool TStudentInfoFrm::deleteRow(const Row& row) {
+bool StudentInfoForm::deleteRow(const Row& row) {
   const QString key = QString::fromLatin1(kChildRowKey);
   if (row.isNull(key)) {
     ShowInfo(QStringLiteral("你的数据还未保存不用删除"));
@@ -742,7 +742,7 @@ bool TStudentInfoFrm::deleteRow(const Row& row) {
   return true;
 }
 
-void TStudentInfoFrm::reloadPresentChildren() {
+void StudentInfoForm::reloadPresentChildren() {
   editedRow_.reset();
   setState(EditState::Browse);
   setDetailEnabled(false);
@@ -752,7 +752,7 @@ void TStudentInfoFrm::reloadPresentChildren() {
   listLoaded_ = true;
 }
 
-void TStudentInfoFrm::onDeleteClicked() {
+void StudentInfoForm::onDeleteClicked() {
   setState(EditState::Browse);
   const std::optional<Row> row = grid_->current();
   if (!row) return;
@@ -762,7 +762,7 @@ void TStudentInfoFrm::onDeleteClicked() {
   showDetail();
 }
 
-void TStudentInfoFrm::updatePopupMenu() {
+void StudentInfoForm::updatePopupMenu() {
   const int selected = static_cast<int>(grid_->selectedRows().size());
   const bool empty = grid_->rowCount() == 0;
   popupModify_->setEnabled(!empty && selected <= 1);
@@ -770,12 +770,12 @@ void TStudentInfoFrm::updatePopupMenu() {
   popupRefresh_->setEnabled(true);
 }
 
-void TStudentInfoFrm::onPopupModify() {
+void StudentInfoForm::onPopupModify() {
   showDetailPage();
   onModifyClicked();
 }
 
-void TStudentInfoFrm::onPopupDelete() {
+void StudentInfoForm::onPopupDelete() {
   if (AskYesNoDefaultNo(QStringLiteral("确认要注销所选中的项吗"))) {
     Rows rows;
     for (int r : grid_->selectedOrCurrentRows()) rows.push_back(grid_->rows()[static_cast<size_t>(r)]);

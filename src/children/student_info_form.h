@@ -23,12 +23,12 @@ class NavigatorBar;
 
 // "基本信息维护": the child register (list, search, add, change, delete, photo, print,
 // spreadsheet, roster import).
-class TStudentInfoFrm : public QDialog {
+class StudentInfoForm : public QDialog {
   Q_OBJECT
  public:
   enum class EditState { Browse, Adding, Modifying };
 
-  explicit TStudentInfoFrm(QWidget* parent = nullptr);
+  explicit StudentInfoForm(QWidget* parent = nullptr);
 
   EditState state() const { return state_; }
   bool listLoaded() const { return listLoaded_; }

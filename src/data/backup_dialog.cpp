@@ -38,8 +38,8 @@ struct WaitCursor {
 };
 }  // namespace
 
-TDataBackupfrm::TDataBackupfrm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TDataBackupfrm"));
+BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("BackupDialog"));
   setWindowTitle(QString::fromUtf8(kBackupCaption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   QFont f(QStringLiteral("宋体"));
@@ -67,11 +67,11 @@ TDataBackupfrm::TDataBackupfrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(restorePanel_, 1);
   layout->addLayout(buttons);
 
-  connectAction(startButton_, &QPushButton::clicked, this, &TDataBackupfrm::onStartClicked);
+  connectAction(startButton_, &QPushButton::clicked, this, &BackupDialog::onStartClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-QWidget* TDataBackupfrm::buildBackupPanel() {
+QWidget* BackupDialog::buildBackupPanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("backupPanel"));
   driveList_ = new QComboBox(panel);
@@ -110,12 +110,12 @@ QWidget* TDataBackupfrm::buildBackupPanel() {
   layout->addWidget(new QLabel(QStringLiteral("文件名输入完毕，按[开始]键开始备份。"), panel));
   layout->addWidget(fileNameEdit_);
 
-  connectAction(driveList_, &QComboBox::currentIndexChanged, this, &TDataBackupfrm::onDriveChanged);
-  connectAction(folderTree_, &QTreeView::clicked, this, &TDataBackupfrm::onFolderPicked);
+  connectAction(driveList_, &QComboBox::currentIndexChanged, this, &BackupDialog::onDriveChanged);
+  connectAction(folderTree_, &QTreeView::clicked, this, &BackupDialog::onFolderPicked);
   return panel;
 }
 
-QWidget* TDataBackupfrm::buildRestorePanel() {
+QWidget* BackupDialog::buildRestorePanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("restorePanel"));
   archiveEdit_ = new QLineEdit(panel);
@@ -144,18 +144,18 @@ QWidget* TDataBackupfrm::buildRestorePanel() {
   layout->addWidget(warning);
   layout->addStretch();
 
-  connectAction(browseButton_, &QPushButton::clicked, this, &TDataBackupfrm::onBrowseClicked);
+  connectAction(browseButton_, &QPushButton::clicked, this, &BackupDialog::onBrowseClicked);
   return panel;
 }
 
-bool TDataBackupfrm::backupMode() const { return windowTitle() == QString::fromUtf8(kBackupCaption); }
+bool BackupDialog::backupMode() const { return windowTitle() == QString::fromUtf8(kBackupCaption); }
 
-void TDataBackupfrm::showEvent(QShowEvent* e) {
+void BackupDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-void TDataBackupfrm::FormShow() {
+void BackupDialog::FormShow() {
   destinationEdit_->clear();
   fileNameEdit_->clear();
   archiveEdit_->clear();
@@ -167,28 +167,28 @@ void TDataBackupfrm::FormShow() {
   restorePanel_->setVisible(!backup);
 }
 
-void TDataBackupfrm::onDriveChanged(int index) {
+void BackupDialog::onDriveChanged(int index) {
   folderTree_->setRootIndex(folders_->index(driveList_->itemText(index)));
 }
 
-void TDataBackupfrm::onFolderPicked() {
+void BackupDialog::onFolderPicked() {
   const QModelIndex current = folderTree_->currentIndex();
   if (current.isValid()) destinationEdit_->setText(QDir::toNativeSeparators(folders_->filePath(current)));
 }
 
-void TDataBackupfrm::onBrowseClicked() {
+void BackupDialog::onBrowseClicked() {
   const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QFileInfo(archiveEdit_->text().trimmed()).absolutePath());
   if (!chosen.isEmpty()) archiveEdit_->setText(QFileInfo(chosen).absoluteFilePath());
 }
 
-void TDataBackupfrm::onStartClicked() {
+void BackupDialog::onStartClicked() {
   if (backupMode())
     startBackup();
   else
     startRestore();
 }
 
-void TDataBackupfrm::startBackup() {
+void BackupDialog::startBackup() {
   const QString destination = destinationEdit_->text().trimmed();
   const QString fileName = fileNameEdit_->text().trimmed();
   if (destination.isEmpty()) FailWith(QStringLiteral("备份目的路径不能为空！"));
@@ -214,7 +214,7 @@ void TDataBackupfrm::startBackup() {
   ShowInfo(QStringLiteral("已经备份成功，请妥善保存"));
 }
 
-void TDataBackupfrm::startRestore() {
+void BackupDialog::startRestore() {
   // The backup's operators and passwords come back with it: administrators only, as
   // the operator is stored now.
   const bool administrator = FailOnDbError(QStringLiteral("恢复备份失败！"), [] {

@@ -10,10 +10,10 @@ class QWidget;
 
 // "数据备份" / "数据恢复": one dialog for both; the caption set before showing decides
 // the mode (exactly "数据备份" is a backup, anything else a restore).
-class TDataBackupfrm : public QDialog {
+class BackupDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TDataBackupfrm(QWidget* parent = nullptr);
+  explicit BackupDialog(QWidget* parent = nullptr);
 
   bool backupMode() const;
 

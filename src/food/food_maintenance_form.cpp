@@ -30,7 +30,7 @@ namespace {
 constexpr int kSpellLimit = 30;  // width of Spell
 }
 
-TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
+FoodMaintenanceForm::FoodMaintenanceForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("食物基本信息维护"));
   setModal(true);
   resize(1000, 620);
@@ -49,7 +49,7 @@ TmainenanceFrm::TmainenanceFrm(QWidget* parent) : QDialog(parent) {
   KeepOpenOnEscape(this);
 }
 
-QWidget* TmainenanceFrm::buildListPage() {
+QWidget* FoodMaintenanceForm::buildListPage() {
   auto* page = new QWidget(this);
   Edit1 = new QLineEdit(page);
   Edit1->setMaxLength(8);
@@ -90,21 +90,21 @@ QWidget* TmainenanceFrm::buildListPage() {
   layout->addWidget(DBGrid1, 1);
   layout->addWidget(navigator);
 
-  connectAction(BitBtn1, &QPushButton::clicked, this, &TmainenanceFrm::BitBtn1Click);
+  connectAction(BitBtn1, &QPushButton::clicked, this, &FoodMaintenanceForm::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TmainenanceFrm::ComboBox1Change);
-  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &TmainenanceFrm::DBGrid1DblClick);
-  connectAction(ToolButtonPrint, &QAction::triggered, this, &TmainenanceFrm::ToolButtonPrintClick);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &FoodMaintenanceForm::ComboBox1Change);
+  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &FoodMaintenanceForm::DBGrid1DblClick);
+  connectAction(ToolButtonPrint, &QAction::triggered, this, &FoodMaintenanceForm::ToolButtonPrintClick);
   connectAction(DBGrid1, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
     PopupMenu1Popup();
     PopupMenu1->popup(pos);
   });
-  connectAction(N1, &QAction::triggered, this, &TmainenanceFrm::N1Click);
-  connectAction(N2, &QAction::triggered, this, &TmainenanceFrm::N2Click);
+  connectAction(N1, &QAction::triggered, this, &FoodMaintenanceForm::N1Click);
+  connectAction(N2, &QAction::triggered, this, &FoodMaintenanceForm::N2Click);
   return page;
 }
 
-QWidget* TmainenanceFrm::buildEditPage() {
+QWidget* FoodMaintenanceForm::buildEditPage() {
   auto* page = new QWidget(this);
   auto* grid = new QGridLayout;
   const QStringList columns = FoodEditColumns();
@@ -125,7 +125,7 @@ QWidget* TmainenanceFrm::buildEditPage() {
     ++i;
   }
   for (int c = 0; c < kPairsPerRow; ++c) grid->setColumnStretch(c * 2 + 1, 1);
-  connect(field("foodname"), &QLineEdit::textEdited, this, &TmainenanceFrm::nameEdited);
+  connect(field("foodname"), &QLineEdit::textEdited, this, &FoodMaintenanceForm::nameEdited);
 
   AddButton = new QPushButton(QStringLiteral("增加"), page);
   ModifyButton = new QPushButton(QStringLiteral("修改"), page);
@@ -146,25 +146,25 @@ QWidget* TmainenanceFrm::buildEditPage() {
   layout->addStretch();
   layout->addLayout(buttons);
 
-  connectAction(AddButton, &QPushButton::clicked, this, &TmainenanceFrm::AddButtonClick);
-  connectAction(ModifyButton, &QPushButton::clicked, this, &TmainenanceFrm::ModifyButtonClick);
-  connectAction(SaveButton, &QPushButton::clicked, this, &TmainenanceFrm::SaveButtonClick);
-  connectAction(DeleteButton, &QPushButton::clicked, this, &TmainenanceFrm::DeleteButtonClick);
-  connectAction(CancelButton, &QPushButton::clicked, this, &TmainenanceFrm::CancelButtonClick);
+  connectAction(AddButton, &QPushButton::clicked, this, &FoodMaintenanceForm::AddButtonClick);
+  connectAction(ModifyButton, &QPushButton::clicked, this, &FoodMaintenanceForm::ModifyButtonClick);
+  connectAction(SaveButton, &QPushButton::clicked, this, &FoodMaintenanceForm::SaveButtonClick);
+  connectAction(DeleteButton, &QPushButton::clicked, this, &FoodMaintenanceForm::DeleteButtonClick);
+  connectAction(CancelButton, &QPushButton::clicked, this, &FoodMaintenanceForm::CancelButtonClick);
   connect(BackButton, &QPushButton::clicked, this, &QDialog::reject);
   return page;
 }
 
-QLineEdit* TmainenanceFrm::field(const QString& column) const { return fields_.value(column.toLower()); }
+QLineEdit* FoodMaintenanceForm::field(const QString& column) const { return fields_.value(column.toLower()); }
 
-void TmainenanceFrm::showEvent(QShowEvent* e) {
+void FoodMaintenanceForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // Only a new showing resets the window; the window system showing it again after
   // minimizing must leave filters and an unsaved entry alone.
   if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-void TmainenanceFrm::FormShow() {
+void FoodMaintenanceForm::FormShow() {
   pending_ = false;
   pendingInsert_ = false;
   setState(EditState::Browse);
@@ -178,9 +178,9 @@ void TmainenanceFrm::FormShow() {
   BitBtn1Click();
 }
 
-void TmainenanceFrm::ComboBox1Change(int index) { categoryPattern_ = CategoryPattern(index); }
+void FoodMaintenanceForm::ComboBox1Change(int index) { categoryPattern_ = CategoryPattern(index); }
 
-void TmainenanceFrm::BitBtn1Click() {
+void FoodMaintenanceForm::BitBtn1Click() {
   const QString number = FoodNumberPattern(Edit1->text());
   const QString name = NamePattern(Edit2->text(), CheckBox1->isChecked());
   listLoaded_ = false;
@@ -190,15 +190,15 @@ void TmainenanceFrm::BitBtn1Click() {
   listLoaded_ = true;
 }
 
-void TmainenanceFrm::reloadAllFoods() {
+void FoodMaintenanceForm::reloadAllFoods() {
   listLoaded_ = false;
   DBGrid1->setRowsOrFail([&] { return ListAllFoods(Db()); }, QStringLiteral("食物显示出错！"));
   listLoaded_ = true;
 }
 
-void TmainenanceFrm::DBGrid1DblClick() { openCurrentRow(); }
+void FoodMaintenanceForm::DBGrid1DblClick() { openCurrentRow(); }
 
-bool TmainenanceFrm::openCurrentRow() {
+bool FoodMaintenanceForm::openCurrentRow() {
   bool keptUnsaved = false;
   if (pending_) {
     const std::optional<Row> row = DBGrid1->current();
@@ -210,7 +210,7 @@ bool TmainenanceFrm::openCurrentRow() {
   return !keptUnsaved && DBGrid1->current().has_value();
 }
 
-void TmainenanceFrm::showEditPage() {
+void FoodMaintenanceForm::showEditPage() {
   if (PageControl1->currentIndex() != 1) {
     PageControl1->setCurrentIndex(1);  // comes back here through currentChanged
     return;
@@ -225,7 +225,7 @@ void TmainenanceFrm::showEditPage() {
   loadFields();
 }
 
-void TmainenanceFrm::selectEditedRow() {
+void FoodMaintenanceForm::selectEditedRow() {
   if (pendingInsert_ || editedRowKey_ < 0) return;
   const Rows& rows = DBGrid1->rows();
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -235,14 +235,14 @@ void TmainenanceFrm::selectEditedRow() {
   }
 }
 
-void TmainenanceFrm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }
+void FoodMaintenanceForm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }
 
-void TmainenanceFrm::setState(EditState state) {
+void FoodMaintenanceForm::setState(EditState state) {
   state_ = state;
   setButtons(state == EditState::Browse);
 }
 
-void TmainenanceFrm::setButtons(bool browse) {
+void FoodMaintenanceForm::setButtons(bool browse) {
   SaveButton->setEnabled(!browse);
   AddButton->setEnabled(browse);
   ModifyButton->setEnabled(browse);
@@ -251,11 +251,11 @@ void TmainenanceFrm::setButtons(bool browse) {
   BackButton->setEnabled(true);
 }
 
-void TmainenanceFrm::setFieldsEnabled(bool on) {
+void FoodMaintenanceForm::setFieldsEnabled(bool on) {
   for (QLineEdit* box : std::as_const(fields_)) box->setEnabled(on);
 }
 
-void TmainenanceFrm::loadFields() {
+void FoodMaintenanceForm::loadFields() {
   const std::optional<Row> row = DBGrid1->current();
   for (const FoodColumnInfo& c : FoodColumns()) {
     QLineEdit* box = field(c.column);
@@ -269,7 +269,7 @@ void TmainenanceFrm::loadFields() {
   shownName_ = field("foodname")->text();
 }
 
-void TmainenanceFrm::nameEdited(const QString& name) {
+void FoodMaintenanceForm::nameEdited(const QString& name) {
   // Fill the spell code while it is empty or still the code of the previous name;
   // a code the user typed himself stays.
   QLineEdit* spell = field("Spell");
@@ -278,7 +278,7 @@ void TmainenanceFrm::nameEdited(const QString& name) {
   shownName_ = name;
 }
 
-UnsavedWork TmainenanceFrm::unsavedWork() {
+UnsavedWork FoodMaintenanceForm::unsavedWork() {
   return {[this] { return pending_; }, [this] { SaveButtonClick(); },
           [this] {
             pending_ = false;
@@ -286,12 +286,12 @@ UnsavedWork TmainenanceFrm::unsavedWork() {
           }};
 }
 
-void TmainenanceFrm::done(int result) {
+void FoodMaintenanceForm::done(int result) {
   if (!SettleUnsavedWork(unsavedWork())) return;
   QDialog::done(result);
 }
 
-void TmainenanceFrm::AddButtonClick() {
+void FoodMaintenanceForm::AddButtonClick() {
   // A row typed and not saved is not wiped by the new one without a word.
   if (!SettleUnsavedWork(unsavedWork())) return;
   for (QLineEdit* box : std::as_const(fields_)) box->clear();
@@ -304,7 +304,7 @@ void TmainenanceFrm::AddButtonClick() {
   field("foodid")->setFocus();
 }
 
-void TmainenanceFrm::ModifyButtonClick() {
+void FoodMaintenanceForm::ModifyButtonClick() {
   if (!pending_) {
     if (!DBGrid1->current()) return;  // nothing to change
     loadFields();
@@ -316,7 +316,7 @@ void TmainenanceFrm::ModifyButtonClick() {
   field("foodid")->setFocus();
 }
 
-void TmainenanceFrm::SaveButtonClick() {
+void FoodMaintenanceForm::SaveButtonClick() {
   // The buttons go to browse with " 保存" off before the checks; a refused row stays
   // added or changed, with its fields open, until 修改, 取消 or 删除.
   setButtons(true);
@@ -370,7 +370,7 @@ void TmainenanceFrm::SaveButtonClick() {
   showSavedRow(key);
 }
 
-void TmainenanceFrm::showSavedRow(qint64 rowKey) {
+void FoodMaintenanceForm::showSavedRow(qint64 rowKey) {
   // The saved row takes its place in the list (a new one goes to the end).
   std::optional<Row> saved;
   try {
@@ -394,9 +394,9 @@ void TmainenanceFrm::showSavedRow(qint64 rowKey) {
   loadFields();
 }
 
-void TmainenanceFrm::CancelButtonClick() { discardPending(); }
+void FoodMaintenanceForm::CancelButtonClick() { discardPending(); }
 
-void TmainenanceFrm::discardPending() {
+void FoodMaintenanceForm::discardPending() {
   selectEditedRow();
   pending_ = false;
   pendingInsert_ = false;
@@ -411,7 +411,7 @@ QString FoodLogRecord(const Row& food) {
 }
 }  // namespace
 
-void TmainenanceFrm::DeleteButtonClick() {
+void FoodMaintenanceForm::DeleteButtonClick() {
   // Acts on the row the page shows: an unsaved new row is simply dropped, a shown or
   // changed food is deleted by its key, whatever row the list has moved to.
   if (pending_ && pendingInsert_) {
@@ -436,18 +436,18 @@ void TmainenanceFrm::DeleteButtonClick() {
   loadFields();
 }
 
-void TmainenanceFrm::PopupMenu1Popup() {
+void FoodMaintenanceForm::PopupMenu1Popup() {
   const int rows = DBGrid1->rowCount();
   const int selected = DBGrid1->selectedRows().size();
   N1->setEnabled(rows > 0 && selected <= 1);
   N2->setEnabled(rows > 0);
 }
 
-void TmainenanceFrm::N1Click() {
+void FoodMaintenanceForm::N1Click() {
   if (openCurrentRow()) ModifyButtonClick();
 }
 
-void TmainenanceFrm::N2Click() {
+void FoodMaintenanceForm::N2Click() {
   if (AskYesNoDefaultNo(QStringLiteral("确认要注销所选中的项吗"))) {
     QList<qint64> keys;
     QStringList records;

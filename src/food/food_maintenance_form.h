@@ -17,12 +17,12 @@ class DataGrid;
 class NavigatorBar;
 
 // "食物基本信息维护": list, search, add, change, delete and print foods.
-class TmainenanceFrm : public QDialog {
+class FoodMaintenanceForm : public QDialog {
   Q_OBJECT
  public:
   enum class EditState { Browse, Adding, Changing };
 
-  explicit TmainenanceFrm(QWidget* parent = nullptr);
+  explicit FoodMaintenanceForm(QWidget* parent = nullptr);
 
   EditState state() const { return state_; }
   bool listLoaded() const { return listLoaded_; }

@@ -20,7 +20,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
 
-TbangzhuFrm::TbangzhuFrm(QWidget* parent) : QDialog(parent) {
+FoodPickerForm::FoodPickerForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("选择食品(点击一个营养素名 使其右边小三角朝下 食物按此营养素含量大小排序)"));
   setModal(true);
   resize(900, 560);
@@ -58,30 +58,30 @@ TbangzhuFrm::TbangzhuFrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(navigator);
 
   // The list follows every keystroke, tick and category change.
-  connectAction(Edit1, &QLineEdit::textChanged, this, &TbangzhuFrm::search);
-  connectAction(CheckBox1, &QCheckBox::toggled, this, &TbangzhuFrm::search);
+  connectAction(Edit1, &QLineEdit::textChanged, this, &FoodPickerForm::search);
+  connectAction(CheckBox1, &QCheckBox::toggled, this, &FoodPickerForm::search);
   connectAction(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
     categoryPattern_ = CategoryPattern(index);
     search();
   });
-  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &TbangzhuFrm::DBGrid1DblClick);
-  connectAction(BitBtn1, &QPushButton::clicked, this, &TbangzhuFrm::BitBtn1Click);
-  connectAction(BitBtn2, &QPushButton::clicked, this, &TbangzhuFrm::BitBtn2Click);
+  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &FoodPickerForm::DBGrid1DblClick);
+  connectAction(BitBtn1, &QPushButton::clicked, this, &FoodPickerForm::BitBtn1Click);
+  connectAction(BitBtn2, &QPushButton::clicked, this, &FoodPickerForm::BitBtn2Click);
 }
 
-PickedFood TbangzhuFrm::pick() {
+PickedFood FoodPickerForm::pick() {
   exec();
   return result_;
 }
 
-void TbangzhuFrm::showEvent(QShowEvent* e) {
+void FoodPickerForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // Only a new showing resets the window; the window system showing it again after
   // minimizing must leave filters and an unsaved entry alone.
   if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-void TbangzhuFrm::FormShow() {
+void FoodPickerForm::FormShow() {
   // Reset the filters without a search per change, then search once.
   wholeList_.reset();
   resetting_ = true;
@@ -97,7 +97,7 @@ void TbangzhuFrm::FormShow() {
   search();
 }
 
-void TbangzhuFrm::search() {
+void FoodPickerForm::search() {
   if (resetting_) return;
   const QString pattern = NamePattern(Edit1->text(), CheckBox1->isChecked());
   listLoaded_ = false;
@@ -118,28 +118,28 @@ void TbangzhuFrm::search() {
   listLoaded_ = true;
 }
 
-void TbangzhuFrm::choose(const Row& row) {
+void FoodPickerForm::choose(const Row& row) {
   result_ = {row.text("foodid"), row.text("foodname")};
   PickedFoodId = result_.id;
   PickedFoodName = result_.name;
   accept();
 }
 
-void TbangzhuFrm::DBGrid1DblClick() {
+void FoodPickerForm::DBGrid1DblClick() {
   if (DBGrid1->rowCount() == 0) return;
   if (const auto row = DBGrid1->current()) choose(*row);
 }
 
-void TbangzhuFrm::BitBtn1Click() {
+void FoodPickerForm::BitBtn1Click() {
   const auto row = DBGrid1->current();
   if (!row || row->text("foodid").isEmpty() || row->text("foodname").isEmpty())
     FailWith(QStringLiteral("你未选择食品"));
   choose(*row);
 }
 
-void TbangzhuFrm::BitBtn2Click() { reject(); }
+void FoodPickerForm::BitBtn2Click() { reject(); }
 
-void TbangzhuFrm::done(int r) {
+void FoodPickerForm::done(int r) {
   // Cancel, Escape and the title-bar button all leave no choice.
   if (r != QDialog::Accepted) {
     result_ = {};
@@ -152,6 +152,6 @@ void TbangzhuFrm::done(int r) {
 void InstallFoodPickerWindow() {
   SetFoodPicker([](QWidget* parent) {
     QWidget* owner = parent ? parent->window() : nullptr;
-    return SharedForm<TbangzhuFrm>(owner)->pick();
+    return SharedForm<FoodPickerForm>(owner)->pick();
   });
 }

@@ -14,10 +14,10 @@ class NavigatorBar;
 
 // The food picker: finds foods by name or spell code as the user types and hands one
 // food number and name back (PickedFoodId / PickedFoodName).
-class TbangzhuFrm : public QDialog {
+class FoodPickerForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TbangzhuFrm(QWidget* parent = nullptr);
+  explicit FoodPickerForm(QWidget* parent = nullptr);
 
   // Shows the picker modally and returns the choice (empty after cancel or close).
   PickedFood pick();

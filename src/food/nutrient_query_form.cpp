@@ -20,7 +20,7 @@
 #include "widgets/navigator_bar.h"
 #include "widgets/working_window.h"
 
-TchaxunFrm::TchaxunFrm(QWidget* parent) : QDialog(parent) {
+NutrientQueryForm::NutrientQueryForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("营养素查询"));
   setModal(true);
   resize(1000, 600);
@@ -61,22 +61,22 @@ TchaxunFrm::TchaxunFrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(DBGrid1, 1);
   layout->addWidget(navigator);
 
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TchaxunFrm::ComboBox1Change);
-  connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TchaxunFrm::ComboBox2Change);
-  connectAction(BitBtn1, &QPushButton::clicked, this, &TchaxunFrm::BitBtn1Click);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &NutrientQueryForm::ComboBox1Change);
+  connect(ComboBox2, &QComboBox::currentIndexChanged, this, &NutrientQueryForm::ComboBox2Change);
+  connectAction(BitBtn1, &QPushButton::clicked, this, &NutrientQueryForm::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  connectAction(ToolButtonPrint, &QAction::triggered, this, &TchaxunFrm::ToolButtonPrintClick);
+  connectAction(ToolButtonPrint, &QAction::triggered, this, &NutrientQueryForm::ToolButtonPrintClick);
   KeepOpenOnEscape(this);
 }
 
-void TchaxunFrm::showEvent(QShowEvent* e) {
+void NutrientQueryForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // Only a new showing resets the window; the window system showing it again after
   // minimizing must leave filters and an unsaved entry alone.
   if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-bool TchaxunFrm::eventFilter(QObject* watched, QEvent* event) {
+bool NutrientQueryForm::eventFilter(QObject* watched, QEvent* event) {
   // Only digits, "." and backspace can be typed; editing keys and shortcuts (paste)
   // still work, and a pasted value is checked when the query runs.
   if (watched == Edit1 && event->type() == QEvent::KeyPress) {
@@ -89,7 +89,7 @@ bool TchaxunFrm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TchaxunFrm::FormShow() {
+void NutrientQueryForm::FormShow() {
   // The value text is kept between showings, but one the last query refused would
   // greet every later opening with an error: the window opens with the initial value.
   if (!ParseNutrientValue(Edit1->text())) Edit1->setText(QStringLiteral("0"));
@@ -100,15 +100,15 @@ void TchaxunFrm::FormShow() {
   BitBtn1Click();
 }
 
-void TchaxunFrm::ComboBox1Change(int index) {
+void NutrientQueryForm::ComboBox1Change(int index) {
   const auto nutrient = FindQueryNutrient(ComboBox1->itemText(index));
   column_ = nutrient ? nutrient->column : QString();
   Label4->setText(nutrient ? nutrient->unit : QString());
 }
 
-void TchaxunFrm::ComboBox2Change(int index) { op_ = ConditionOperator(ComboBox2->itemText(index)); }
+void NutrientQueryForm::ComboBox2Change(int index) { op_ = ConditionOperator(ComboBox2->itemText(index)); }
 
-void TchaxunFrm::BitBtn1Click() {
+void NutrientQueryForm::BitBtn1Click() {
   if (ComboBox1->currentText().isEmpty()) FailWith(QStringLiteral("营养素不能为空"));
   if (ComboBox2->currentText().isEmpty() || Edit1->text().trimmed().isEmpty())
     FailWith(QStringLiteral("条件不能为空"));
@@ -125,4 +125,4 @@ void TchaxunFrm::BitBtn1Click() {
   listLoaded_ = true;
 }
 
-void TchaxunFrm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }
+void NutrientQueryForm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }

@@ -10,10 +10,10 @@ class DataGrid;
 class NavigatorBar;
 
 // "营养素查询": the foods whose content of one nutrient per 100 g meets a comparison.
-class TchaxunFrm : public QDialog {
+class NutrientQueryForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TchaxunFrm(QWidget* parent = nullptr);
+  explicit NutrientQueryForm(QWidget* parent = nullptr);
 
   bool listLoaded() const { return listLoaded_; }
   QString column() const { return column_; }

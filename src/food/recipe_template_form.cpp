@@ -19,8 +19,8 @@
 #include "widgets/data_grid_export.h"
 #include "widgets/navigator_bar.h"
 
-TTemplateFrm::TTemplateFrm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TTemplateFrm"));
+RecipeTemplateForm::RecipeTemplateForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("RecipeTemplateForm"));
   setWindowTitle(QStringLiteral("食谱模板"));
   setModal(true);
   resize(640, 520);
@@ -59,26 +59,26 @@ TTemplateFrm::TTemplateFrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(templateGrid_, 1);
   layout->addWidget(navigator_);
 
-  connectAction(ageSteps_, &AgeStepWidget::stepClicked, this, &TTemplateFrm::onBrowseClicked);
-  connectAction(browseButton_, &QPushButton::clicked, this, &TTemplateFrm::onBrowseClicked);
-  connectAction(printButton_, &QPushButton::clicked, this, &TTemplateFrm::onPrintClicked);
-  connectAction(printTool_, &QAction::triggered, this, &TTemplateFrm::onPrintClicked);
-  connectAction(spreadsheetTool_, &QAction::triggered, this, &TTemplateFrm::onSpreadsheetClicked);
+  connectAction(ageSteps_, &AgeStepWidget::stepClicked, this, &RecipeTemplateForm::onBrowseClicked);
+  connectAction(browseButton_, &QPushButton::clicked, this, &RecipeTemplateForm::onBrowseClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &RecipeTemplateForm::onPrintClicked);
+  connectAction(printTool_, &QAction::triggered, this, &RecipeTemplateForm::onPrintClicked);
+  connectAction(spreadsheetTool_, &QAction::triggered, this, &RecipeTemplateForm::onSpreadsheetClicked);
   connect(returnButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TTemplateFrm::showEvent(QShowEvent* e) {
+void RecipeTemplateForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-void TTemplateFrm::FormShow() {
+void RecipeTemplateForm::FormShow() {
   printButton_->setEnabled(false);
   ageSteps_->setCurrent(0);
   onBrowseClicked();
 }
 
-void TTemplateFrm::onBrowseClicked() {
+void RecipeTemplateForm::onBrowseClicked() {
   listOpen_ = false;
   templateGrid_->setRowsOrFail([&] { return ListMenuTemplate(Db(), ageSteps_->currentText()); },
                                QStringLiteral("查询食物模板信息时产生错误！"));
@@ -89,12 +89,12 @@ void TTemplateFrm::onBrowseClicked() {
   if (count > 0) printButton_->setEnabled(true);
 }
 
-void TTemplateFrm::checkListForExport() const {
+void RecipeTemplateForm::checkListForExport() const {
   if (!listOpen_) FailWith(QStringLiteral("请先查询出要导出的数据"));
   if (templateGrid_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
 }
 
-void TTemplateFrm::onPrintClicked() {
+void RecipeTemplateForm::onPrintClicked() {
   checkListForExport();
   auto report = std::make_shared<ReportTemplate>();
   const std::optional<Row> current = templateGrid_->current();
@@ -107,7 +107,7 @@ void TTemplateFrm::onPrintClicked() {
   printButton_->setEnabled(false);
 }
 
-void TTemplateFrm::onSpreadsheetClicked() {
+void RecipeTemplateForm::onSpreadsheetClicked() {
   checkListForExport();
   ExportGridToExcel(QStringLiteral("食物模版"), templateGrid_);
 }

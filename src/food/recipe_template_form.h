@@ -9,10 +9,10 @@ class DataGrid;
 class NavigatorBar;
 
 // "食谱模板": the model diet of an age step, printed or exported.
-class TTemplateFrm : public QDialog {
+class RecipeTemplateForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TTemplateFrm(QWidget* parent = nullptr);
+  explicit RecipeTemplateForm(QWidget* parent = nullptr);
 
  public Q_SLOTS:
   void FormShow();

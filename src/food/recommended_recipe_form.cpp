@@ -21,8 +21,8 @@ namespace {
 constexpr int kReportPictureWidth = 600;  // pixels of the printed picture
 }
 
-TReMenuFrm::TReMenuFrm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TReMenuFrm"));
+RecommendedRecipeForm::RecommendedRecipeForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("RecommendedRecipeForm"));
   setWindowTitle(QStringLiteral("推荐食谱"));
   setModal(true);
   resize(760, 620);
@@ -49,29 +49,29 @@ TReMenuFrm::TReMenuFrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(pictureArea_, 1);
 
-  connectAction(ageSteps_, &AgeStepWidget::stepClicked, this, &TReMenuFrm::onBrowseClicked);
-  connectAction(browseButton_, &QPushButton::clicked, this, &TReMenuFrm::onBrowseClicked);
-  connectAction(printButton_, &QPushButton::clicked, this, &TReMenuFrm::onPrintClicked);
+  connectAction(ageSteps_, &AgeStepWidget::stepClicked, this, &RecommendedRecipeForm::onBrowseClicked);
+  connectAction(browseButton_, &QPushButton::clicked, this, &RecommendedRecipeForm::onBrowseClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &RecommendedRecipeForm::onPrintClicked);
   connect(returnButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TReMenuFrm::showEvent(QShowEvent* e) {
+void RecommendedRecipeForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-void TReMenuFrm::resizeEvent(QResizeEvent* e) {
+void RecommendedRecipeForm::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   scalePicture();
 }
 
-void TReMenuFrm::FormShow() {
+void RecommendedRecipeForm::FormShow() {
   printButton_->setEnabled(false);
   ageSteps_->setCurrent(0);
   onBrowseClicked();
 }
 
-void TReMenuFrm::onBrowseClicked() {
+void RecommendedRecipeForm::onBrowseClicked() {
   const QString path = PicturesDir() + RecipePictureFile(ageSteps_->current());
   QImageReader reader(path);
   const QImage image = reader.read();
@@ -84,12 +84,12 @@ void TReMenuFrm::onBrowseClicked() {
   printButton_->setEnabled(true);
 }
 
-void TReMenuFrm::scalePicture() {
+void RecommendedRecipeForm::scalePicture() {
   if (picture_.isNull()) return;
   pictureArea_->setPixmap(picture_.scaled(pictureArea_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void TReMenuFrm::onPrintClicked() {
+void RecommendedRecipeForm::onPrintClicked() {
   auto report = std::make_shared<ReportTemplate>();
   LoadReportOrFail(*report, QStringLiteral("推荐模板"), QStringLiteral("Memo1"), QStringLiteral("打印时间"));
   const int chosen = ageSteps_->current();

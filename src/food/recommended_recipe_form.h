@@ -7,10 +7,10 @@ class QPushButton;
 class AgeStepWidget;
 
 // "推荐食谱": the recommended menu of an age step as a picture, printed.
-class TReMenuFrm : public QDialog {
+class RecommendedRecipeForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TReMenuFrm(QWidget* parent = nullptr);
+  explicit RecommendedRecipeForm(QWidget* parent = nullptr);
   // The picture file now shown (empty before the first one).
   QString shownPicture() const { return shownPicture_; }
 

@@ -25,8 +25,8 @@
 #include "widgets/data_grid_export.h"
 #include "widgets/data_grid_print.h"
 
-TTrxForm::TTrxForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TTrxForm"));
+AtRiskForm::AtRiskForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("AtRiskForm"));
   loader_ = new BackgroundRead(this);
   setWindowTitle(QStringLiteral("体弱儿管理"));
   setModal(true);
@@ -87,24 +87,24 @@ TTrxForm::TTrxForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(notesGrid_, 2);
   layout->addLayout(noteBar);
 
-  connectAction(refreshButton_, &QPushButton::clicked, this, &TTrxForm::onRefreshClicked);
-  connectAction(showClosedCheck_, &QCheckBox::toggled, this, &TTrxForm::onRefreshClicked);
-  connectAction(addNoteButton_, &QPushButton::clicked, this, &TTrxForm::onAddNoteClicked);
-  connectAction(printButton_, &QPushButton::clicked, this, &TTrxForm::onPrintClicked);
-  connectAction(exportButton_, &QPushButton::clicked, this, &TTrxForm::onExportClicked);
+  connectAction(refreshButton_, &QPushButton::clicked, this, &AtRiskForm::onRefreshClicked);
+  connectAction(showClosedCheck_, &QCheckBox::toggled, this, &AtRiskForm::onRefreshClicked);
+  connectAction(addNoteButton_, &QPushButton::clicked, this, &AtRiskForm::onAddNoteClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &AtRiskForm::onPrintClicked);
+  connectAction(exportButton_, &QPushButton::clicked, this, &AtRiskForm::onExportClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
-  connectAction(registerGrid_, &DataGrid::currentRowChanged, this, &TTrxForm::showNotes);
+  connectAction(registerGrid_, &DataGrid::currentRowChanged, this, &AtRiskForm::showNotes);
 }
 
-void TTrxForm::showEvent(QShowEvent* event) {
+void AtRiskForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   runUserAction([&] { startLoading(); });
 }
 
-bool TTrxForm::loading() const { return loader_->running(); }
+bool AtRiskForm::loading() const { return loader_->running(); }
 
-void TTrxForm::startLoading() {
+void AtRiskForm::startLoading() {
   registerGrid_->setRows({});
   notesGrid_->setRows({});
   setCursor(Qt::BusyCursor);
@@ -116,7 +116,7 @@ void TTrxForm::startLoading() {
       [this](const std::optional<Rows>& rows) { onLoaded(rows); });
 }
 
-void TTrxForm::onLoaded(const std::optional<Rows>& rows) {
+void AtRiskForm::onLoaded(const std::optional<Rows>& rows) {
   unsetCursor();
   runUserAction([&] {
     if (!rows) FailWith(QStringLiteral("查询数据库出错！"));
@@ -125,9 +125,9 @@ void TTrxForm::onLoaded(const std::optional<Rows>& rows) {
   });
 }
 
-void TTrxForm::waitUntilLoaded() { loader_->wait(); }
+void AtRiskForm::waitUntilLoaded() { loader_->wait(); }
 
-void TTrxForm::onRefreshClicked() {
+void AtRiskForm::onRefreshClicked() {
   loader_->cancel();
   unsetCursor();
   registerGrid_->setRowsOrFail(
@@ -139,19 +139,19 @@ void TTrxForm::onRefreshClicked() {
   showNotes();
 }
 
-void TTrxForm::showNotes() {
+void AtRiskForm::showNotes() {
   const std::optional<Row> child = registerGrid_->current();
   notesGrid_->setRowsOrFail([&] { return child ? FollowUpNotes(Db(), child->text(QStringLiteral("编号"))) : Rows{}; },
                             QStringLiteral("查询数据库出错！"));
 }
 
-void TTrxForm::done(int result) {
+void AtRiskForm::done(int result) {
   const bool mayGo = SettleUnsavedWork({[this] { return !noteTextEdit_->text().trimmed().isEmpty(); },
                                         [this] { onAddNoteClicked(); }, [this] { noteTextEdit_->clear(); }});
   if (mayGo) QDialog::done(result);
 }
 
-void TTrxForm::onAddNoteClicked() {
+void AtRiskForm::onAddNoteClicked() {
   const std::optional<Row> child = registerGrid_->current();
   if (!child) FailWith(QStringLiteral("请先选择幼儿"));
   const QString text = noteTextEdit_->text().trimmed();
@@ -166,11 +166,11 @@ void TTrxForm::onAddNoteClicked() {
   registerGrid_->setCurrentRow(row);
 }
 
-void TTrxForm::onPrintClicked() {
+void AtRiskForm::onPrintClicked() {
   PrintGrid(registerGrid_, QStringLiteral("体弱儿管理登记表"), this);
 }
 
-void TTrxForm::onExportClicked() {
+void AtRiskForm::onExportClicked() {
   if (registerGrid_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
   ExportGridToExcel(QStringLiteral("体弱儿管理登记表"), registerGrid_);
 }

@@ -15,10 +15,10 @@ class BackgroundRead;
 // "体弱儿管理": the children whose examinations show a condition, with the follow-up
 // interval, the next due date and whether it is overdue; follow-up notes per child.
 // Children who left the register after three normal examinations are shown on request.
-class TTrxForm : public QDialog {
+class AtRiskForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TTrxForm(QWidget* parent = nullptr);
+  explicit AtRiskForm(QWidget* parent = nullptr);
   // True while the register of an opening is still being worked out.
   bool loading() const;
   // Waits for that (tests).

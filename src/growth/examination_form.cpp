@@ -122,7 +122,7 @@ QVariant typedNumber(const QString& text, const QString& label, bool integer) {
 
 }  // namespace
 
-TXTJFrm::TXTJFrm(QWidget* parent) : QDialog(parent) {
+ExaminationForm::ExaminationForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("体格检查"));
   setModal(true);
   resize(1060, 700);
@@ -131,7 +131,7 @@ TXTJFrm::TXTJFrm(QWidget* parent) : QDialog(parent) {
   pages_->addTab(buildDetailPage(), QStringLiteral("明细与编辑"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
-  numberDialog_ = new TtishiForm(this);
+  numberDialog_ = new ExaminationNumberDialog(this);
   connectAction(pages_, &QTabWidget::currentChanged, this, [this](int page) {
     if (page == 1)
       showDetailPage();
@@ -142,7 +142,7 @@ TXTJFrm::TXTJFrm(QWidget* parent) : QDialog(parent) {
   KeepOpenOnEscape(this);
 }
 
-QWidget* TXTJFrm::buildSearchPage() {
+QWidget* ExaminationForm::buildSearchPage() {
   auto* page = new QWidget(this);
   statusBox_ = new QComboBox(page);
   statusBox_->setObjectName(QStringLiteral("statusBox"));
@@ -223,24 +223,24 @@ QWidget* TXTJFrm::buildSearchPage() {
   layout->addWidget(list_, 1);
   layout->addWidget(navigator_);
 
-  connectAction(searchButton, &QPushButton::clicked, this, &TXTJFrm::search);
+  connectAction(searchButton, &QPushButton::clicked, this, &ExaminationForm::search);
   connect(backButton, &QPushButton::clicked, this, &QDialog::reject);
-  connectAction(weightTally, &QPushButton::clicked, this, &TXTJFrm::onWeightDistributionClicked);
-  connectAction(heightTally, &QPushButton::clicked, this, &TXTJFrm::onHeightDistributionClicked);
-  connectAction(printList, &QAction::triggered, this, &TXTJFrm::onPrintListClicked);
-  connectAction(exportList, &QAction::triggered, this, &TXTJFrm::onExportClicked);
+  connectAction(weightTally, &QPushButton::clicked, this, &ExaminationForm::onWeightDistributionClicked);
+  connectAction(heightTally, &QPushButton::clicked, this, &ExaminationForm::onHeightDistributionClicked);
+  connectAction(printList, &QAction::triggered, this, &ExaminationForm::onPrintListClicked);
+  connectAction(exportList, &QAction::triggered, this, &ExaminationForm::onExportClicked);
   connect(list_, &DataGrid::rowDoubleClicked, this, [this] { pages_->setCurrentIndex(1); });
   connect(list_, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) { listMenu_->popup(pos); });
   connectAction(modify, &QAction::triggered, this, [this] {
     pages_->setCurrentIndex(1);
     onEditClicked();
   });
-  connectAction(remove, &QAction::triggered, this, &TXTJFrm::onListDeleteClicked);
-  connectAction(refresh, &QAction::triggered, this, &TXTJFrm::search);
+  connectAction(remove, &QAction::triggered, this, &ExaminationForm::onListDeleteClicked);
+  connectAction(refresh, &QAction::triggered, this, &ExaminationForm::search);
   return page;
 }
 
-QWidget* TXTJFrm::buildDetailPage() {
+QWidget* ExaminationForm::buildDetailPage() {
   auto* page = new QWidget(this);
   auto* toolBar = new QToolBar(page);
   addButton_ = new QPushButton(QStringLiteral("增加"), page);
@@ -354,19 +354,19 @@ QWidget* TXTJFrm::buildDetailPage() {
   layout->addWidget(toolBar);
   layout->addLayout(body, 1);
 
-  connectAction(addButton_, &QPushButton::clicked, this, &TXTJFrm::onAddClicked);
-  connectAction(editButton_, &QPushButton::clicked, this, &TXTJFrm::onEditClicked);
-  connectAction(deleteButton_, &QPushButton::clicked, this, &TXTJFrm::onDeleteClicked);
-  connectAction(saveButton_, &QPushButton::clicked, this, &TXTJFrm::onSaveClicked);
-  connectAction(cancelButton_, &QPushButton::clicked, this, &TXTJFrm::onCancelClicked);
-  connectAction(weightChartButton_, &QPushButton::clicked, this, &TXTJFrm::onWeightChartClicked);
-  connectAction(heightChartButton_, &QPushButton::clicked, this, &TXTJFrm::onHeightChartClicked);
-  connectAction(printSheetButton_, &QPushButton::clicked, this, &TXTJFrm::onPrintSheetClicked);
+  connectAction(addButton_, &QPushButton::clicked, this, &ExaminationForm::onAddClicked);
+  connectAction(editButton_, &QPushButton::clicked, this, &ExaminationForm::onEditClicked);
+  connectAction(deleteButton_, &QPushButton::clicked, this, &ExaminationForm::onDeleteClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &ExaminationForm::onSaveClicked);
+  connectAction(cancelButton_, &QPushButton::clicked, this, &ExaminationForm::onCancelClicked);
+  connectAction(weightChartButton_, &QPushButton::clicked, this, &ExaminationForm::onWeightChartClicked);
+  connectAction(heightChartButton_, &QPushButton::clicked, this, &ExaminationForm::onHeightChartClicked);
+  connectAction(printSheetButton_, &QPushButton::clicked, this, &ExaminationForm::onPrintSheetClicked);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
   return page;
 }
 
-bool TXTJFrm::onDetailPage() const { return pages_->currentIndex() == 1; }
+bool ExaminationForm::onDetailPage() const { return pages_->currentIndex() == 1; }
 
 namespace {
 // How the operation log names an examination: the child's number and the day.
@@ -375,7 +375,7 @@ QString ExaminationLogRecord(const QString& number, const QString& day) {
 }
 }  // namespace
 
-void TXTJFrm::showEvent(QShowEvent* e) {
+void ExaminationForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
   reference_.reset();  // read again at each opening
@@ -395,7 +395,7 @@ void TXTJFrm::showEvent(QShowEvent* e) {
   });
 }
 
-void TXTJFrm::setState(State s) {
+void ExaminationForm::setState(State s) {
   state_ = s;
   const bool editing = s == State::Adding || s == State::Editing;
   setInputEnabled(editing);
@@ -407,15 +407,15 @@ void TXTJFrm::setState(State s) {
   setChartButtonsEnabled(!editing);
 }
 
-void TXTJFrm::setInputEnabled(bool on) { inputPanel_->setEnabled(on); }
+void ExaminationForm::setInputEnabled(bool on) { inputPanel_->setEnabled(on); }
 
-void TXTJFrm::setChartButtonsEnabled(bool on) {
+void ExaminationForm::setChartButtonsEnabled(bool on) {
   printSheetButton_->setEnabled(on);
   weightChartButton_->setEnabled(on);
   heightChartButton_->setEnabled(on);
 }
 
-void TXTJFrm::search() {
+void ExaminationForm::search() {
   ExaminationSearch s;
   s.status = statusBox_->currentIndex() == 1 ? 2 : 1;
   s.sexPattern = SexPattern(boyCheck_->isChecked(), girlCheck_->isChecked());
@@ -437,7 +437,7 @@ void TXTJFrm::search() {
   searched_ = true;
 }
 
-void TXTJFrm::moveListToId(qint64 id) {
+void ExaminationForm::moveListToId(qint64 id) {
   for (int r = 0; r < list_->rowCount(); ++r)
     if (list_->value(r, QStringLiteral("id")).toLongLong() == id) {
       list_->setCurrentRow(r);
@@ -445,7 +445,7 @@ void TXTJFrm::moveListToId(qint64 id) {
     }
 }
 
-void TXTJFrm::showSearchPage() {
+void ExaminationForm::showSearchPage() {
   if (state_ == State::Adding || state_ == State::Editing) {
     // Unsaved work stays on the detail page.
     const QSignalBlocker block(pages_);
@@ -457,7 +457,7 @@ void TXTJFrm::showSearchPage() {
   if (examId_ >= 0) moveListToId(examId_);
 }
 
-void TXTJFrm::showDetailPage() {
+void ExaminationForm::showDetailPage() {
   {
     const QSignalBlocker block(pages_);
     pages_->setCurrentIndex(1);
@@ -467,7 +467,7 @@ void TXTJFrm::showDetailPage() {
   loadCurrentListRow();
 }
 
-void TXTJFrm::loadCurrentListRow() {
+void ExaminationForm::loadCurrentListRow() {
   const std::optional<Row> row = list_->current();
   if (!row) {
     examId_ = -1;
@@ -487,7 +487,7 @@ void TXTJFrm::loadCurrentListRow() {
   fillExamination(exam);
 }
 
-void TXTJFrm::fillChild(const Row& child) {
+void ExaminationForm::fillChild(const Row& child) {
   for (auto it = childBoxes_.begin(); it != childBoxes_.end(); ++it) {
     const QString& c = it.key();
     QString text;
@@ -501,12 +501,12 @@ void TXTJFrm::fillChild(const Row& child) {
   photo_->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(photo_->size(), Qt::KeepAspectRatio));
 }
 
-void TXTJFrm::clearChild() {
+void ExaminationForm::clearChild() {
   for (const char* c : {"幼儿姓名", "班级类别", "性别", "出生年月"}) childBoxes_.value(QString::fromUtf8(c))->clear();
   photo_->clear();
 }
 
-void TXTJFrm::fillExamination(const std::optional<Row>& exam) {
+void ExaminationForm::fillExamination(const std::optional<Row>& exam) {
   for (const MeasureField& m : kMeasures) {
     const QString c = QString::fromLatin1(m.column);
     measureBoxes_[c]->setText(exam ? shownValue(*exam, c, QString::fromLatin1(m.format)) : QString());
@@ -523,7 +523,7 @@ void TXTJFrm::fillExamination(const std::optional<Row>& exam) {
   showRatings(exam);
 }
 
-void TXTJFrm::showRatings(const std::optional<Row>& exam) {
+void ExaminationForm::showRatings(const std::optional<Row>& exam) {
   for (auto it = ratingLabels_.begin(); it != ratingLabels_.end(); ++it) {
     QString text;
     if (exam && exam->has(it.key()) && !exam->isNull(it.key())) {
@@ -533,7 +533,7 @@ void TXTJFrm::showRatings(const std::optional<Row>& exam) {
   }
 }
 
-void TXTJFrm::resetInputsForNew() {
+void ExaminationForm::resetInputsForNew() {
   for (QLineEdit* box : measureBoxes_) box->clear();
   measureBoxes_[QStringLiteral("XSS")]->setText(QStringLiteral("110"));
   for (QComboBox* box : findingBoxes_) box->setCurrentIndex(0);
@@ -542,17 +542,17 @@ void TXTJFrm::resetInputsForNew() {
   showRatings(std::nullopt);
 }
 
-void TXTJFrm::done(int result) {
+void ExaminationForm::done(int result) {
   if (!SettleUnsavedWork(unsavedWork())) return;
   QDialog::done(result);
 }
 
-UnsavedWork TXTJFrm::unsavedWork() {
+UnsavedWork ExaminationForm::unsavedWork() {
   return {[this] { return state_ == State::Adding || state_ == State::Editing; }, [this] { onSaveClicked(); },
           [this] { onCancelClicked(); }};
 }
 
-void TXTJFrm::onAddClicked() {
+void ExaminationForm::onAddClicked() {
   // A new examination would wipe the one being typed.
   if (!SettleUnsavedWork(unsavedWork())) return;
   clearChild();
@@ -573,14 +573,14 @@ void TXTJFrm::onAddClicked() {
   measureBoxes_[QStringLiteral("TZ")]->setFocus();
 }
 
-void TXTJFrm::onEditClicked() {
+void ExaminationForm::onEditClicked() {
   if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
     FailWith(QStringLiteral("你未选择编辑信息！"));
   setState(State::Editing);
   measureBoxes_[QStringLiteral("TZ")]->setFocus();
 }
 
-QHash<QString, QVariant> TXTJFrm::readInputs() const {
+QHash<QString, QVariant> ExaminationForm::readInputs() const {
   QHash<QString, QVariant> v;
   for (const MeasureField& m : kMeasures) {
     const QString c = QString::fromLatin1(m.column);
@@ -595,7 +595,7 @@ QHash<QString, QVariant> TXTJFrm::readInputs() const {
   return v;
 }
 
-void TXTJFrm::onSaveClicked() {
+void ExaminationForm::onSaveClicked() {
   if (state_ != State::Adding && state_ != State::Editing) return;
   if (childBoxes_.value(QStringLiteral("幼儿姓名"))->text().trimmed().isEmpty())
     FailWith(QStringLiteral("无保存信息！"));
@@ -652,13 +652,13 @@ void TXTJFrm::onSaveClicked() {
   showRatings(FailOnDbError(QStringLiteral("体检信息显示出错！"), [&] { return ExaminationById(Db(), examId_); }));
 }
 
-void TXTJFrm::onCancelClicked() {
+void ExaminationForm::onCancelClicked() {
   // A new examination is never written before 保存: cancelling drops it.
   setState(State::Saved);
   loadCurrentListRow();
 }
 
-void TXTJFrm::onDeleteClicked() {
+void ExaminationForm::onDeleteClicked() {
   setState(State::Browse);
   if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
     FailWith(QStringLiteral("你未选择删除信息！"));
@@ -675,12 +675,12 @@ void TXTJFrm::onDeleteClicked() {
   fillExamination(std::nullopt);
 }
 
-void TXTJFrm::onListDeleteClicked() {
+void ExaminationForm::onListDeleteClicked() {
   if (!AskYesNoDefaultNo(QStringLiteral("确认要注销所选中的项吗"))) return;
   const QList<int> rows = list_->selectedOrCurrentRows();
   qint64 lastId = -1;
   struct Refresh {
-    TXTJFrm* form;
+    ExaminationForm* form;
     qint64* lastId;
     ~Refresh() {
       runUserAction([&] {
@@ -703,12 +703,12 @@ void TXTJFrm::onListDeleteClicked() {
   }
 }
 
-void TXTJFrm::checkListForOutput() const {
+void ExaminationForm::checkListForOutput() const {
   if (!searched_) FailWith(QStringLiteral("请先查询出要导出的数据"));
   if (list_->rowCount() == 0) FailWith(QStringLiteral("没有可导出的数据！"));
 }
 
-void TXTJFrm::onPrintListClicked() {
+void ExaminationForm::onPrintListClicked() {
   checkListForOutput();
   auto report = std::make_shared<ReportTemplate>();
   LoadReportOrFail(*report, QStringLiteral("体检"), QStringLiteral("user"), QStringLiteral("幼儿体检信息"));
@@ -718,12 +718,12 @@ void TXTJFrm::onPrintListClicked() {
   ShowPrintPreview(report, options, this);
 }
 
-void TXTJFrm::onExportClicked() {
+void ExaminationForm::onExportClicked() {
   checkListForOutput();
   ExportGridToExcel(QStringLiteral("幼儿体检信息"), list_);
 }
 
-void TXTJFrm::onPrintSheetClicked() {
+void ExaminationForm::onPrintSheetClicked() {
   std::optional<Row> exam;
   if (examId_ >= 0)
     exam = FailOnDbError(QStringLiteral("体检信息显示出错！"), [&] { return ExaminationById(Db(), examId_); });
@@ -753,18 +753,18 @@ void TXTJFrm::onPrintSheetClicked() {
   ShowPrintPreview(report, options, this);
 }
 
-void TXTJFrm::openChart(int mode) {
+void ExaminationForm::openChart(int mode) {
   if (!searched_) FailWith(QStringLiteral("请先查询出要导出的数据"));
   if (list_->rowCount() == 0 || examId_ < 0) FailWith(QStringLiteral("没有可导出的数据！"));
-  TfypjForm chart(this);
+  GrowthChartForm chart(this);
   chart.load(mode, childNumber_, examId_);
   ShowGrowthDialog(chart);
 }
 
-void TXTJFrm::onWeightChartClicked() { openChart(1); }
-void TXTJFrm::onHeightChartClicked() { openChart(2); }
+void ExaminationForm::onWeightChartClicked() { openChart(1); }
+void ExaminationForm::onHeightChartClicked() { openChart(2); }
 
-void TXTJFrm::openDistribution(int mode) {
+void ExaminationForm::openDistribution(int mode) {
   if (list_->rowCount() == 0) FailWith(QStringLiteral("请先查询出数据"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   analysingPanel_->move((list_->width() - analysingPanel_->width()) / 2, (list_->height() - analysingPanel_->height()) / 2);
@@ -785,10 +785,10 @@ void TXTJFrm::openDistribution(int mode) {
     ShowInfo(QStringLiteral("更新幼儿信息时数据库出错！"));
     FailWith(QStringLiteral("查询体检表出错!"));
   }
-  TZpjForm window(this);
+  RatingDistributionForm window(this);
   window.showTally(mode, tally);
   ShowGrowthDialog(window);
 }
 
-void TXTJFrm::onWeightDistributionClicked() { openDistribution(1); }
-void TXTJFrm::onHeightDistributionClicked() { openDistribution(2); }
+void ExaminationForm::onWeightDistributionClicked() { openDistribution(1); }
+void ExaminationForm::onHeightDistributionClicked() { openDistribution(2); }

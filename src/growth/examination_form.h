@@ -20,18 +20,18 @@ class QPushButton;
 class QTabWidget;
 class DataGrid;
 class NavigatorBar;
-class TtishiForm;
+class ExaminationNumberDialog;
 
 // "体格检查": searches examinations joined to the register, adds, edits, rates, deletes,
 // prints and exports them, and opens the growth charts and the rating distribution.
 // Widgets carry object names (measure boxes and finding pickers by their column) so that
 // tests can drive them as a user would.
-class TXTJFrm : public QDialog {
+class ExaminationForm : public QDialog {
   Q_OBJECT
  public:
   enum class State { Browse, Adding, Editing, Saved };
 
-  explicit TXTJFrm(QWidget* parent = nullptr);
+  explicit ExaminationForm(QWidget* parent = nullptr);
 
   State state() const { return state_; }
   DataGrid* examinationList() const { return list_; }
@@ -113,7 +113,7 @@ class TXTJFrm : public QDialog {
   QPushButton* deleteButton_;
   QPushButton* saveButton_;
   QPushButton* cancelButton_;
-  TtishiForm* numberDialog_;
+  ExaminationNumberDialog* numberDialog_;
 
   State state_ = State::Browse;
   ExaminationSearch search_;

@@ -11,7 +11,7 @@
 #include "data/user_action.h"
 #include "growth/growth_store.h"
 
-TtishiForm::TtishiForm(QWidget* parent) : QDialog(parent) {
+ExaminationNumberDialog::ExaminationNumberDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("体检"));
   setModal(true);
   numberBox_ = new QLineEdit(this);
@@ -28,18 +28,18 @@ TtishiForm::TtishiForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(new QLabel(QStringLiteral("请输入幼儿编号"), this));
   layout->addWidget(numberBox_);
   layout->addLayout(buttons);
-  connectAction(ok, &QPushButton::clicked, this, &TtishiForm::onOkClicked);
+  connectAction(ok, &QPushButton::clicked, this, &ExaminationNumberDialog::onOkClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TtishiForm::exec() {
+int ExaminationNumberDialog::exec() {
   numberBox_->clear();
   child_.reset();
   numberBox_->setFocus();
   return QDialog::exec();
 }
 
-void TtishiForm::onOkClicked() {
+void ExaminationNumberDialog::onOkClicked() {
   const QString number = numberBox_->text().trimmed();
   std::optional<Row> row;
   if (!number.isEmpty())

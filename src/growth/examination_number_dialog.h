@@ -7,10 +7,10 @@
 class QLineEdit;
 
 // "体检": asks for the number of the child to examine.
-class TtishiForm : public QDialog {
+class ExaminationNumberDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TtishiForm(QWidget* parent = nullptr);
+  explicit ExaminationNumberDialog(QWidget* parent = nullptr);
 
   // Clears the number box and the chosen child, then shows the dialog modally.
   int exec() override;

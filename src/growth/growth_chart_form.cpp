@@ -50,7 +50,7 @@ QLineSeries* line(const QString& name, const QColor& color, Qt::PenStyle style =
 
 }  // namespace
 
-TfypjForm::TfypjForm(QWidget* parent) : QDialog(parent) {
+GrowthChartForm::GrowthChartForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("体检评价"));
   setModal(true);
   resize(900, 620);
@@ -88,16 +88,16 @@ TfypjForm::TfypjForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(body, 1);
-  connectAction(choice_, &QComboBox::currentIndexChanged, this, &TfypjForm::onChoiceChanged);
-  connectAction(print, &QPushButton::clicked, this, &TfypjForm::onPrintClicked);
+  connectAction(choice_, &QComboBox::currentIndexChanged, this, &GrowthChartForm::onChoiceChanged);
+  connectAction(print, &QPushButton::clicked, this, &GrowthChartForm::onPrintClicked);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QChart* TfypjForm::chart(int index) const { return views_[index]->chart(); }
-int TfypjForm::visibleChart() const { return stack_->currentIndex(); }
-QString TfypjForm::labelText(int line) const { return labels_[line]->text(); }
+QChart* GrowthChartForm::chart(int index) const { return views_[index]->chart(); }
+int GrowthChartForm::visibleChart() const { return stack_->currentIndex(); }
+QString GrowthChartForm::labelText(int line) const { return labels_[line]->text(); }
 
-void TfypjForm::load(int mode, const QString& childNumber, qint64 examinationId) {
+void GrowthChartForm::load(int mode, const QString& childNumber, qint64 examinationId) {
   mode_ = mode;
   std::optional<Row> child, exam;
   Rows history;
@@ -223,13 +223,13 @@ void TfypjForm::load(int mode, const QString& childNumber, qint64 examinationId)
   stack_->setCurrentIndex(mode == 1 ? 0 : 2);
 }
 
-void TfypjForm::onChoiceChanged(int index) { stack_->setCurrentIndex(index == 1 ? 1 : 0); }
+void GrowthChartForm::onChoiceChanged(int index) { stack_->setCurrentIndex(index == 1 ? 1 : 0); }
 
-void TfypjForm::printChart(QPrinter& printer) {
+void GrowthChartForm::printChart(QPrinter& printer) {
   PrintPixmapOnPage(printer, views_[stack_->currentIndex()]->grab());
 }
 
-void TfypjForm::onPrintClicked() {
+void GrowthChartForm::onPrintClicked() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(QPageLayout::Landscape);
   QPrintDialog dialog(&printer, this);

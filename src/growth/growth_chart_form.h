@@ -11,10 +11,10 @@ class QChart;
 
 // "体检评价": the child's examinations over the reference lines. Mode 1 weight (for age
 // or for height, by the choice at the top left), mode 2 height for age.
-class TfypjForm : public QDialog {
+class GrowthChartForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TfypjForm(QWidget* parent = nullptr);
+  explicit GrowthChartForm(QWidget* parent = nullptr);
 
   // Reads the child, its examinations and the curves; "查询体检表出错!" on a database error.
   void load(int mode, const QString& childNumber, qint64 examinationId);

@@ -31,8 +31,8 @@ namespace {
 const char* const kTitle = "体格检查统计分析表";
 }
 
-TTjtjForm::TTjtjForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TTjtjForm"));
+GrowthStatisticsForm::GrowthStatisticsForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("GrowthStatisticsForm"));
   loader_ = new BackgroundRead(this);
   setWindowTitle(QString::fromUtf8(kTitle));
   setModal(true);
@@ -98,13 +98,13 @@ TTjtjForm::TTjtjForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(scopeLabel_);
   layout->addWidget(split, 1);
 
-  connectAction(runButton_, &QPushButton::clicked, this, &TTjtjForm::onRunClicked);
-  connectAction(printButton_, &QPushButton::clicked, this, &TTjtjForm::onPrintClicked);
-  connectAction(exportButton_, &QPushButton::clicked, this, &TTjtjForm::onExportClicked);
+  connectAction(runButton_, &QPushButton::clicked, this, &GrowthStatisticsForm::onRunClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &GrowthStatisticsForm::onPrintClicked);
+  connectAction(exportButton_, &QPushButton::clicked, this, &GrowthStatisticsForm::onExportClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TTjtjForm::showEvent(QShowEvent* event) {
+void GrowthStatisticsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (ran_ || loader_->running()) return;
   // Over a large kindergarten the tally takes a moment: the window shows first.
@@ -125,13 +125,13 @@ void TTjtjForm::showEvent(QShowEvent* event) {
       });
 }
 
-bool TTjtjForm::loading() const { return loader_->running(); }
+bool GrowthStatisticsForm::loading() const { return loader_->running(); }
 
-void TTjtjForm::waitUntilLoaded() { loader_->wait(); }
+void GrowthStatisticsForm::waitUntilLoaded() { loader_->wait(); }
 
-StatisticsReportHead TTjtjForm::reportHead() const { return head_; }
+StatisticsReportHead GrowthStatisticsForm::reportHead() const { return head_; }
 
-void TTjtjForm::onRunClicked() {
+void GrowthStatisticsForm::onRunClicked() {
   loader_->cancel();
   unsetCursor();
   const QDate from = fromEdit_->dateOrFail(), to = toEdit_->dateOrFail();
@@ -143,7 +143,7 @@ void TTjtjForm::onRunClicked() {
   showStatistics(statistics, from, to, classText);
 }
 
-void TTjtjForm::showStatistics(const GrowthStatistics& statistics, const QDate& from, const QDate& to,
+void GrowthStatisticsForm::showStatistics(const GrowthStatistics& statistics, const QDate& from, const QDate& to,
                                const QString& classText) {
   statistics_ = statistics;
   ran_ = true;
@@ -154,7 +154,7 @@ void TTjtjForm::showStatistics(const GrowthStatistics& statistics, const QDate& 
   showChart();
 }
 
-void TTjtjForm::showChart() {
+void GrowthStatisticsForm::showChart() {
   chart_->removeAllSeries();
   for (QAbstractAxis* a : chart_->axes()) {
     chart_->removeAxis(a);
@@ -191,14 +191,14 @@ void TTjtjForm::showChart() {
   series->attachAxis(y);
 }
 
-void TTjtjForm::onPrintClicked() {
+void GrowthStatisticsForm::onPrintClicked() {
   if (!ran_) FailWith(QStringLiteral("请先统计"));
   auto report = std::make_shared<ReportTemplate>();
   report->loadHtml(StatisticsReportHtml(statistics_, head_));
   ShowPrintPreview(report, {}, this);
 }
 
-void TTjtjForm::onExportClicked() {
+void GrowthStatisticsForm::onExportClicked() {
   if (!ran_) FailWith(QStringLiteral("请先统计"));
   ExportGridToExcel(QString::fromUtf8(kTitle) + QStringLiteral("  ") + StatisticsScopeText(head_), grid_);
 }

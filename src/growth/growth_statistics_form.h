@@ -13,10 +13,10 @@ class QPushButton;
 
 // "体格检查统计分析表": the examination statistics of a period and a class (or the whole
 // kindergarten) as a table and a bar chart, printable and exportable.
-class TTjtjForm : public QDialog {
+class GrowthStatisticsForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TTjtjForm(QWidget* parent = nullptr);
+  explicit GrowthStatisticsForm(QWidget* parent = nullptr);
 
   DateBox* fromEdit() const { return fromEdit_; }
   DateBox* toEdit() const { return toEdit_; }

@@ -24,7 +24,7 @@ const QColor kSliceColors[7] = {QColor(200, 30, 30), QColor(240, 120, 40), QColo
                                 QColor(60, 160, 220), QColor(40, 80, 200), QColor(130, 50, 170)};
 }
 
-TZpjForm::TZpjForm(QWidget* parent) : QDialog(parent) {
+RatingDistributionForm::RatingDistributionForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("总体评价"));
   setModal(true);
   resize(760, 540);
@@ -49,13 +49,13 @@ TZpjForm::TZpjForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(stack_, 1);
   layout->addLayout(buttons);
-  connectAction(printButton_, &QPushButton::clicked, this, &TZpjForm::onPrintClicked);
+  connectAction(printButton_, &QPushButton::clicked, this, &RatingDistributionForm::onPrintClicked);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QChart* TZpjForm::chart() const { return views_[stack_->currentIndex()]->chart(); }
+QChart* RatingDistributionForm::chart() const { return views_[stack_->currentIndex()]->chart(); }
 
-void TZpjForm::showTally(int mode, const std::array<qint64, 7>& counts) {
+void RatingDistributionForm::showTally(int mode, const std::array<qint64, 7>& counts) {
   mode_ = mode;
   stack_->setCurrentIndex(mode == 2 ? 1 : 0);
   QChart* c = chart();
@@ -83,13 +83,13 @@ void TZpjForm::showTally(int mode, const std::array<qint64, 7>& counts) {
   }
 }
 
-QStringList TZpjForm::legendTexts() const {
+QStringList RatingDistributionForm::legendTexts() const {
   QStringList out;
   for (QLegendMarker* m : chart()->legend()->markers()) out << m->label();
   return out;
 }
 
-void TZpjForm::printWindow(QPrinter& printer) {
+void RatingDistributionForm::printWindow(QPrinter& printer) {
   printButton_->hide();
   closeButton_->hide();
   const QPixmap shot = grab();
@@ -98,7 +98,7 @@ void TZpjForm::printWindow(QPrinter& printer) {
   PrintPixmapOnPage(printer, shot);
 }
 
-void TZpjForm::onPrintClicked() {
+void RatingDistributionForm::onPrintClicked() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;

@@ -11,10 +11,10 @@ class QStackedWidget;
 
 // "总体评价": the spread of the seven-band height or weight ratings of the current
 // search as a pie, with the count and share of each word.
-class TZpjForm : public QDialog {
+class RatingDistributionForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TZpjForm(QWidget* parent = nullptr);
+  explicit RatingDistributionForm(QWidget* parent = nullptr);
 
   // mode 1 weight ("体重分析"), 2 height ("身高分析图"); counts in the order a1 … a7.
   void showTally(int mode, const std::array<qint64, 7>& counts);

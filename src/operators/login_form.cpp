@@ -15,8 +15,8 @@
 #include "widgets/password_box.h"
 #include "widgets/pictures.h"
 
-TUserlogyfForm1::TUserlogyfForm1(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TUserlogyfForm1"));
+LoginForm::LoginForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("LoginForm"));
   setWindowTitle(QStringLiteral("登录"));
   // A dialog border without any border icons: leaving goes through "退 出".
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -53,22 +53,22 @@ TUserlogyfForm1::TUserlogyfForm1(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(Button2);
   grid->addLayout(buttons, 3, 1, 1, 2);
 
-  connectAction(Button1, &QPushButton::clicked, this, &TUserlogyfForm1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TUserlogyfForm1::Button2Click);
+  connectAction(Button1, &QPushButton::clicked, this, &LoginForm::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &LoginForm::Button2Click);
 }
 
-void TUserlogyfForm1::showEvent(QShowEvent* e) {
+void LoginForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   runUserAction([&] { FormShow(); });
 }
 
-void TUserlogyfForm1::keyPressEvent(QKeyEvent* e) {
+void LoginForm::keyPressEvent(QKeyEvent* e) {
   // There is no close box; Escape must not leave the login by the back door.
   if (e->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(e);
 }
 
-void TUserlogyfForm1::FormShow() {
+void LoginForm::FormShow() {
   attempts_ = 0;
   usercombo->clear();
   usercombo->addItems(ListOperatorLogins(Db()));
@@ -76,7 +76,7 @@ void TUserlogyfForm1::FormShow() {
   oppass->setFocus();
 }
 
-void TUserlogyfForm1::Button1Click() {
+void LoginForm::Button1Click() {
   ++attempts_;
   if (attempts_ > 3) {
     ShowWarning(QStringLiteral("你已经错误登录三次"));
@@ -88,7 +88,7 @@ void TUserlogyfForm1::Button1Click() {
   accept();
 }
 
-void TUserlogyfForm1::Button2Click() {
+void LoginForm::Button2Click() {
   endProgram_ = true;
   reject();
 }

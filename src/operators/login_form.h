@@ -6,10 +6,10 @@ class QLineEdit;
 class QPushButton;
 
 // The login: pick an account, type its password, enter or leave the program.
-class TUserlogyfForm1 : public QDialog {
+class LoginForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TUserlogyfForm1(QWidget* parent = nullptr);
+  explicit LoginForm(QWidget* parent = nullptr);
 
   // True when the user left or failed too often: the program must end.
   bool programEndRequested() const { return endProgram_; }

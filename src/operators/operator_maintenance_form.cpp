@@ -40,8 +40,8 @@ void FailIfRefused(const QString& refusal) {
 }
 }  // namespace
 
-TUserManageFrm::TUserManageFrm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TUserManageFrm"));
+OperatorMaintenanceForm::OperatorMaintenanceForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("OperatorMaintenanceForm"));
   setWindowTitle(QStringLiteral("操作员信息维护"));
   setModal(true);
   resize(520, 440);
@@ -107,21 +107,21 @@ TUserManageFrm::TUserManageFrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   layout->addWidget(operatorGrid_, 1);
 
-  connectAction(addButton_, &QPushButton::clicked, this, &TUserManageFrm::onAddClicked);
-  connectAction(modifyButton_, &QPushButton::clicked, this, &TUserManageFrm::onModifyClicked);
-  connectAction(deleteButton_, &QPushButton::clicked, this, &TUserManageFrm::onDeleteClicked);
-  connectAction(saveButton_, &QPushButton::clicked, this, &TUserManageFrm::onSaveClicked);
-  connectAction(cancelButton_, &QPushButton::clicked, this, &TUserManageFrm::onCancelClicked);
+  connectAction(addButton_, &QPushButton::clicked, this, &OperatorMaintenanceForm::onAddClicked);
+  connectAction(modifyButton_, &QPushButton::clicked, this, &OperatorMaintenanceForm::onModifyClicked);
+  connectAction(deleteButton_, &QPushButton::clicked, this, &OperatorMaintenanceForm::onDeleteClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &OperatorMaintenanceForm::onSaveClicked);
+  connectAction(cancelButton_, &QPushButton::clicked, this, &OperatorMaintenanceForm::onCancelClicked);
   connect(returnButton_, &QPushButton::clicked, this, &QDialog::accept);
-  connectAction(operatorGrid_, &DataGrid::currentRowChanged, this, &TUserManageFrm::showCurrentRow);
+  connectAction(operatorGrid_, &DataGrid::currentRowChanged, this, &OperatorMaintenanceForm::showCurrentRow);
 }
 
-void TUserManageFrm::showEvent(QShowEvent* e) {
+void OperatorMaintenanceForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { FormShow(); });
 }
 
-void TUserManageFrm::keyPressEvent(QKeyEvent* e) {
+void OperatorMaintenanceForm::keyPressEvent(QKeyEvent* e) {
   // Esc presses "取消(&C)"; it never closes the window.
   if (e->key() == Qt::Key_Escape) {
     runUserAction([&] { onCancelClicked(); });
@@ -130,7 +130,7 @@ void TUserManageFrm::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-bool TUserManageFrm::eventFilter(QObject* watched, QEvent* event) {
+bool OperatorMaintenanceForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -150,7 +150,7 @@ bool TUserManageFrm::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TUserManageFrm::FormShow() {
+void OperatorMaintenanceForm::FormShow() {
   mode_ = Mode::Browsing;
   clearBoxes();
   saveButton_->setEnabled(false);
@@ -158,12 +158,12 @@ void TUserManageFrm::FormShow() {
   reloadList();
 }
 
-void TUserManageFrm::reloadList() {
+void OperatorMaintenanceForm::reloadList() {
   operatorGrid_->setRowsOrFail([] { return OperatorListRows(ListOperators(Db())); }, QString::fromUtf8(kListError));
   showCurrentRow();
 }
 
-void TUserManageFrm::showCurrentRow() {
+void OperatorMaintenanceForm::showCurrentRow() {
   // A new operator being typed is not overwritten by a click in the list.
   if (mode_ == Mode::Adding) return;
   const std::optional<Row> row = operatorGrid_->current();
@@ -177,23 +177,23 @@ void TUserManageFrm::showCurrentRow() {
   rightsList_->setCurrentIndex(IsAdministratorText(row->value(QStringLiteral("type"))) ? 0 : 1);
 }
 
-void TUserManageFrm::clearBoxes() {
+void OperatorMaintenanceForm::clearBoxes() {
   for (QLineEdit* box : {accountEdit_, nameEdit_, passwordEdit_, confirmEdit_}) box->clear();
 }
 
-void TUserManageFrm::setEditAreaEnabled(bool on) { editArea_->setEnabled(on); }
+void OperatorMaintenanceForm::setEditAreaEnabled(bool on) { editArea_->setEnabled(on); }
 
-void TUserManageFrm::setListButtonsEnabled(bool on) {
+void OperatorMaintenanceForm::setListButtonsEnabled(bool on) {
   for (QPushButton* b : {addButton_, modifyButton_, deleteButton_}) b->setEnabled(on);
 }
 
-void TUserManageFrm::done(int result) {
+void OperatorMaintenanceForm::done(int result) {
   const bool mayGo = SettleUnsavedWork(
       {[this] { return mode_ != Mode::Browsing; }, [this] { onSaveClicked(); }, [this] { onCancelClicked(); }});
   if (mayGo) QDialog::done(result);
 }
 
-void TUserManageFrm::onAddClicked() {
+void OperatorMaintenanceForm::onAddClicked() {
   const QString refusal = AddRefusal(Actor());
   if (!refusal.isEmpty()) {
     ShowInfo(refusal);
@@ -209,7 +209,7 @@ void TUserManageFrm::onAddClicked() {
   accountEdit_->setFocus();
 }
 
-void TUserManageFrm::onModifyClicked() {
+void OperatorMaintenanceForm::onModifyClicked() {
   if (const std::optional<Row> row = operatorGrid_->current())
     FailIfRefused(ModifyRefusal(Actor(), row->text(QStringLiteral("Login")).trimmed()));
   setEditAreaEnabled(true);
@@ -220,7 +220,7 @@ void TUserManageFrm::onModifyClicked() {
   showCurrentRow();
 }
 
-void TUserManageFrm::onSaveClicked() {
+void OperatorMaintenanceForm::onSaveClicked() {
   const QString account = accountEdit_->text().trimmed();
   const QString name = nameEdit_->text().trimmed();
   const QString password = passwordEdit_->text().trimmed();
@@ -266,7 +266,7 @@ void TUserManageFrm::onSaveClicked() {
   reloadList();
 }
 
-void TUserManageFrm::onDeleteClicked() {
+void OperatorMaintenanceForm::onDeleteClicked() {
   const OperatorRecord actor = Actor();
   if (actor.type != 1) FailWith(QStringLiteral("你不是管理员，不能进行删除"));
   if (const std::optional<Row> row = operatorGrid_->current()) {
@@ -291,7 +291,7 @@ void TUserManageFrm::onDeleteClicked() {
   reloadList();
 }
 
-void TUserManageFrm::onCancelClicked() {
+void OperatorMaintenanceForm::onCancelClicked() {
   clearBoxes();
   saveButton_->setEnabled(false);
   setListButtonsEnabled(true);

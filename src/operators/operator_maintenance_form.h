@@ -8,12 +8,12 @@ class QWidget;
 class DataGrid;
 
 // "操作员信息维护": list, add, modify and delete operators.
-class TUserManageFrm : public QDialog {
+class OperatorMaintenanceForm : public QDialog {
   Q_OBJECT
  public:
   enum class Mode { Browsing = 0, Adding = 1, Modifying = 2 };
 
-  explicit TUserManageFrm(QWidget* parent = nullptr);
+  explicit OperatorMaintenanceForm(QWidget* parent = nullptr);
   Mode mode() const { return mode_; }
 
  public Q_SLOTS:

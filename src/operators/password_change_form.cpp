@@ -16,8 +16,8 @@
 #include "operators/password_rules.h"
 #include "widgets/password_box.h"
 
-TChgPwdFrm::TChgPwdFrm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TChgPwdFrm"));
+PasswordChangeForm::PasswordChangeForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("PasswordChangeForm"));
   setWindowTitle(QStringLiteral("修改密码"));
   setModal(true);
   auto makeBox = [this](const char* name) {
@@ -47,16 +47,16 @@ TChgPwdFrm::TChgPwdFrm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cancelButton_);
   grid->addLayout(buttons, 3, 0, 1, 2);
 
-  connectAction(confirmButton_, &QPushButton::clicked, this, &TChgPwdFrm::onConfirmClicked);
+  connectAction(confirmButton_, &QPushButton::clicked, this, &PasswordChangeForm::onConfirmClicked);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TChgPwdFrm::showEvent(QShowEvent* e) {
+void PasswordChangeForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) FormShow();
 }
 
-bool TChgPwdFrm::eventFilter(QObject* watched, QEvent* event) {
+bool PasswordChangeForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -69,14 +69,14 @@ bool TChgPwdFrm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TChgPwdFrm::FormShow() {
+void PasswordChangeForm::FormShow() {
   oldPasswordEdit_->clear();
   newPasswordEdit_->clear();
   confirmEdit_->clear();
   oldPasswordEdit_->setFocus();
 }
 
-void TChgPwdFrm::onConfirmClicked() {
+void PasswordChangeForm::onConfirmClicked() {
   // The stored hash of now, so that a second change in one run takes the new password.
   const std::optional<OperatorRecord> stored =
       FailOnDbError(QStringLiteral("修改密码时数据库服务出错!"), [] { return FindOperator(Db(), CurrentOperator.Login); });

@@ -5,10 +5,10 @@ class QLineEdit;
 class QPushButton;
 
 // "修改密码": the logged-in operator replaces his own password.
-class TChgPwdFrm : public QDialog {
+class PasswordChangeForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TChgPwdFrm(QWidget* parent = nullptr);
+  explicit PasswordChangeForm(QWidget* parent = nullptr);
 
  public Q_SLOTS:
   void FormShow();

@@ -9,7 +9,7 @@
 
 namespace {
 
-class DietNormSettingsTest : public WindowTestFor<TDietNormFrm> {
+class DietNormSettingsTest : public WindowTestFor<DietNormSettingsDialog> {
  protected:
   QTableWidget* table() { return window->limitsTable(); }
   int rowOfItem(const QString& item) {

@@ -32,7 +32,7 @@
 
 namespace {
 
-class GroupAnalysisFormTest : public WindowTestFor<TselectForm> {
+class GroupAnalysisFormTest : public WindowTestFor<GroupAnalysisForm> {
  protected:
   GroupAnalysisFormTest() {
     setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
@@ -65,7 +65,7 @@ class GroupAnalysisFormTest : public WindowTestFor<TselectForm> {
   }
   int rowsInFood() { return home.db().scalar("select count(*) from food").toInt(); }
 
-  TselectForm* form = window.get();
+  GroupAnalysisForm* form = window.get();
   QList<QDialog*> shown;
 };
 
@@ -252,7 +252,7 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
   // A bar click shows intake, standard, ratio and the advice.
   child<NutrientBars>()->clickBar(kProtein);
   ASSERT_FALSE(shown.isEmpty());
-  auto* dialog = qobject_cast<TjieguoForm*>(shown.last());
+  auto* dialog = qobject_cast<NutrientEvaluationDialog*>(shown.last());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->nutrientName(), "蛋白质");
   EXPECT_EQ(dialog->intakeText(), "8.00");
@@ -280,7 +280,7 @@ TEST_F(GroupAnalysisFormTest, WorkedExampleAddModifyDeleteAndBars) {
   EXPECT_EQ(child<NutrientBars>()->barCaption(kProtein), "2.00");
   EXPECT_EQ(child<NutrientBars>()->barWidth(kProtein), 200);
   child<NutrientBars>()->clickBar(kProtein);
-  dialog = qobject_cast<TjieguoForm*>(shown.last());
+  dialog = qobject_cast<NutrientEvaluationDialog*>(shown.last());
   EXPECT_EQ(dialog->ratioText(), "2.37");
   EXPECT_EQ(dialog->adviceText(), "蛋白质摄入充裕。");
   dialog->close();
@@ -389,7 +389,7 @@ TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {
   add("稻米", "1", "公斤", "");
   click(form, "饼图");
   ASSERT_EQ(shown.size(), 1);
-  auto* pies = qobject_cast<Tfenbuform*>(shown.last());
+  auto* pies = qobject_cast<EnergySourceForm*>(shown.last());
   ASSERT_NE(pies, nullptr);
   EXPECT_TRUE(child<QLabel>("analysingNotice")->isHidden());
   EXPECT_EQ(home.db().scalar("select gu from foodre").toDouble(), 1.0);
@@ -407,7 +407,7 @@ TEST_F(GroupAnalysisFormTest, PieSlicesDifferInColourAndInGrey) {
   click(form, "下一步");
   add("稻米", "1", "公斤", "");
   click(form, "饼图");
-  auto* pies = qobject_cast<Tfenbuform*>(shown.last());
+  auto* pies = qobject_cast<EnergySourceForm*>(shown.last());
   ASSERT_NE(pies, nullptr);
   const auto* series = qobject_cast<QPieSeries*>(pies->chart(1)->series().value(0));
   ASSERT_NE(series, nullptr);
@@ -426,7 +426,7 @@ TEST_F(GroupAnalysisFormTest, FoodsWithoutEnergyOrProteinShowADash) {
   click(form, "下一步");
   add("无能量测试", "1", "公斤", "");
   click(form, "饼图");
-  auto* pies = qobject_cast<Tfenbuform*>(shown.last());
+  auto* pies = qobject_cast<EnergySourceForm*>(shown.last());
   ASSERT_NE(pies, nullptr);
   EXPECT_EQ(pies->verdictLines(), QStringList({"—"}));
   click(pies, "热能的营养素来源分布");

@@ -25,7 +25,7 @@
 
 namespace {
 
-class GroupReportWindowTest : public WindowTestFor<TselectForm> {
+class GroupReportWindowTest : public WindowTestFor<GroupAnalysisForm> {
  protected:
   GroupReportWindowTest() {
     qputenv("HOME", user.path().toLocal8Bit());
@@ -68,7 +68,7 @@ class GroupReportWindowTest : public WindowTestFor<TselectForm> {
   };
   QByteArray oldHome = qgetenv("HOME");
   QTemporaryDir user;
-  TselectForm* form = window.get();
+  GroupAnalysisForm* form = window.get();
   QList<Preview> previews;
   QList<Dialog> dialogs;
   QString chosen;

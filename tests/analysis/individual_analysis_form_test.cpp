@@ -23,7 +23,7 @@
 
 namespace {
 
-class IndividualAnalysisTest : public WindowTestFor<TGerenForm> {
+class IndividualAnalysisTest : public WindowTestFor<IndividualNumberDialog> {
  protected:
   IndividualAnalysisTest() {
     setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
@@ -48,13 +48,13 @@ class IndividualAnalysisTest : public WindowTestFor<TGerenForm> {
                    {number, name, sex, birth});
   }
   // Types the number and confirms; the analysis window when it opened.
-  TgerenfenForm* choose(const QString& number) {
+  IndividualAnalysisForm* choose(const QString& number) {
     numberDialog->setNumber(number);
     click(numberDialog, "确定(&O)");
-    TgerenfenForm* w = numberDialog->analysisWindow();
+    IndividualAnalysisForm* w = numberDialog->analysisWindow();
     return w && w->isVisible() ? w : nullptr;
   }
-  void add(TgerenfenForm* w, const QString& name, const QString& amount, const QString& unit, const QString& price) {
+  void add(IndividualAnalysisForm* w, const QString& name, const QString& amount, const QString& unit, const QString& price) {
     w->intakePanel()->setEntry(name, amount, unit, price);
     click(w, "增加");
   }
@@ -63,7 +63,7 @@ class IndividualAnalysisTest : public WindowTestFor<TGerenForm> {
   struct Dialog {
     QString kind, folder, proposed;
   };
-  TGerenForm* numberDialog = window.get();
+  IndividualNumberDialog* numberDialog = window.get();
   QList<QDialog*> shown;
   QList<std::shared_ptr<ReportTemplate>> previews;
   QList<Dialog> dialogs;
@@ -85,7 +85,7 @@ TEST_F(IndividualAnalysisTest, NumberDialogFindsTheChildOrRefuses) {
   EXPECT_EQ(sink.texts(), QStringList{"查询体检信息时数据库出错!"});
   EXPECT_TRUE(shown.isEmpty());
 
-  TgerenfenForm* w = choose(" 0007 ");
+  IndividualAnalysisForm* w = choose(" 0007 ");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "个体分析");
   EXPECT_EQ(w->size(), QSize(792, 526));
@@ -102,7 +102,7 @@ TEST_F(IndividualAnalysisTest, NumberDialogFindsTheChildOrRefuses) {
 }
 
 TEST_F(IndividualAnalysisTest, DaysDivideEveryIntakeAndNoHeadCountIsAsked) {
-  TgerenfenForm* w = choose("0007");
+  IndividualAnalysisForm* w = choose("0007");
   ASSERT_NE(w, nullptr);
   // 40 g of a food with 20 g protein per 100 g against 40 g: 8 / 40 (200 g would be 1.00).
   add(w, "蛋白测试", "40", "克", "");
@@ -136,7 +136,7 @@ TEST_F(IndividualAnalysisTest, DaysDivideEveryIntakeAndNoHeadCountIsAsked) {
 }
 
 TEST_F(IndividualAnalysisTest, AmountsAreGramsAndAnImplausibleOneIsAskedAbout) {
-  TgerenfenForm* w = choose("0007");
+  IndividualAnalysisForm* w = choose("0007");
   ASSERT_NE(w, nullptr);
   // A typed 150 is meant as grams: with 公斤 first it was 150 kg of rice for one child.
   EXPECT_EQ(w->findChild<QComboBox*>("unitBox")->currentText(), QStringLiteral("克"));
@@ -167,7 +167,7 @@ TEST_F(IndividualAnalysisTest, AmountsAreGramsAndAnImplausibleOneIsAskedAbout) {
 TEST_F(IndividualAnalysisTest, AgeIsTheCalendarYearDifference) {
   setNow(QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
   addChild("0009", "张小雨", "女", "2023-12-31");
-  TgerenfenForm* w = choose("0009");
+  IndividualAnalysisForm* w = choose("0009");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->child().age, 1);
   EXPECT_EQ(w->analysis().standard()[kProtein], 40) << "the YYbz row of age 1";
@@ -193,13 +193,13 @@ TEST_F(IndividualAnalysisTest, GirlsAndBoysDifferOnlyWhereTheStandardIsSplit) {
       EXPECT_EQ(g.evaluation().ratio[n], b.evaluation().ratio[n]) << n;
   }
   // The window takes the child's own sex.
-  TgerenfenForm* w = choose("0008");
+  IndividualAnalysisForm* w = choose("0008");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->analysis().standard()[kProtein], 25);
 }
 
 TEST_F(IndividualAnalysisTest, ReportHasTheChildAndLegumesInTheFirstSourceGroup) {
-  TgerenfenForm* w = choose("0007");
+  IndividualAnalysisForm* w = choose("0007");
   ASSERT_NE(w, nullptr);
   click(w, "打印");
   EXPECT_EQ(sink.last(), "请先增加食谱！");
@@ -235,7 +235,7 @@ TEST_F(IndividualAnalysisTest, ReportHasTheChildAndLegumesInTheFirstSourceGroup)
 }
 
 TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
-  TgerenfenForm* w = choose("0007");
+  IndividualAnalysisForm* w = choose("0007");
   ASSERT_NE(w, nullptr);
   click(w, "保存");
   EXPECT_EQ(sink.last(), "食谱不能为空");
@@ -320,7 +320,7 @@ TEST_F(IndividualAnalysisTest, SavingAndOpeningFiles) {
 TEST_F(IndividualAnalysisTest, EveryWayOutEmptiesTheListAndClosesTheNumberDialog) {
   for (const QString& way : {QStringLiteral("上一步"), QStringLiteral("退出"), QStringLiteral("close")}) {
     if (!numberDialog->isVisible()) numberDialog->show();
-    TgerenfenForm* w = choose("0007");
+    IndividualAnalysisForm* w = choose("0007");
     ASSERT_NE(w, nullptr) << way.toStdString();
     add(w, "稻米", "100", "克", "");
     ASSERT_EQ(rowsInFood(), 1);
@@ -339,7 +339,7 @@ TEST_F(IndividualAnalysisTest, EveryWayOutEmptiesTheListAndClosesTheNumberDialog
   }
   // The days keep their last value; the list starts empty at the next opening.
   numberDialog->show();
-  TgerenfenForm* w = choose("0007");
+  IndividualAnalysisForm* w = choose("0007");
   w->setDays(4);
   click(w, "退出");
   numberDialog->show();

@@ -65,7 +65,7 @@ TEST(NutrientBarsTest, CaptionsReadWholeBesideShortBars) {
 }
 
 TEST(NutrientBarsTest, DialogWithoutStandardShowsDashAndNoAdvice) {
-  TjieguoForm dialog;
+  NutrientEvaluationDialog dialog;
   dialog.fill(kCarbohydrate, NutrientEvaluationValues{123.456L, 0, 0, 0, false});
   EXPECT_EQ(dialog.nutrientName(), "碳水化合物");
   EXPECT_EQ(dialog.intakeText(), "123.46");

@@ -261,7 +261,7 @@ TEST(SingleInstance, AFailedListenLeavesTheRunningCopysSocketAndAStaleOneIsRepla
 TEST_F(MainWindowFixture, MakerAddressAndPhoneShowWhereTheyAreSet) {
   window.reset();
   qputenv("NUTRITION_MAKER_PHONE", "010-62345678");
-  window = std::make_unique<TMainxifrm>();
+  window = std::make_unique<MainWindow>();
   window->setCompactOnClose(false);
   window->show();
   qunsetenv("NUTRITION_MAKER_PHONE");
@@ -281,7 +281,7 @@ TEST_F(MainWindowFixture, MakerAddressAndPhoneShowWhereTheyAreSet) {
 class MainWindowWithoutMaker : public MainWindowTest {};
 
 TEST_F(MainWindowWithoutMaker, ShowsNoContactTextsAndNoPlaceholders) {
-  TForm4 about(window.get());
+  AboutDialog about(window.get());
   QStringList texts;
   for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&about)}) {
     for (QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
@@ -463,7 +463,7 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
   // The restore dialog is the one window that is not modal.
   window->menuAction("恢复备份&")->trigger();
   QApplication::processEvents();
-  auto* restore = window->findChild<QDialog*>("TDataBackupfrm");
+  auto* restore = window->findChild<QDialog*>("BackupDialog");
   ASSERT_NE(restore, nullptr);
   EXPECT_TRUE(restore->isVisible());
   EXPECT_FALSE(restore->isModal());

@@ -13,7 +13,7 @@
 
 namespace {
 
-class LeaveTest : public WindowTestFor<TLeaveFrm> {
+class LeaveTest : public WindowTestFor<LeaveForm> {
  protected:
   LeaveTest() {
     setToday(QDate(2025, 9, 1));
@@ -42,7 +42,7 @@ class LeaveTest : public WindowTestFor<TLeaveFrm> {
   }
 
   Database& db = home.db();
-  TLeaveFrm& form = *window;
+  LeaveForm& form = *window;
   std::shared_ptr<ReportTemplate> letter;
 };
 

@@ -45,7 +45,7 @@ QString WriteRosterXlsx(const QString& path) {
   return path;
 }
 
-class RosterImportTest : public WindowTestFor<TStudentInfoFrm> {};
+class RosterImportTest : public WindowTestFor<StudentInfoForm> {};
 
 }  // namespace
 
@@ -93,7 +93,7 @@ TEST_F(RosterImportTest, PreviewThenTheGoodRowsAreAddedWithTheNextNumbers) {
   f.write(EncodeGb18030("班级,姓名,性别,出生日期,籍贯,未知\n小1,王小明,男,2021-03-05,北京,x\n"
                         "小1,,男,2021-03-05,,\n中1,已在册,女,2020/1/2,,\n小2,O'Neil,女,2021年6月1日,,\n"));
   f.close();
-  TStudentInfoFrm& form = *window;
+  StudentInfoForm& form = *window;
 
   QString summary;
   auto answer = [&](bool accept) {
@@ -250,7 +250,7 @@ TEST_F(RosterImportTest, ThePreviewRefusesEachBadRowAndMapsClassNamesOnlyWhenThe
            "\n")
               .toUtf8());
   f.close();
-  TStudentInfoFrm& form = *window;
+  StudentInfoForm& form = *window;
   QStringList summaries;
   auto answer = [&](bool map) {
     QTimer::singleShot(0, [&, map] {

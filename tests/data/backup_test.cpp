@@ -223,7 +223,7 @@ struct BackupFixture : WindowTest {
   ~BackupFixture() override { CurrentOperator = {}; }
   // Backs up through the dialog into folder/name; true when it reported success.
   bool backUp(const QString& folder, const QString& name) {
-    TDataBackupfrm dialog;
+    BackupDialog dialog;
     dialog.setWindowTitle("数据备份");
     dialog.show();
     type(dialog.findChild<QLineEdit*>("destinationEdit"), folder);
@@ -234,10 +234,10 @@ struct BackupFixture : WindowTest {
   }
   // Restores through the dialog; true when the program was told to end.
   bool restore(const QString& archive) {
-    TDataBackupfrm dialog;
+    BackupDialog dialog;
     dialog.setWindowTitle("数据恢复");
     dialog.show();
-    QSignalSpy ended(&dialog, &TDataBackupfrm::restoreCompleted);
+    QSignalSpy ended(&dialog, &BackupDialog::restoreCompleted);
     type(dialog.findChild<QLineEdit*>("archiveEdit"), archive);
     sink.clear();
     click(&dialog, kStart);
@@ -322,7 +322,7 @@ TEST_F(BackupFixture, DecliningStillRemembersThePathAndASecondBackupReplacesTheF
   EXPECT_EQ(zipEntries(outside.path() + "/weekly.zip"), QStringList{"Nutrition.mdb"});
 
   // The restore dialog proposes the last backup.
-  TDataBackupfrm dialog;
+  BackupDialog dialog;
   dialog.setWindowTitle("数据恢复");
   dialog.show();
   EXPECT_EQ(dialog.findChild<QLineEdit*>("archiveEdit")->text(), outside.path() + "/weekly.zip");

@@ -148,7 +148,7 @@ TEST(DemoAnalysis, TheSavedGroupAnalysisOpensInTheWindow) {
   InstallGroupReportActions();
   SetGroupFileDialogForTests([&](bool save, const QString&, const QString&) { return save ? QString() : files[0]; });
   {
-    TselectForm form;
+    GroupAnalysisForm form;
     form.show();
     runUserAction([&] {
       OpenGroupAnalysis(form);

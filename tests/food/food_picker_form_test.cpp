@@ -15,7 +15,7 @@
 
 namespace {
 
-class PickerTest : public WindowTestFor<TbangzhuFrm> {
+class PickerTest : public WindowTestFor<FoodPickerForm> {
  protected:
   PickerTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {
     PickedFoodId = "stale";
@@ -26,7 +26,7 @@ class PickerTest : public WindowTestFor<TbangzhuFrm> {
     form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, "foodname", name));
     click(form.BitBtn1);
   }
-  TbangzhuFrm& form = *window;
+  FoodPickerForm& form = *window;
 };
 
 }  // namespace
@@ -155,7 +155,7 @@ TEST_F(PickFoodEntry, InstalledWindowReturnsTheChoice) {
   InstallFoodPickerWindow();
   const auto chooseIn = [](const QString& text) {
     QTimer::singleShot(0, [text] {
-      auto* picker = qobject_cast<TbangzhuFrm*>(QApplication::activeModalWidget());
+      auto* picker = qobject_cast<FoodPickerForm*>(QApplication::activeModalWidget());
       ASSERT_NE(picker, nullptr);
       QTest::keyClicks(picker->Edit1, text);
       click(text.isEmpty() ? picker->BitBtn2 : picker->BitBtn1);

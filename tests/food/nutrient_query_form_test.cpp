@@ -12,11 +12,11 @@
 #include "widgets/data_grid.h"
 
 namespace {
-class QueryTest : public WindowTestFor<TchaxunFrm> {
+class QueryTest : public WindowTestFor<NutrientQueryForm> {
  protected:
   QueryTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {}
   QStringList shownNames() const { return gridValues(form.DBGrid1, "foodname"); }
-  TchaxunFrm& form = *window;
+  NutrientQueryForm& form = *window;
 };
 }  // namespace
 

@@ -44,7 +44,7 @@ TEST(RecipeTemplateRules, StepsPicturesAndStatusLine) {
   EXPECT_EQ(TemplateStatusText(3), QString("当前查询共有3条纪录"));
 }
 
-struct TemplateFixture : WindowTestFor<TTemplateFrm> {
+struct TemplateFixture : WindowTestFor<RecipeTemplateForm> {
   TemplateFixture() {
     const struct {
       const char *id, *name, *step;
@@ -65,7 +65,7 @@ struct TemplateFixture : WindowTestFor<TTemplateFrm> {
   }
   DataGrid* grid() { return form.findChild<DataGrid*>("templateGrid"); }
   QString status() { return form.findChild<QLabel*>("statusLine")->text(); }
-  TTemplateFrm& form = *window;
+  RecipeTemplateForm& form = *window;
 };
 
 TEST_F(TemplateFixture, ShowingListsTheFirstStepAndAStepListsOnlyItsPositiveRows) {
@@ -130,12 +130,12 @@ TEST_F(TemplateFixture, SpreadsheetWritesTheListUnderItsTitle) {
   EXPECT_TRUE(QFile::exists(opened));
 }
 
-struct RecommendedFixture : WindowTestFor<TReMenuFrm> {
+struct RecommendedFixture : WindowTestFor<RecommendedRecipeForm> {
   void SetUp() override {
     WindowTestFor::SetUp();
     sink.clear();
   }
-  TReMenuFrm& form = *window;
+  RecommendedRecipeForm& form = *window;
 };
 
 TEST_F(RecommendedFixture, PrintShowsOnlyThePictureOfTheChosenStep) {

@@ -30,7 +30,7 @@
 // The examination window driven as a user would, over the delivered reference tables.
 namespace {
 
-class ExaminationWindow : public WindowTestFor<TXTJFrm> {
+class ExaminationWindow : public WindowTestFor<ExaminationForm> {
  protected:
   ExaminationWindow() : WindowTestFor(TempHome::FullSeedDir()) {
     setNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
@@ -43,7 +43,7 @@ class ExaminationWindow : public WindowTestFor<TXTJFrm> {
   // 增加 with the number typed into the number dialog; cancel when the number is unknown.
   void add(const QString& number) {
     QTimer::singleShot(0, [number] {
-      auto* dialog = qobject_cast<TtishiForm*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<ExaminationNumberDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       WindowTest::type(dialog->findChild<QLineEdit*>("numberBox"), number);
       WindowTest::click(dialog, "确定(&O)");
@@ -73,7 +73,7 @@ class ExaminationWindow : public WindowTestFor<TXTJFrm> {
 TEST_F(ExaminationWindow, UnknownNumberKeepsTheDialogOpen) {
   add("9999");
   EXPECT_TRUE(sink.texts().contains("无此编号!"));
-  EXPECT_EQ(window->state(), TXTJFrm::State::Browse);
+  EXPECT_EQ(window->state(), ExaminationForm::State::Browse);
 }
 
 TEST_F(ExaminationWindow, NewExaminationStartsWithTheDefaultsAndTheLastUnit) {
@@ -82,7 +82,7 @@ TEST_F(ExaminationWindow, NewExaminationStartsWithTheDefaultsAndTheLastUnit) {
   act([&] { window->onEditClicked(); });
   act([&] { window->onSaveClicked(); });
   add("0002");
-  EXPECT_EQ(window->state(), TXTJFrm::State::Adding);
+  EXPECT_EQ(window->state(), ExaminationForm::State::Adding);
   EXPECT_EQ(box("child_幼儿姓名"), "李小红");
   EXPECT_EQ(box("XSS"), "110");
   EXPECT_EQ(finding("MS")->currentText(), "红润");
@@ -91,7 +91,7 @@ TEST_F(ExaminationWindow, NewExaminationStartsWithTheDefaultsAndTheLastUnit) {
   EXPECT_EQ(window->findChild<DateBox*>("examDate")->date(), QDate(2024, 3, 5));
   QTest::keyClick(window.get(), Qt::Key_Escape);  // the new examination stays
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->state(), TXTJFrm::State::Adding);
+  EXPECT_EQ(window->state(), ExaminationForm::State::Adding);
 }
 
 TEST_F(ExaminationWindow, SaveRoundsRatesAndShowsTheZScores) {
@@ -109,7 +109,7 @@ TEST_F(ExaminationWindow, SaveRoundsRatesAndShowsTheZScores) {
   for (const char* c : {"SGPJ", "TZPJ", "NLSG", "NLTZ", "SGTZ", "XSZPJ"}) EXPECT_EQ(rating(c), r.text(c)) << c;
   EXPECT_EQ(rating("HAZ"), QString::number(r.number("HAZ"), 'f', 2));
   EXPECT_FALSE(rating("WHZ").isEmpty());
-  EXPECT_EQ(window->state(), TXTJFrm::State::Saved);
+  EXPECT_EQ(window->state(), ExaminationForm::State::Saved);
   EXPECT_EQ(window->examinationList()->current()->integer("id"), r.integer("id"));
   EXPECT_EQ(r.text("MS"), "红润");
 }
@@ -138,7 +138,7 @@ TEST_F(ExaminationWindow, BadInputIsRefusedAndNothingIsStored) {
     enter("SG", c.height);
     click(window.get(), " 保存");
     EXPECT_EQ(sink.last(), QString::fromUtf8(c.message)) << c.message;
-    EXPECT_EQ(window->state(), TXTJFrm::State::Adding);
+    EXPECT_EQ(window->state(), ExaminationForm::State::Adding);
     click(window.get(), "取消");
   }
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TGFY").toInt(), 0);
@@ -234,7 +234,7 @@ TEST_F(ExaminationWindow, GrowthChartShowsTheWholeHistory) {
   addAndSave("0002", {2024, 3, 1}, "16", "102");
   int charts = 0;
   SetGrowthDialogHookForTests([&](QDialog& d) {
-    auto& chart = static_cast<TfypjForm&>(d);
+    auto& chart = static_cast<GrowthChartForm&>(d);
     ++charts;
     EXPECT_EQ(chart.labelText(0), "编号:0002");
     EXPECT_EQ(chart.labelText(1), "女");
@@ -265,7 +265,7 @@ TEST_F(ExaminationWindow, DistributionAfterAOneClassSearch) {
   window->findChild<QComboBox*>("classBox")->setCurrentText("中1");
   act([&] { window->search(); });
   QStringList legend;
-  SetGrowthDialogHookForTests([&](QDialog& d) { legend = static_cast<TZpjForm&>(d).legendTexts(); });
+  SetGrowthDialogHookForTests([&](QDialog& d) { legend = static_cast<RatingDistributionForm&>(d).legendTexts(); });
   act([&] { window->onHeightDistributionClicked(); });
   ASSERT_EQ(legend.size(), 7);
   EXPECT_EQ(legend[0], "下等  1  (50.00%)");

@@ -180,7 +180,7 @@ TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsTablePrintsAndCharts) {
   SetPreviewHookForTests([&](std::shared_ptr<PagedDocument> d, const QString&) {
     printed = std::dynamic_pointer_cast<ReportTemplate>(d);
   });
-  TTjtjForm form;
+  GrowthStatisticsForm form;
   form.fromEdit()->setDate({2024, 1, 1});
   form.toEdit()->setDate({2024, 12, 31});
   form.classBox()->setCurrentText("中1");
@@ -210,7 +210,7 @@ TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsTablePrintsAndCharts) {
 TEST_F(GrowthStatisticsFixture, RegisterWindowAddsNotesAndRefusesAnEmptyOne) {
   RecordingSink sink;
   CurrentOperator.OperatorName = "管理员";
-  TTrxForm form;
+  AtRiskForm form;
   form.classBox()->setCurrentText("中1");
   runUserAction([&] { form.onRefreshClicked(); });
   ASSERT_EQ(form.registerGrid()->rowCount(), 4);
@@ -230,7 +230,7 @@ TEST_F(GrowthStatisticsFixture, RegisterWindowAddsNotesAndRefusesAnEmptyOne) {
 
 TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsAtOnceAndTalliesBesideIt) {
   RecordingSink sink;
-  TTjtjForm form;
+  GrowthStatisticsForm form;
   form.fromEdit()->setDate({2024, 1, 1});
   form.toEdit()->setDate({2024, 12, 31});
   form.classBox()->setCurrentText("中1");
@@ -245,7 +245,7 @@ TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsAtOnceAndTalliesBesideIt) {
 
 TEST_F(GrowthStatisticsFixture, RegisterWindowShowsAtOnceAndFillsBesideIt) {
   RecordingSink sink;
-  TTrxForm form;
+  AtRiskForm form;
   form.classBox()->setCurrentText("中1");
   form.show();
   // The opening's register comes from a connection of its own; the window is there first.

@@ -8,7 +8,7 @@
 #include "menu/allergy_rules.h"
 #include "menu/allergy_store.h"
 #include "menu/diet_dialog.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "menu/menu_sheet_cli.h"
 #include "menu/menu_store.h"
 #include "menu/variety_rules.h"
@@ -44,7 +44,7 @@ TEST(AllergyRules, DeliveredFoodsGetTheObviousAllergens) {
 
 // A four-year-old with a milk allergy and one who cannot eat mango; a three-year-old
 // with a milk allergy (another group).
-class AllergyTest : public WindowTestFor<Tcaipuform> {
+class AllergyTest : public WindowTestFor<WeeklyMenuForm> {
  protected:
   AllergyTest() {
     Database& db = home.db();
@@ -176,7 +176,7 @@ TEST(VarietyRules, CountsFoodsAndRepeatedDishes) {
 
 namespace {
 
-class CopyMenuTest : public WindowTestFor<Tcaipuform> {
+class CopyMenuTest : public WindowTestFor<WeeklyMenuForm> {
  protected:
   CopyMenuTest() {
     Database& db = home.db();

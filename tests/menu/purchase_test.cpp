@@ -10,7 +10,7 @@
 #include "data/desktop.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "menu/menu_sheet_cli.h"
 #include "menu/menu_sheet_rules.h"
 #include "menu/menu_store.h"
@@ -286,7 +286,7 @@ TEST_F(PurchaseFormTest, OffersWhichMenusItCoversAndSaysWhatIsLeftOut) {
 TEST_F(PurchaseFormTest, MenuCostLineWaitsForEveryPriceOfTheDay) {
   SaveMenuLine(home.db(), kLunch, "星期三", "3", MenuLine{0, "米饭", "稻米", "011101", 1000});
   SaveMenuLine(home.db(), kLunch, "星期三", "3", MenuLine{0, "鸡蛋羹", "鸡蛋", "111101", 500});
-  Tcaipuform form;
+  WeeklyMenuForm form;
   form.show();
   form.setAgeGroup("3");
   auto costOfWednesday = [&] {

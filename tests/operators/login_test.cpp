@@ -16,7 +16,7 @@ void addOperator(Database& db, const QString& login, const QString& name, const 
           {name, login, HashPassword(password), status});
 }
 
-class LoginFixture : public WindowTestFor<TUserlogyfForm1> {
+class LoginFixture : public WindowTestFor<LoginForm> {
  protected:
   LoginFixture() {
     addOperator(home.db(), "002", "王老师", "Secret  ", 1);
@@ -30,7 +30,7 @@ class LoginFixture : public WindowTestFor<TUserlogyfForm1> {
     click(form.Button1);
     return form.result() == QDialog::Accepted && !form.isVisible();
   }
-  TUserlogyfForm1& form = *window;
+  LoginForm& form = *window;
 };
 
 TEST_F(LoginFixture, ListsEveryAccountInTableOrderAndShowsTheTexts) {
@@ -110,10 +110,10 @@ TEST_F(LoginFixture, LeavingEndsTheProgram) {
   EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
-class EmptyOperatorTable : public WindowTestFor<TUserlogyfForm1> {
+class EmptyOperatorTable : public WindowTestFor<LoginForm> {
  protected:
   EmptyOperatorTable() { home.db().exec("delete from Operator"); }
-  TUserlogyfForm1& form = *window;
+  LoginForm& form = *window;
 };
 
 TEST_F(EmptyOperatorTable, GivesAnEmptyListAndNoSuchOperator) {

@@ -34,7 +34,7 @@ QStringList LogLines(Database& db) {
 
 // ---- Passwords an older database kept in clear ----
 
-class ClearPasswordLogin : public WindowTestFor<TUserlogyfForm1> {
+class ClearPasswordLogin : public WindowTestFor<LoginForm> {
  protected:
   ClearPasswordLogin() {
     home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('老会计','002','abc  ',1,0)");
@@ -150,7 +150,7 @@ class DayOfUse : public MainWindowTest {
 TEST_F(DayOfUse, EveryChangeIsLoggedAndAdministratorsReadItByDayAndOperator) {
   // Morning: the administrator adds an operator and promotes the kindergarten.
   {
-    TUserManageFrm operators;
+    OperatorMaintenanceForm operators;
     operators.show();
     ASSERT_TRUE(click(&operators, QStringLiteral("添加(&A)")));
     operators.findChild<QLineEdit*>("nameEdit")->setText(QStringLiteral("赵老师"));
@@ -161,7 +161,7 @@ TEST_F(DayOfUse, EveryChangeIsLoggedAndAdministratorsReadItByDayAndOperator) {
   setNow(QDateTime(FixedTestNow().date(), QTime(10, 30)));
   sink.clear();
   {
-    TLeaveFrm leave;
+    LeaveForm leave;
     leave.show();
     for (QRadioButton* r : leave.findChildren<QRadioButton*>())
       if (r->text() == QStringLiteral("全部升班")) r->setChecked(true);
@@ -173,7 +173,7 @@ TEST_F(DayOfUse, EveryChangeIsLoggedAndAdministratorsReadItByDayAndOperator) {
   // Afternoon: 王老师 logs in (after a mistyped password) and the next day deletes a child.
   setNow(QDateTime(FixedTestNow().date(), QTime(15, 0)));
   {
-    TUserlogyfForm1 login;
+    LoginForm login;
     login.show();
     QApplication::processEvents();
     login.usercombo->setCurrentText("002");

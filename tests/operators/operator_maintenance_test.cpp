@@ -83,7 +83,7 @@ TEST(OperatorRules, WhoMayChangeWhat) {
 
 // ---- Operator maintenance ----
 
-struct MaintenanceFixture : WindowTestFor<TUserManageFrm> {
+struct MaintenanceFixture : WindowTestFor<OperatorMaintenanceForm> {
   MaintenanceFixture() {
     home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002',?,1,0)",
                    {HashPassword("wang")});
@@ -112,7 +112,7 @@ struct MaintenanceFixture : WindowTestFor<TUserManageFrm> {
   }
   int count(const QString& where = "1=1") { return home.db().scalar("select count(*) from Operator where " + where).toInt(); }
 
-  TUserManageFrm& form = *window;
+  OperatorMaintenanceForm& form = *window;
 };
 
 TEST_F(MaintenanceFixture, ListShowsTheDisplayTextsAndNeverAPassword) {
@@ -136,13 +136,13 @@ TEST_F(MaintenanceFixture, ListShowsTheDisplayTextsAndNeverAPassword) {
 TEST_F(MaintenanceFixture, AdminAddsAnOperatorWhoCanLogIn) {
   ASSERT_TRUE(click(&form, kAdd));
   EXPECT_EQ(box("accountEdit")->text(), QString("004"));
-  EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Adding);
+  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Adding);
   EXPECT_FALSE(findButton(&form, kAdd)->isEnabled());
   fill("004", " O'Neil 周 ", "it's;", "it's;");
   list("rightsList")->setCurrentIndex(1);
   ASSERT_TRUE(click(&form, kSave));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
-  EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
   EXPECT_EQ(grid()->rowCount(), 4);
   const auto added = FindEnabledOperator(home.db(), "004");
   ASSERT_TRUE(added);
@@ -168,7 +168,7 @@ TEST_F(MaintenanceFixture, SaveRefusesBadInputAndLeavesTheModeAndBoxes) {
     fill(c.account, c.name, c.password, c.confirm);
     click(&form, kSave);
     EXPECT_EQ(sink.texts(), QStringList{c.message}) << c.account << c.name;
-    EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Adding);
+    EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Adding);
     EXPECT_EQ(box("accountEdit")->text(), QString(c.account));
   }
   EXPECT_EQ(count(), 3);
@@ -178,7 +178,7 @@ TEST_F(MaintenanceFixture, SaveRefusesBadInputAndLeavesTheModeAndBoxes) {
 TEST_F(MaintenanceFixture, ModifyingWithEmptyPasswordBoxesKeepsThePassword) {
   selectAccount("002");
   click(&form, kModify);
-  EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Modifying);
+  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Modifying);
   box("nameEdit")->setText("王 老师");
   list("statusList")->setCurrentIndex(1);
   click(&form, kSave);
@@ -203,7 +203,7 @@ TEST_F(MaintenanceFixture, TheLastEnabledAdministratorStays) {
   EXPECT_EQ(sink.texts(), QStringList{"至少要保留一个启用的管理员"});
   EXPECT_EQ(count("Login='001' and type=1 and Status=1"), 1);
   click(&form, kCancel);
-  EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
   EXPECT_TRUE(findButton(&form, kAdd)->isEnabled());
   EXPECT_FALSE(findButton(&form, kSave)->isEnabled());
 }
@@ -228,7 +228,7 @@ TEST_F(MaintenanceFixture, AnOrdinaryUserChangesOnlyHisOwnNameAndPassword) {
   logIn("002");
   click(&form, kAdd);
   EXPECT_EQ(sink.texts(), QStringList{"你不是管理员，不能增加操作员"});
-  EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
   sink.clear();
   selectAccount("003");
   click(&form, kDelete);
@@ -236,7 +236,7 @@ TEST_F(MaintenanceFixture, AnOrdinaryUserChangesOnlyHisOwnNameAndPassword) {
   sink.clear();
   click(&form, kModify);
   EXPECT_EQ(sink.texts(), QStringList{"你不是管理员，只能修改自己的姓名和密码"});
-  EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
 
   // His own row: rights and status stay, name and password change.
   selectAccount("002");
@@ -271,12 +271,12 @@ TEST_F(MaintenanceFixture, TypingFiltersOfAccountAndName) {
   EXPECT_EQ(box("nameEdit")->text(), QString("abcdefghij"));
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(form.mode(), TUserManageFrm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
 }
 
 // ---- Password change ----
 
-struct PasswordChangeFixture : WindowTestFor<TChgPwdFrm> {
+struct PasswordChangeFixture : WindowTestFor<PasswordChangeForm> {
   PasswordChangeFixture() {
     home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002',?,1,0)",
                    {HashPassword("old'pw")});
@@ -290,7 +290,7 @@ struct PasswordChangeFixture : WindowTestFor<TChgPwdFrm> {
     click(&form, "确定(&O)");
   }
   QString stored() { return FindOperator(home.db(), "002")->PWD; }
-  TChgPwdFrm& form = *window;
+  PasswordChangeForm& form = *window;
 };
 
 TEST_F(PasswordChangeFixture, ChecksTheOldPasswordAgainstTheStoredHash) {

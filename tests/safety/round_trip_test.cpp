@@ -24,7 +24,7 @@
 #include "growth/examination_form.h"
 #include "menu/diet_dialog.h"
 #include "menu/meal_list_widget.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "menu/menu_store.h"
 #include "operators/operator_login.h"
 #include "operators/login_form.h"
@@ -45,7 +45,7 @@ void AddPresentChild(Database& db, const QString& number, const QString& name) {
 
 // ---- Child register: name and remarks ----
 
-class ChildRoundTrip : public WindowTestFor<TStudentInfoFrm> {
+class ChildRoundTrip : public WindowTestFor<StudentInfoForm> {
  protected:
   ChildRoundTrip() {
     AddPresentChild(home.db(), QStringLiteral("0001"), QStringLiteral("王小明"));
@@ -109,7 +109,7 @@ TEST_F(ChildRoundTrip, NameAndRemarksStoredAsTypedAndFoundByName) {
 
 // ---- Transfer: the kindergarten's name on the transfer letter ----
 
-class TransferRoundTrip : public WindowTestFor<TLeaveFrm> {
+class TransferRoundTrip : public WindowTestFor<LeaveForm> {
  protected:
   TransferRoundTrip() {
     for (int i = 1; i <= 6; ++i) AddPresentChild(home.db(), QStringLiteral("000%1").arg(i), QStringLiteral("王小明"));
@@ -146,7 +146,7 @@ TEST_F(TransferRoundTrip, KindergartenNamePrintedAsTyped) {
 
 // ---- Food maintenance: food name, found by the name search with and without "模糊查询" ----
 
-class FoodRoundTrip : public WindowTestFor<TmainenanceFrm> {
+class FoodRoundTrip : public WindowTestFor<FoodMaintenanceForm> {
  protected:
   QStringList search(const QString& name, bool fuzzy) {
     window->Edit1->setText(QString());
@@ -197,7 +197,7 @@ TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
     if (text == QStringLiteral("_")) EXPECT_EQ(fuzzy, QStringList({id, QStringLiteral("990101")}));
 
     // The food picker searches the same way as the user types.
-    TbangzhuFrm picker;
+    FoodPickerForm picker;
     picker.show();
     picker.CheckBox1->setChecked(false);
     type(picker.Edit1, shown);
@@ -214,13 +214,13 @@ TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
 
 // ---- Operator maintenance: operator name ----
 
-class OperatorRoundTrip : public WindowTestFor<TUserManageFrm> {
+class OperatorRoundTrip : public WindowTestFor<OperatorMaintenanceForm> {
  protected:
   OperatorRoundTrip() { CurrentOperator = *FindOperator(home.db(), QStringLiteral("001")); }
   ~OperatorRoundTrip() override { CurrentOperator = {}; }
   QLineEdit* box(const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
   bool logIn(const QString& account, const QString& password) {
-    TUserlogyfForm1 login;
+    LoginForm login;
     login.show();
     if (!choose(login.findChild<QComboBox*>(QStringLiteral("usercombo")), account)) return false;
     type(login.findChild<QLineEdit*>(QStringLiteral("oppass")), password);
@@ -270,7 +270,7 @@ TEST_F(OperatorRoundTrip, NameStoredAsTheBoxKeepsIt) {
 
 // ---- Weekly menu: dish names ----
 
-class MenuRoundTrip : public WindowTestFor<Tcaipuform> {};
+class MenuRoundTrip : public WindowTestFor<WeeklyMenuForm> {};
 
 TEST_F(MenuRoundTrip, DishNameStoredAsTypedAndListedAgain) {
   window->setAgeGroup(QStringLiteral("3"));
@@ -308,7 +308,7 @@ TEST_F(MenuRoundTrip, DishNameStoredAsTypedAndListedAgain) {
 
 // ---- Examinations: remark and examining unit ----
 
-class ExaminationRoundTrip : public WindowTestFor<TXTJFrm> {
+class ExaminationRoundTrip : public WindowTestFor<ExaminationForm> {
  protected:
   ExaminationRoundTrip() {
     AddPresentChild(home.db(), QStringLiteral("0001"), QStringLiteral("王小明"));
@@ -372,7 +372,7 @@ TEST_F(DietRoundTrip, NoteStoredAsTypedAndShownAgain) {
 
 // ---- Children at risk: follow-up notes ----
 
-class AtRiskRoundTrip : public WindowTestFor<TTrxForm> {
+class AtRiskRoundTrip : public WindowTestFor<AtRiskForm> {
  protected:
   AtRiskRoundTrip() {
     AddPresentChild(home.db(), QStringLiteral("0001"), QStringLiteral("王小明"));

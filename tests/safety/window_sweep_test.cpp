@@ -38,7 +38,7 @@
 #include "menu/diet_dialog.h"
 #include "widgets/date_box.h"
 #include "menu/meal_list_widget.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "menu/purchase_form.h"
 #include "operators/database_key_dialog.h"
 #include "operators/login_form.h"
@@ -70,37 +70,37 @@ const QStringList kAnalysisTables = {"food", "foodre", "fooddbz", "foodyou", "co
 
 QList<WindowCase> Windows() {
   return {
-      {"幼儿信息查询", [] { return new TStudentInfoFrm; }, {}, {"查询(&Q)"}, {}, {}},
-      {"幼儿信息增加", [] { return new TStudentInfoFrm; }, {"增加"}, {" 保存"}, {"取消"}, {"StudentInfo", "OperationLog"}},
-      {"幼儿信息修改", [] { return new TStudentInfoFrm; }, {"修改"}, {" 保存"}, {"取消"}, {"StudentInfo", "OperationLog"}},
-      {"升班", [] { return new TLeaveFrm; }, {}, {"确定(&O)"}, {}, {"StudentInfo", "OperationLog"}},
-      {"转园", [] { return new TLeaveFrm; }, {"转园"}, {"确定(&O)"}, {}, {"StudentInfo", "OperationLog"}},
-      {"食物查询", [] { return new TmainenanceFrm; }, {}, {"查询(&Q)"}, {}, {}},
-      {"食物增加", [] { return new TmainenanceFrm; }, {"增加"}, {" 保存"}, {"取消"}, {"FoodNutrition", "OperationLog"}},
-      {"食物修改", [] { return new TmainenanceFrm; }, {"修改"}, {" 保存"}, {"取消"}, {"FoodNutrition", "OperationLog"}},
-      {"营养素查询", [] { return new TchaxunFrm; }, {}, {"查询(&Q)"}, {}, {}},
-      {"食物选择", [] { return new TbangzhuFrm; }, {}, {}, {}, {}},
-      {"食谱模板", [] { return new TTemplateFrm; }, {}, {}, {}, {}},
-      {"推荐食谱", [] { return new TReMenuFrm; }, {}, {}, {}, {}},
-      {"体检查询", [] { return new TXTJFrm; }, {}, {"查询(&Q)"}, {}, {}},
+      {"幼儿信息查询", [] { return new StudentInfoForm; }, {}, {"查询(&Q)"}, {}, {}},
+      {"幼儿信息增加", [] { return new StudentInfoForm; }, {"增加"}, {" 保存"}, {"取消"}, {"StudentInfo", "OperationLog"}},
+      {"幼儿信息修改", [] { return new StudentInfoForm; }, {"修改"}, {" 保存"}, {"取消"}, {"StudentInfo", "OperationLog"}},
+      {"升班", [] { return new LeaveForm; }, {}, {"确定(&O)"}, {}, {"StudentInfo", "OperationLog"}},
+      {"转园", [] { return new LeaveForm; }, {"转园"}, {"确定(&O)"}, {}, {"StudentInfo", "OperationLog"}},
+      {"食物查询", [] { return new FoodMaintenanceForm; }, {}, {"查询(&Q)"}, {}, {}},
+      {"食物增加", [] { return new FoodMaintenanceForm; }, {"增加"}, {" 保存"}, {"取消"}, {"FoodNutrition", "OperationLog"}},
+      {"食物修改", [] { return new FoodMaintenanceForm; }, {"修改"}, {" 保存"}, {"取消"}, {"FoodNutrition", "OperationLog"}},
+      {"营养素查询", [] { return new NutrientQueryForm; }, {}, {"查询(&Q)"}, {}, {}},
+      {"食物选择", [] { return new FoodPickerForm; }, {}, {}, {}, {}},
+      {"食谱模板", [] { return new RecipeTemplateForm; }, {}, {}, {}, {}},
+      {"推荐食谱", [] { return new RecommendedRecipeForm; }, {}, {}, {}, {}},
+      {"体检查询", [] { return new ExaminationForm; }, {}, {"查询(&Q)"}, {}, {}},
       {"体检编辑",
-       [] { return new TXTJFrm; },
+       [] { return new ExaminationForm; },
        {"编辑"},
        {" 保存"},
        {"取消"},
        {"TGFY", "TWRSF", "OperationLog"},
        [](QDialog* d) {
-         auto* w = static_cast<TXTJFrm*>(d);
+         auto* w = static_cast<ExaminationForm*>(d);
          w->search();
          w->examinationList()->setCurrentRow(0);
          w->showDetailPage();
        }},
-      {"体检编号", [] { return new TtishiForm; }, {}, {"确定(&O)"}, {}, {}},
-      {"体检统计", [] { return new TTjtjForm; }, {}, {"统计"}, {}, {"zpj"}},
-      {"体弱儿管理", [] { return new TTrxForm; }, {}, {"查询", "添加随访记录"}, {}, {"TWRSF"}},
+      {"体检编号", [] { return new ExaminationNumberDialog; }, {}, {"确定(&O)"}, {}, {}},
+      {"体检统计", [] { return new GrowthStatisticsForm; }, {}, {"统计"}, {}, {"zpj"}},
+      {"体弱儿管理", [] { return new AtRiskForm; }, {}, {"查询", "添加随访记录"}, {}, {"TWRSF"}},
       {"数据备份",
        [] {
-         auto* d = new TDataBackupfrm;
+         auto* d = new BackupDialog;
          d->setWindowTitle(QStringLiteral("数据备份"));
          return d;
        },
@@ -117,7 +117,7 @@ QList<WindowCase> Windows() {
        }},
       {"数据恢复",
        [] {
-         auto* d = new TDataBackupfrm;
+         auto* d = new BackupDialog;
          d->setWindowTitle(QStringLiteral("数据恢复"));
          return d;
        },
@@ -125,26 +125,26 @@ QList<WindowCase> Windows() {
        {"开始(&S)"},
        {},
        {"OperationLog"}},
-      {"操作员添加", [] { return new TUserManageFrm; }, {"添加(&A)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator", "OperationLog"}},
-      {"操作员修改", [] { return new TUserManageFrm; }, {"修改(&M)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator", "OperationLog"}},
-      {"修改密码", [] { return new TChgPwdFrm; }, {}, {"确定(&O)"}, {}, {"Operator", "OperationLog"}},
-      {"登录", [] { return new TUserlogyfForm1; }, {}, {"确 定"}, {}, {"OperationLog"}},
+      {"操作员添加", [] { return new OperatorMaintenanceForm; }, {"添加(&A)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator", "OperationLog"}},
+      {"操作员修改", [] { return new OperatorMaintenanceForm; }, {"修改(&M)"}, {" 保存(&S)"}, {"取消(&C)"}, {"Operator", "OperationLog"}},
+      {"修改密码", [] { return new PasswordChangeForm; }, {}, {"确定(&O)"}, {}, {"Operator", "OperationLog"}},
+      {"登录", [] { return new LoginForm; }, {}, {"确 定"}, {}, {"OperationLog"}},
       // The key's boxes take any text; "修改" is not pressed (it would back up and rekey).
       {"数据库密码", [] { return new DatabaseKeyDialog; }, {}, {}, {}, {}},
       {"操作记录", [] { return new OperationLogForm; }, {}, {"查询"}, {}, {}},
-      {"菜谱设计", [] { return new Tcaipuform; }, {}, {"保存人数"}, {}, kMenuTables},
+      {"菜谱设计", [] { return new WeeklyMenuForm; }, {}, {"保存人数"}, {}, kMenuTables},
       {"菜谱设计配料行",
-       [] { return new Tcaipuform; },
+       [] { return new WeeklyMenuForm; },
        {},
        {},
        {},
        kMenuTables + QStringList{"OperationLog"},
        [](QDialog* d) {
-         MealListWidget* lunch = static_cast<Tcaipuform*>(d)->mealList(kLunch);
+         MealListWidget* lunch = static_cast<WeeklyMenuForm*>(d)->mealList(kLunch);
          if (lunch->mode() != MealListWidget::Mode::Adding) lunch->onAddClicked();
        },
        [](QDialog* d) {
-         MealListWidget* lunch = static_cast<Tcaipuform*>(d)->mealList(kLunch);
+         MealListWidget* lunch = static_cast<WeeklyMenuForm*>(d)->mealList(kLunch);
          SetFoodPicker([](QWidget*) { return PickedFood{QStringLiteral("011101"), QStringLiteral("稻米")}; });
          if (lunch->mode() == MealListWidget::Mode::Adding) lunch->onCellDoubleClicked(lunch->currentRow(), 1);
          SetFoodPicker([](QWidget*) { return PickedFood{}; });
@@ -153,11 +153,11 @@ QList<WindowCase> Windows() {
        }},
       {"采购单", [] { return new PurchaseListForm; }, {}, {"生成采购单", "保存单价"}, {}, {"FoodPrice"}},
       {"过敏与饮食", [] { return new DietDialog; }, {}, {"保存幼儿", "保存食物过敏原"}, {}, {"ChildDiet", "FoodAllergen"}},
-      {"群体分析", [] { return new TselectForm; }, {}, {"下一步"}, {}, kAnalysisTables},
-      {"个体分析编号", [] { return new TGerenForm; }, {}, {"确定(&O)"}, {}, kAnalysisTables},
+      {"群体分析", [] { return new GroupAnalysisForm; }, {}, {"下一步"}, {}, kAnalysisTables},
+      {"个体分析编号", [] { return new IndividualNumberDialog; }, {}, {"确定(&O)"}, {}, kAnalysisTables},
       {"个体分析",
        [] {
-         auto* w = new TgerenfenForm;
+         auto* w = new IndividualAnalysisForm;
          w->setChild({QStringLiteral("0001"), QStringLiteral("王小明"), QStringLiteral("男"), 4});
          return w;
        },
@@ -165,7 +165,7 @@ QList<WindowCase> Windows() {
        {"增加"},
        {"取消"},
        kAnalysisTables},
-      {"膳食评价标准", [] { return new TDietNormFrm; }, {}, {"保存"}, {}, {"DietNorm"}},
+      {"膳食评价标准", [] { return new DietNormSettingsDialog; }, {}, {"保存"}, {}, {"DietNorm"}},
   };
 }
 

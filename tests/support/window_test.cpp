@@ -23,7 +23,7 @@ void ResetTestHooks() {
   SetAnalysisDialogRunnerForTests({});
   SetGroupFileDialogForTests({});
   SetGrowthDialogHookForTests({});
-  Tfenbuform::SetPrintFileForTests(QString());
+  EnergySourceForm::SetPrintFileForTests(QString());
   PickedFoodId.clear();
   PickedFoodName.clear();
   CurrentOperator = {};  // a command's operator check fills it too
@@ -121,7 +121,7 @@ MainWindowTest::~MainWindowTest() {
 }
 
 void MainWindowTest::SetUp() {
-  window = std::make_unique<TMainxifrm>();
+  window = std::make_unique<MainWindow>();
   window->setCompactOnClose(false);  // the temporary home goes anyway
   window->show();
   QApplication::processEvents();

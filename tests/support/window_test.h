@@ -20,7 +20,7 @@
 #include "support/temp_home.h"
 
 class DataGrid;
-class TMainxifrm;
+class MainWindow;
 
 // Puts every replaceable piece a test may set back to the program's own: clock,
 // preview, desktop opener, dialogs and the food picker.
@@ -96,6 +96,6 @@ class MainWindowTest : public WindowTest {
   // Triggers the enabled menu entry with this caption; false when missing or disabled.
   bool triggerMenu(const QString& caption);
 
-  std::unique_ptr<TMainxifrm> window;
+  std::unique_ptr<MainWindow> window;
   QStringList opened;
 };

@@ -10,7 +10,7 @@
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "support/window_test.h"
 #include "widgets/working_window.h"
 
@@ -55,11 +55,11 @@ TEST_F(EveryWorkingWindow, KeepsItsWorkOnEscapeAndThePickerCancels) {
     std::function<QDialog*()> make;
     bool staysOpen;
   } cases[] = {
-      {"食物信息维护", [] { return new TmainenanceFrm; }, true},
-      {"营养素查询", [] { return new TchaxunFrm; }, true},
-      {"群体营养分析", [] { return new TselectForm; }, true},
-      {"食谱设计", [] { return new Tcaipuform; }, true},
-      {"选择食品", [] { return new TbangzhuFrm; }, false},
+      {"食物信息维护", [] { return new FoodMaintenanceForm; }, true},
+      {"营养素查询", [] { return new NutrientQueryForm; }, true},
+      {"群体营养分析", [] { return new GroupAnalysisForm; }, true},
+      {"食谱设计", [] { return new WeeklyMenuForm; }, true},
+      {"选择食品", [] { return new FoodPickerForm; }, false},
   };
   for (const Case& c : cases) {
     std::unique_ptr<QDialog> window(c.make());

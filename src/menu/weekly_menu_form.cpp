@@ -1,4 +1,4 @@
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 
 #include "data/clock.h"
 #include "export/print_preview.h"
@@ -50,7 +50,7 @@ QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width) {
 }
 }  // namespace
 
-Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
+WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("caipuform"));
   setWindowTitle(QStringLiteral("食谱设计|注意 直接双击选择配料"));
   resize(1180, 720);
@@ -161,7 +161,7 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
     for (int m = 2 * b; m < 2 * b + 2; ++m) {
       lists_[m] = new MealListWidget(m, band);
       h->addWidget(lists_[m], m % 2 == 0 ? 1 : 0);
-      connect(lists_[m], &MealListWidget::linesChanged, this, &Tcaipuform::hideAnalysis);
+      connect(lists_[m], &MealListWidget::linesChanged, this, &WeeklyMenuForm::hideAnalysis);
     }
     bandWidgets_[b] = band;
     bands_->addWidget(band);
@@ -188,55 +188,55 @@ Tcaipuform::Tcaipuform(QWidget* parent) : QDialog(parent) {
   work->addWidget(analysisBox_);
   outer->addLayout(work, 1);
 
-  connectAction(weekdayBox_, &QComboBox::currentIndexChanged, this, &Tcaipuform::onWeekdayChanged);
-  connectAction(ageGroupBox_, &QComboBox::currentIndexChanged, this, &Tcaipuform::onAgeGroupChanged);
-  connectAction(shares_, &MealSharePanel::ticksChanged, this, &Tcaipuform::onTicksChanged);
-  connectAction(shares_, &MealSharePanel::shareChanged, this, &Tcaipuform::onShareChanged);
-  connectAction(boysEdit_, &QLineEdit::textChanged, this, &Tcaipuform::onCountsChanged);
-  connectAction(girlsEdit_, &QLineEdit::textChanged, this, &Tcaipuform::onCountsChanged);
-  connectAction(saveCountsButton_, &QPushButton::clicked, this, &Tcaipuform::onSaveCountsClicked);
-  connectAction(analyseButton_, &QPushButton::clicked, this, &Tcaipuform::onAnalyseClicked);
-  connectAction(reportButton_, &QPushButton::clicked, this, &Tcaipuform::onReportClicked);
-  connectAction(exportButton_, &QPushButton::clicked, this, &Tcaipuform::onExportClicked);
-  connectAction(closeAnalysis, &QPushButton::clicked, this, &Tcaipuform::onCloseAnalysisClicked);
-  connectAction(purchaseButton_, &QPushButton::clicked, this, &Tcaipuform::onPurchaseListClicked);
-  connectAction(sheetButton_, &QPushButton::clicked, this, &Tcaipuform::onMenuSheetClicked);
-  connectAction(dietButton_, &QPushButton::clicked, this, &Tcaipuform::onDietClicked);
-  connectAction(copyButton_, &QPushButton::clicked, this, &Tcaipuform::onCopyClicked);
-  connectAction(templateButton_, &QPushButton::clicked, this, &Tcaipuform::onTemplateClicked);
-  for (MealListWidget* list : lists_) connectAction(list, &MealListWidget::linesChanged, this, &Tcaipuform::updateDayNotes);
+  connectAction(weekdayBox_, &QComboBox::currentIndexChanged, this, &WeeklyMenuForm::onWeekdayChanged);
+  connectAction(ageGroupBox_, &QComboBox::currentIndexChanged, this, &WeeklyMenuForm::onAgeGroupChanged);
+  connectAction(shares_, &MealSharePanel::ticksChanged, this, &WeeklyMenuForm::onTicksChanged);
+  connectAction(shares_, &MealSharePanel::shareChanged, this, &WeeklyMenuForm::onShareChanged);
+  connectAction(boysEdit_, &QLineEdit::textChanged, this, &WeeklyMenuForm::onCountsChanged);
+  connectAction(girlsEdit_, &QLineEdit::textChanged, this, &WeeklyMenuForm::onCountsChanged);
+  connectAction(saveCountsButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onSaveCountsClicked);
+  connectAction(analyseButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onAnalyseClicked);
+  connectAction(reportButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onReportClicked);
+  connectAction(exportButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onExportClicked);
+  connectAction(closeAnalysis, &QPushButton::clicked, this, &WeeklyMenuForm::onCloseAnalysisClicked);
+  connectAction(purchaseButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onPurchaseListClicked);
+  connectAction(sheetButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onMenuSheetClicked);
+  connectAction(dietButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onDietClicked);
+  connectAction(copyButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onCopyClicked);
+  connectAction(templateButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onTemplateClicked);
+  for (MealListWidget* list : lists_) connectAction(list, &MealListWidget::linesChanged, this, &WeeklyMenuForm::updateDayNotes);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
   KeepOpenOnEscape(this);
 
   runUserAction([&] { prepare(); });
 }
 
-QString Tcaipuform::weekday() const { return weekdayBox_->currentText().trimmed(); }
-QString Tcaipuform::ageGroup() const { return ageGroupBox_->currentText().trimmed(); }
-void Tcaipuform::setWeekday(const QString& day) { weekdayBox_->setCurrentText(day); }
-void Tcaipuform::setAgeGroup(const QString& group) { ageGroupBox_->setCurrentText(group); }
-QString Tcaipuform::boyEquivalentText() const { return boyEquivalentEdit_->text(); }
-QString Tcaipuform::girlEquivalentText() const { return girlEquivalentEdit_->text(); }
-bool Tcaipuform::analysisShown() const { return !analysisBox_->isHidden(); }
+QString WeeklyMenuForm::weekday() const { return weekdayBox_->currentText().trimmed(); }
+QString WeeklyMenuForm::ageGroup() const { return ageGroupBox_->currentText().trimmed(); }
+void WeeklyMenuForm::setWeekday(const QString& day) { weekdayBox_->setCurrentText(day); }
+void WeeklyMenuForm::setAgeGroup(const QString& group) { ageGroupBox_->setCurrentText(group); }
+QString WeeklyMenuForm::boyEquivalentText() const { return boyEquivalentEdit_->text(); }
+QString WeeklyMenuForm::girlEquivalentText() const { return girlEquivalentEdit_->text(); }
+bool WeeklyMenuForm::analysisShown() const { return !analysisBox_->isHidden(); }
 
-bool Tcaipuform::mealListShown(int meal) const {
+bool WeeklyMenuForm::mealListShown(int meal) const {
   return !lists_[meal]->isHidden() && !bandWidgets_[meal / 2]->isHidden();
 }
 
-int Tcaipuform::mealListWidth(int meal) const { return lists_[meal]->width(); }
+int WeeklyMenuForm::mealListWidth(int meal) const { return lists_[meal]->width(); }
 
-MealLists Tcaipuform::mealLists() const {
+MealLists WeeklyMenuForm::mealLists() const {
   MealLists l;
   for (int m = 0; m < kMealCount; ++m) l[m] = lists_[m]->lines();
   return l;
 }
 
-void Tcaipuform::showEvent(QShowEvent* e) {
+void WeeklyMenuForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) runUserAction([&] { prepare(); });
 }
 
-void Tcaipuform::prepare() {
+void WeeklyMenuForm::prepare() {
   preparing_ = true;
   struct Done {
     bool& flag;
@@ -274,7 +274,7 @@ void Tcaipuform::prepare() {
   updateDayNotes();
 }
 
-void Tcaipuform::loadLists(bool onlyNewlyTicked) {
+void WeeklyMenuForm::loadLists(bool onlyNewlyTicked) {
   const MealShares s = shares_->shares();
   for (int m = 0; m < kMealCount; ++m) {
     if (!s.ticked[m]) continue;
@@ -283,9 +283,9 @@ void Tcaipuform::loadLists(bool onlyNewlyTicked) {
   }
 }
 
-void Tcaipuform::hideAnalysis() { analysisBox_->hide(); }
+void WeeklyMenuForm::hideAnalysis() { analysisBox_->hide(); }
 
-UnsavedWork Tcaipuform::unsavedWork() {
+UnsavedWork WeeklyMenuForm::unsavedWork() {
   auto unsaved = [this] {
     QList<MealListWidget*> lists;
     for (MealListWidget* list : lists_)
@@ -301,18 +301,18 @@ UnsavedWork Tcaipuform::unsavedWork() {
           }};
 }
 
-MealListWidget* Tcaipuform::shownList() const {
+MealListWidget* WeeklyMenuForm::shownList() const {
   for (MealListWidget* list : lists_)
     if (!list->shownWeekday().isEmpty()) return list;
   return lists_[0];
 }
 
-void Tcaipuform::done(int result) {
+void WeeklyMenuForm::done(int result) {
   if (!SettleUnsavedWork(unsavedWork())) return;
   QDialog::done(result);
 }
 
-void Tcaipuform::onWeekdayChanged() {
+void WeeklyMenuForm::onWeekdayChanged() {
   // Another day would reload the lists over a line being typed.
   if (!SettleUnsavedWork(unsavedWork())) {
     const QSignalBlocker block(weekdayBox_);
@@ -324,7 +324,7 @@ void Tcaipuform::onWeekdayChanged() {
   updateDayNotes();
 }
 
-void Tcaipuform::onAgeGroupChanged() {
+void WeeklyMenuForm::onAgeGroupChanged() {
   if (!SettleUnsavedWork(unsavedWork())) {
     const QSignalBlocker block(ageGroupBox_);
     ageGroupBox_->setCurrentText(shownList()->shownAgeGroup());
@@ -336,7 +336,7 @@ void Tcaipuform::onAgeGroupChanged() {
   updateDayNotes();
 }
 
-void Tcaipuform::fillCounts() {
+void WeeklyMenuForm::fillCounts() {
   if (IsAllAges(ageGroup())) {
     const auto total = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return SumHeadCounts(Db()); });
     boysEdit_->setEnabled(false);
@@ -352,7 +352,7 @@ void Tcaipuform::fillCounts() {
   girlsEdit_->setText(counts ? QString::number(counts->second) : QString());
 }
 
-void Tcaipuform::onTicksChanged() {
+void WeeklyMenuForm::onTicksChanged() {
   hideAnalysis();
   // A meal ticked again shows its list of the current weekday and age group.
   if (!preparing_) loadLists(true);
@@ -362,7 +362,7 @@ void Tcaipuform::onTicksChanged() {
   updateEquivalents();
 }
 
-void Tcaipuform::updateBands() {
+void WeeklyMenuForm::updateBands() {
   const MealShares s = shares_->shares();
   for (int b = 0; b < 3; ++b) {
     const int main = 2 * b, snack = 2 * b + 1;
@@ -378,14 +378,14 @@ void Tcaipuform::updateBands() {
   }
 }
 
-void Tcaipuform::onShareChanged() {
+void WeeklyMenuForm::onShareChanged() {
   hideAnalysis();
   updateEquivalents();
 }
 
-void Tcaipuform::onCountsChanged() { updateEquivalents(); }
+void WeeklyMenuForm::onCountsChanged() { updateEquivalents(); }
 
-void Tcaipuform::updateEquivalents() {
+void WeeklyMenuForm::updateEquivalents() {
   const MealShares s = shares_->shares();
   const QString boys = boysEdit_->text().trimmed();
   const QString girls = girlsEdit_->text().trimmed();
@@ -395,7 +395,7 @@ void Tcaipuform::updateEquivalents() {
   girlEquivalentEdit_->setText(FormatGeneral(girlEquivalent_));
 }
 
-void Tcaipuform::onSaveCountsClicked() {
+void WeeklyMenuForm::onSaveCountsClicked() {
   QString boys = boysEdit_->text().trimmed();
   QString girls = girlsEdit_->text().trimmed();
   if (boys.isEmpty() && girls.isEmpty()) return;
@@ -408,7 +408,7 @@ void Tcaipuform::onSaveCountsClicked() {
   FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] { SaveHeadCount(Db(), ageGroup(), *b, *g); });
 }
 
-void Tcaipuform::rebuildListing() {
+void WeeklyMenuForm::rebuildListing() {
   try {
     listing_ = ReadMenuListing(Db(), weekday(), ageGroup(), MealsInListing(mealLists(), shares_->shares()));
   } catch (const DbError&) {
@@ -417,7 +417,7 @@ void Tcaipuform::rebuildListing() {
   }
 }
 
-void Tcaipuform::evaluate() {
+void WeeklyMenuForm::evaluate() {
   const MealLists lists = mealLists();
   analysis_ = AnalyseMenu(Db(), ageGroup(), boyEquivalent_, girlEquivalent_,
                           MenuIntakeRows(lists, shares_->shares()));
@@ -430,12 +430,12 @@ void Tcaipuform::evaluate() {
   rebuildListing();
 }
 
-void Tcaipuform::onAnalyseClicked() {
+void WeeklyMenuForm::onAnalyseClicked() {
   evaluate();
   analysisBox_->show();
 }
 
-void Tcaipuform::onReportClicked() {
+void WeeklyMenuForm::onReportClicked() {
   evaluate();
   auto report = std::make_shared<ReportTemplate>();
   const std::vector<DietNormRow> norms = FailOnDbError(
@@ -446,16 +446,16 @@ void Tcaipuform::onReportClicked() {
   ShowPrintPreview(report, options, this);
 }
 
-void Tcaipuform::onExportClicked() {
+void WeeklyMenuForm::onExportClicked() {
   rebuildListing();
   ExportMenuListing(listing_);
 }
 
-void Tcaipuform::onCloseAnalysisClicked() { hideAnalysis(); }
+void WeeklyMenuForm::onCloseAnalysisClicked() { hideAnalysis(); }
 
-QString Tcaipuform::costText() const { return costLabel_->text(); }
+QString WeeklyMenuForm::costText() const { return costLabel_->text(); }
 
-void Tcaipuform::updateDayNotes() {
+void WeeklyMenuForm::updateDayNotes() {
   const WeekCosts costs = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
                                         [&] { return ReadWeekCostsPerChild(Db(), ageGroup()); });
   const QString variety = VarietyText(
@@ -469,17 +469,17 @@ void Tcaipuform::updateDayNotes() {
   allergyLabel_->setText(AllergenWarningText(warnings));
 }
 
-QString Tcaipuform::varietyText() const { return varietyLabel_->text(); }
+QString WeeklyMenuForm::varietyText() const { return varietyLabel_->text(); }
 
-QString Tcaipuform::allergyText() const { return allergyLabel_->text(); }
+QString WeeklyMenuForm::allergyText() const { return allergyLabel_->text(); }
 
-void Tcaipuform::onDietClicked() {
+void WeeklyMenuForm::onDietClicked() {
   DietDialog dialog(this);
   dialog.exec();
   updateDayNotes();
 }
 
-void Tcaipuform::onPurchaseListClicked() {
+void WeeklyMenuForm::onPurchaseListClicked() {
   PurchaseListForm form(this);
   const int day = MenuWeekdays().indexOf(weekday());
   form.dayBox()->setCurrentIndex(day + 1);
@@ -487,13 +487,13 @@ void Tcaipuform::onPurchaseListClicked() {
   updateDayNotes();
 }
 
-void Tcaipuform::onMenuSheetClicked() {
+void WeeklyMenuForm::onMenuSheetClicked() {
   auto report = std::make_shared<ReportTemplate>();
   FillMenuSheet(*report, MakeMenuSheet(Db(), ageGroup(), DefaultSheetMonday(Today())));
   ShowPrintPreview(report, {SheetTitle(ageGroup()), {}}, this);
 }
 
-void Tcaipuform::onCopyClicked() {
+void WeeklyMenuForm::onCopyClicked() {
   QDialog ask(this);
   ask.setWindowTitle(QStringLiteral("复制食谱"));
   auto* layout = new QGridLayout(&ask);
@@ -522,7 +522,7 @@ void Tcaipuform::onCopyClicked() {
   copyDayTo(dayBox->currentText(), groupBox->currentText(), mealBox->currentIndex() - 1);
 }
 
-bool Tcaipuform::copyDayTo(const QString& toDay, const QString& toGroup, int meal) {
+bool WeeklyMenuForm::copyDayTo(const QString& toDay, const QString& toGroup, int meal) {
   if (toDay == weekday() && toGroup == ageGroup()) FailWith(QStringLiteral("不能复制到同一天、同一年龄段"));
   const bool occupied = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
                                       [&] { return MenuDayHasLines(Db(), toDay, toGroup, meal); });
@@ -537,7 +537,7 @@ bool Tcaipuform::copyDayTo(const QString& toDay, const QString& toGroup, int mea
   return true;
 }
 
-void Tcaipuform::onTemplateClicked() {
+void WeeklyMenuForm::onTemplateClicked() {
   QDialog ask(this);
   ask.setWindowTitle(QStringLiteral("模板填充"));
   auto* layout = new QGridLayout(&ask);
@@ -564,7 +564,7 @@ void Tcaipuform::onTemplateClicked() {
   fillFromTemplate(mealBox->currentIndex(), stepBox->currentText());
 }
 
-bool Tcaipuform::fillFromTemplate(int meal, const QString& ageStep) {
+bool WeeklyMenuForm::fillFromTemplate(int meal, const QString& ageStep) {
   const bool occupied = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
                                       [&] { return MenuDayHasLines(Db(), weekday(), ageGroup(), meal); });
   if (occupied && !AskYesNo(QStringLiteral("%1 %2 的%3已有配料，填充将替换这些配料，是否继续？")

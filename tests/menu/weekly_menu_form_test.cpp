@@ -19,7 +19,7 @@
 #include "export/report_template.h"
 #include "food/food_picker.h"
 #include "menu/meal_list_widget.h"
-#include "menu/menu_form.h"
+#include "menu/weekly_menu_form.h"
 #include "menu/menu_store.h"
 #include "support/window_test.h"
 #include "widgets/meal_share_panel.h"
@@ -27,10 +27,10 @@
 
 namespace {
 
-class MenuFormTest : public WindowTestFor<Tcaipuform> {
+class MenuFormTest : public WindowTestFor<WeeklyMenuForm> {
  protected:
   void SetUp() override {
-    WindowTestFor<Tcaipuform>::SetUp();
+    WindowTestFor<WeeklyMenuForm>::SetUp();
     form = window.get();
     SetAnalysisDialogRunnerForTests([this](QDialog* d) {
       dialogs.append(d);
@@ -64,7 +64,7 @@ class MenuFormTest : public WindowTestFor<Tcaipuform> {
   long double ratio(int n) const { return form->analysis().evaluation().ratio[n]; }
   NutrientBars* bars() const { return form->analysisPanel()->findChild<NutrientBars*>(); }
 
-  Tcaipuform* form = nullptr;
+  WeeklyMenuForm* form = nullptr;
   QList<QDialog*> dialogs;
   QList<QPair<QString, std::shared_ptr<ReportTemplate>>> previews;
   QStringList opened;
@@ -242,7 +242,7 @@ TEST_F(MenuFormTest, BarsCapAtTwoAndTheDialogShowsTheWholeRatio) {
   EXPECT_EQ(bars()->barWidth(kVitaminC), 0);  // absent from every food
   bars()->clickBar(kProtein);
   ASSERT_EQ(dialogs.size(), 1);
-  auto* dialog = qobject_cast<TjieguoForm*>(dialogs.last());
+  auto* dialog = qobject_cast<NutrientEvaluationDialog*>(dialogs.last());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->ratioText(), QStringLiteral("2.37"));
   EXPECT_EQ(dialog->standardText(), QStringLiteral("30.00"));

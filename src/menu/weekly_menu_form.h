@@ -22,10 +22,10 @@ class QWidget;
 // The weekly menu window "食谱设计|注意 直接双击选择配料": the six meal lists of a
 // weekday and age group, the head counts with their equivalents, the meal shares, the
 // nutrient analysis with its bars, the report and the spreadsheet export.
-class Tcaipuform : public QDialog {
+class WeeklyMenuForm : public QDialog {
   Q_OBJECT
  public:
-  explicit Tcaipuform(QWidget* parent = nullptr);
+  explicit WeeklyMenuForm(QWidget* parent = nullptr);
 
   QString weekday() const;
   QString ageGroup() const;
