@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build and run dependencies from Debian's packages.
 # Idempotent: apt-get runs only when a package is missing.
-# --fuzz adds clang and its libFuzzer runtime (scripts/fuzz.sh); the ordinary build
-# and tests need neither.
+# --fuzz adds clang and its libFuzzer runtime (scripts/fuzz.sh), --package what building
+# the Debian package needs (scripts/package.sh); the ordinary build and tests need neither.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +16,9 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--package" ]; then
+  PACKAGES+=(file dpkg-dev binutils)
 fi
 
 missing=()

@@ -83,17 +83,29 @@ const TableDef kTables[] = {
 
 }  // namespace
 
-bool EnsureUniqueFoodNumbers(Database& db) {
-  const QString index = QString::fromUtf8(kFoodNumberIndex);
+namespace {
+// Makes the named unique index on table(column) unless it is there or the column holds a
+// value twice; false in that case. Table and column are the program's own names.
+bool EnsureUniqueColumn(Database& db, const char* indexName, const QString& table, const QString& column) {
+  const QString index = QString::fromUtf8(indexName);
   if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
           .toInt() > 0)
     return true;
-  if (!db.tableExists(QStringLiteral("FoodNutrition"))) return false;
-  if (db.queryOne(QStringLiteral("SELECT foodid FROM FoodNutrition WHERE foodid IS NOT NULL "
-                                 "GROUP BY foodid HAVING count(*) > 1 LIMIT 1")))
+  if (!db.tableExists(table)) return false;
+  if (db.queryOne(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL GROUP BY %2 HAVING count(*) > 1 LIMIT 1")
+                      .arg(table, column)))
     return false;
-  db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON FoodNutrition(foodid)").arg(index));
+  db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(%3)").arg(index, table, column));
   return true;
+}
+}  // namespace
+
+bool EnsureUniqueFoodNumbers(Database& db) {
+  return EnsureUniqueColumn(db, kFoodNumberIndex, QStringLiteral("FoodNutrition"), QStringLiteral("foodid"));
+}
+
+bool EnsureUniqueChildNumbers(Database& db) {
+  return EnsureUniqueColumn(db, kChildNumberIndex, QStringLiteral("StudentInfo"), QStringLiteral("编号"));
 }
 
 QStringList TablesMadeAtStart() {
@@ -121,19 +133,6 @@ bool CreateSchemaTableIfMissing(Database& db, const QString& table) {
 
 QStringList FormerIndexStatements() {
   return {QStringLiteral("CREATE INDEX FoodNutrition_foodid ON FoodNutrition(foodid)")};
-}
-
-bool EnsureUniqueChildNumbers(Database& db) {
-  const QString index = QString::fromUtf8(kChildNumberIndex);
-  if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
-          .toInt() > 0)
-    return true;
-  if (!db.tableExists(QStringLiteral("StudentInfo"))) return false;
-  if (db.queryOne(QStringLiteral("SELECT 编号 FROM StudentInfo WHERE 编号 IS NOT NULL "
-                                 "GROUP BY 编号 HAVING count(*) > 1 LIMIT 1")))
-    return false;
-  db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON StudentInfo(编号)").arg(index));
-  return true;
 }
 
 QStringList SchemaTables() {
