@@ -24,21 +24,18 @@ void TfrmDM::DataModuleCreate(const QString& path, const QString& password) {
   // A database of the right key without the program's tables is not ours.
   if (!db->tableExists(QStringLiteral("Operator"))) throw DbError(26, OpenFailureText(path, 26, QString()));
   db_ = std::move(db);
-  // An older database gets its unique food and child numbers here; one it cannot get
-  // them for (shared numbers, a locked file) still opens.
-  try {
-    EnsureUniqueFoodNumbers(*db_);
-  } catch (const DbError&) {
-  }
-  try {
-    EnsureUniqueChildNumbers(*db_);
-  } catch (const DbError&) {
-  }
-  // The operation log of an older database; the login writes into it.
-  try {
-    EnsureOperationLog(*db_);
-  } catch (const DbError&) {
-  }
+  // An older database gets its unique food and child numbers and the operation log (the
+  // login writes into it) here; one it cannot get them for (shared numbers, a locked file)
+  // still opens.
+  const auto tolerated = [this](auto ensure) {
+    try {
+      ensure(*db_);
+    } catch (const DbError&) {
+    }
+  };
+  tolerated(EnsureUniqueFoodNumbers);
+  tolerated(EnsureUniqueChildNumbers);
+  tolerated(EnsureOperationLog);
 }
 
 void TfrmDM::closeConnection() {

@@ -124,14 +124,20 @@ TEST_F(ChildStoreTest, AFailureInTheMiddleOfTheWholePromotionLeavesEveryClassAsI
   EXPECT_EQ(db.scalar("select count(*) from StudentInfo where 状态<>1").toInt(), 0);
 }
 
-TEST_F(ChildStoreTest, AddingRosterChildrenNumbersThemAfterTheLargestInOneTransaction) {
-  AddChild(db, "0001", "a", "小1");
-  AddChild(db, "12", "b", "小1");
+// Two children of a roster: the first named as given, in 小1; 李二 in 小2.
+static QList<ChildRecord> TwoRosterChildren(const QString& firstName) {
   QList<ChildRecord> children(2);
-  children[0].name = "王'一";
+  children[0].name = firstName;
   children[0].classCategory = "小1";
   children[1].name = "李二";
   children[1].classCategory = "小2";
+  return children;
+}
+
+TEST_F(ChildStoreTest, AddingRosterChildrenNumbersThemAfterTheLargestInOneTransaction) {
+  AddChild(db, "0001", "a", "小1");
+  AddChild(db, "12", "b", "小1");
+  const QList<ChildRecord> children = TwoRosterChildren("王'一");
   QStringList numbers;
   ASSERT_EQ(AddChildren(db, children, &numbers), AddChildrenResult::Added);
   EXPECT_EQ(numbers, QStringList({"0013", "0014"}));
@@ -149,11 +155,7 @@ TEST_F(ChildStoreTest, TheNextNumberIsTheFirstFreeAfterTheLargestByValue) {
   AddChild(db, "12", "c", "小1");  // typed by hand: the text maximum, not the largest
   EXPECT_EQ(LargestChildNumber(db), "13");
   EXPECT_EQ(NextChildNumberAfter(LargestChildNumber(db)), "0014");
-  QList<ChildRecord> children(2);
-  children[0].name = "王一";
-  children[0].classCategory = "小1";
-  children[1].name = "李二";
-  children[1].classCategory = "小2";
+  const QList<ChildRecord> children = TwoRosterChildren("王一");
   QStringList numbers;
   ASSERT_EQ(AddChildren(db, children, &numbers), AddChildrenResult::Added);
   EXPECT_EQ(numbers, QStringList({"0014", "0015"}));

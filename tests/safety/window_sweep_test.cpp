@@ -221,14 +221,22 @@ class WindowSweep : public WindowTest, public ::testing::WithParamInterface<int>
   }
 };
 
+// A case's window, shown, with its stray modal boxes closed for as long as it is open.
+struct OpenedCase {
+  explicit OpenedCase(const WindowCase& c) : window(c.make()), closer(window.get()) {
+    window->show();
+    QApplication::processEvents();
+  }
+  std::unique_ptr<QDialog> window;
+  ModalCloser closer;
+};
+
 TEST_P(WindowSweep, EveryDateBoxTakesADateAsAPersonTypesIt) {
   const WindowCase c = Windows()[GetParam()];
   SCOPED_TRACE(c.title);
-  std::unique_ptr<QDialog> window(c.make());
-  window->show();
-  QApplication::processEvents();
-  ModalCloser closer(window.get());
-  if (c.prepare) act([&] { c.prepare(window.get()); });
+  OpenedCase opened(c);
+  QDialog* const window = opened.window.get();
+  if (c.prepare) act([&] { c.prepare(window); });
   // Dates are typed through the one date box; a sectioned date editor turns 2023-03-15
   // into 2023-12-03.
   EXPECT_TRUE(window->findChildren<QDateEdit*>().isEmpty());
@@ -238,7 +246,7 @@ TEST_P(WindowSweep, EveryDateBoxTakesADateAsAPersonTypesIt) {
   for (DateBox* box : boxes) {
     for (int f = 0; f < 4; ++f) {
       Reveal(box);
-      for (QWidget* w = box; w && w != window.get(); w = w->parentWidget()) w->setEnabled(true);
+      for (QWidget* w = box; w && w != window; w = w->parentWidget()) w->setEnabled(true);
       box->setDate(QDate(2020, 1, 2));
       box->setFocus(Qt::TabFocusReason);
       QApplication::processEvents();
@@ -260,16 +268,15 @@ TEST_P(WindowSweep, EveryDateBoxTakesADateAsAPersonTypesIt) {
 TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
   const WindowCase c = Windows()[GetParam()];
   SCOPED_TRACE(c.title);
-  std::unique_ptr<QDialog> window(c.make());
-  window->show();
-  QApplication::processEvents();
-  ModalCloser closer(window.get());
-  if (c.prepare) act([&] { c.prepare(window.get()); });
+  OpenedCase opened(c);
+  QDialog* const window = opened.window.get();
+  ModalCloser& closer = opened.closer;
+  if (c.prepare) act([&] { c.prepare(window); });
   const auto before = SnapshotTables(home.db());
 
-  press(window.get(), c.before);
-  const QList<TextTarget> targets = TextTargets(window.get());
-  press(window.get(), c.after);
+  press(window, c.before);
+  const QList<TextTarget> targets = TextTargets(window);
+  press(window, c.after);
   int driven = 0;
   QSet<QString> refused, messages;
   for (int b = 0; b < targets.size(); ++b) {
@@ -278,9 +285,9 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
         window->show();
         QApplication::processEvents();
       }
-      if (c.prepare) act([&] { c.prepare(window.get()); });
-      press(window.get(), c.before);
-      const QList<TextTarget> now = TextTargets(window.get());
+      if (c.prepare) act([&] { c.prepare(window); });
+      press(window, c.before);
+      const QList<TextTarget> now = TextTargets(window);
       // The box is found again by its name (the n-th of that name): a window that raises
       // one of its pages changes the order of its boxes, not their names.
       const int at = SameBox(now, targets, b);
@@ -292,15 +299,15 @@ TEST_P(WindowSweep, HostileTextLeavesSchemaAndOtherTablesAlone) {
       // what it shows is what the actions below work on.
       if (target.text() != text) refused.insert(target.name);
       sink.clear();
-      press(window.get(), c.actions);
-      if (c.run) act([&] { c.run(window.get()); });
+      press(window, c.actions);
+      if (c.run) act([&] { c.run(window); });
       for (const RecordingSink::Box& m : sink.boxes) messages.insert(m.text.trimmed());
       for (const RecordingSink::Box& m : sink.boxes)
         EXPECT_TRUE(ReadableMessage(m.text)) << target.name.toStdString() << " / " << text.left(30).toStdString()
                                              << ": " << m.text.toStdString();
-      const QList<TextTarget> still = TextTargets(window.get());
+      const QList<TextTarget> still = TextTargets(window);
       if (const int again = SameBox(still, targets, b); again >= 0) still[again].setText(original);
-      press(window.get(), c.after);
+      press(window, c.after);
       ++driven;
     }
   }
