@@ -9,7 +9,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config ccache python3
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev qt6-translations-l10n
   libsqlcipher-dev
-  libzip-dev zlib1g-dev libpugixml-dev libxlsxwriter-dev libsodium-dev
+  libzip-dev zlib1g-dev libpugixml-dev libxlsxwriter-dev libsodium-dev libglpk-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-noto-cjk
   xvfb xauth poppler-utils

@@ -4,6 +4,7 @@
 #include "export/print_preview.h"
 #include "menu/allergy_store.h"
 #include "menu/diet_dialog.h"
+#include "menu/menu_balance_dialog.h"
 #include "menu/menu_sheet_report.h"
 #include "menu/purchase_form.h"
 #include "menu/purchase_store.h"
@@ -141,6 +142,9 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   kitchenButtons->setSpacing(4);
   for (QPushButton* b : {purchaseButton_, sheetButton_, dietButton_, copyButton_, templateButton_})
     kitchenButtons->addWidget(b);
+  balanceButton_ = new QPushButton(QStringLiteral("智能调整"), this);
+  kitchenButtons->addWidget(balanceButton_);
+  connectAction(balanceButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onBalanceClicked);
   right->addLayout(kitchenButtons);
   right->addWidget(costLabel_);
   right->addWidget(varietyLabel_);
@@ -578,4 +582,16 @@ bool WeeklyMenuForm::fillFromTemplate(int meal, const QString& ageStep) {
   updateDayNotes();
   ShowInfo(QStringLiteral("已填充 %1 行配料").arg(written));
   return true;
+}
+
+void WeeklyMenuForm::onBalanceClicked() {
+  // The proposal reads the stored lines: a line still being typed is settled first.
+  if (!SettleUnsavedWork(unsavedWork())) return;
+  MenuBalanceDialog dialog(weekday(), ageGroup(), this);
+  dialog.load();
+  if (dialog.exec() != QDialog::Accepted) return;
+  loadLists();
+  updateDayNotes();
+  if (analysisShown()) evaluate();
+  ShowInfo(QStringLiteral("已调整 %1 行配料").arg(dialog.linesWritten()));
 }

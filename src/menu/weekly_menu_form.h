@@ -74,6 +74,8 @@ class WeeklyMenuForm : public QDialog {
   // Fills a meal of the chosen day and age group from the template of an age step, the
   // grams for the group's registered children; asks before replacing the meal's lines.
   bool fillFromTemplate(int meal, const QString& ageStep);
+  // "智能调整": proposes grams that meet the diet norms; reloads the day when they are taken.
+  void onBalanceClicked();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -114,6 +116,7 @@ class WeeklyMenuForm : public QDialog {
   QPushButton* dietButton_ = nullptr;
   QPushButton* copyButton_ = nullptr;
   QPushButton* templateButton_ = nullptr;
+  QPushButton* balanceButton_ = nullptr;
   QLabel* allergyLabel_ = nullptr;
   QLabel* varietyLabel_ = nullptr;
   QSplitter* bands_ = nullptr;
