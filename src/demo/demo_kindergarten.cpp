@@ -17,6 +17,7 @@
 #include "growth/growth_store.h"
 #include "menu/menu_rules.h"
 #include "menu/menu_store.h"
+#include "menu/purchase_store.h"
 
 namespace {
 
@@ -96,6 +97,14 @@ std::vector<DemoDish> DishesOf(int meal, int day) {
       return {{"苹果", {{"061101x", 60}}}};
   }
 }
+
+// The kitchen's prices of the demo's foods, yuan per 公斤 bought (a market's, not a rule).
+const std::pair<const char*, double> kDemoPrices[] = {
+    {"101101x", 12.0}, {"011404x", 6.0}, {"111101x", 11.0}, {"015101", 10.0},  {"011201x", 5.0},
+    {"192007", 14.0},  {"043208", 5.0},  {"012001x", 6.0},  {"081101x", 28.0}, {"043213", 3.0},
+    {"065031", 7.0},   {"061101x", 9.0}, {"043106", 6.0},   {"045101x", 2.5},  {"021101", 4.0},
+    {"091101x", 20.0}, {"045217", 9.0},  {"011305x", 7.0},  {"045301", 6.0},   {"031301x", 6.0},
+    {"121203", 36.0},  {"041201", 4.0}};
 
 // A plausible height (cm) and weight (kg) at 2 to 7 years (close to the WHO medians),
 // with the child's own offset.
@@ -242,6 +251,8 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
             ++summary.menuLines;
           }
   }
+  for (const auto& [foodid, price] : kDemoPrices)
+    if (!names.value(QString::fromLatin1(foodid)).isEmpty()) SaveFoodPrice(db, QString::fromLatin1(foodid), price);
   tx.commit();
   return summary;
 }

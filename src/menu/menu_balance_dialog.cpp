@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -110,7 +111,14 @@ MenuBalanceDialog::MenuBalanceDialog(const QString& weekday, const QString& ageG
   missedLabel_ = new QLabel(this);
   missedLabel_->setWordWrap(true);
   missedLabel_->setStyleSheet(QStringLiteral("color: red;"));
-  outer->addWidget(missedLabel_);
+  missedLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Up to sixteen missed limits: they scroll rather than push the buttons off a 768-line screen.
+  auto* missedArea = new QScrollArea(this);
+  missedArea->setWidget(missedLabel_);
+  missedArea->setWidgetResizable(true);
+  missedArea->setFrameShape(QFrame::NoFrame);
+  missedArea->setMaximumHeight(84);
+  outer->addWidget(missedArea);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -102,6 +102,15 @@ TEST_F(DemoKindergarten, AWeekOfMenusForEveryAgeGroupWithItsHeadCount) {
   EXPECT_TRUE(db.query("SELECT 1 FROM wucan WHERE zhi <= 0 OR id IS NULL OR pei = ''").empty());
 }
 
+TEST_F(DemoKindergarten, EveryMenuFoodHasAPriceSoThatBalancingWeighsTheCost) {
+  Database db(databasePath(), DatabasePassword());
+  for (int meal = 0; meal < kMealCount; ++meal)
+    EXPECT_TRUE(db.query(QString("SELECT id FROM %1 WHERE id NOT IN (SELECT foodid FROM FoodPrice WHERE price > 0)")
+                             .arg(MealTable(meal)))
+                    .empty())
+        << MealTable(meal).toStdString();
+}
+
 TEST_F(DemoKindergarten, SavedAnalysesOpenAsTheWindowsOpenThem) {
   ASSERT_EQ(summary_.savedFiles.size(), 2);
   const auto group = ParseGroupFile(ReadAll(summary_.savedFiles[0]));
