@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/meal_rules.h"
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
@@ -140,6 +141,15 @@ MenuBalanceDialog::MenuBalanceDialog(const QString& weekday, const QString& ageG
     balance_->problem.lines[size_t(row)].locked = item->checkState() == Qt::Checked;
     onOptionsChanged();
   });
+  // A bar opens the nutrient's evaluation of its own analysis, as the analysis windows' bars do.
+  for (auto [bars, after] : {std::pair{barsBefore_, false}, std::pair{barsAfter_, true}})
+    connectAction(bars, &NutrientBars::barClicked, this, [this, after](int n) {
+      if (n < 0 || n >= kNutrientCount) return;
+      const IntakeEvaluation& ev = (after ? proposal_.after : proposal_.before).evaluation();
+      ShowNutrientEvaluation(this, n,
+                             NutrientEvaluationValues{ev.intake(n), ev.standard[n], ev.ratio[n], ev.shownRatio[n],
+                                                      ev.defined[n]});
+    });
   connectAction(applyButton_, &QPushButton::clicked, this, &MenuBalanceDialog::onApplyClicked);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }

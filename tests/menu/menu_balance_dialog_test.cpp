@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "menu/meal_list_widget.h"
 #include "menu/menu_balance_dialog.h"
 #include "menu/menu_store.h"
@@ -81,6 +82,14 @@ TEST_F(MenuBalanceWindow, TakingTheProposalWritesItsGramsAndShowsThemInTheLists)
     // The bars after show the proposal's own analysis.
     EXPECT_EQ(d->barsAfter()->barCaption(kCalcium),
               d->proposal().after.evaluation().shownRatioText(kCalcium));
+    // Its calcium bar tells the calcium of the proposal.
+    QString calcium;
+    SetAnalysisDialogRunnerForTests([&](QDialog* shown) {
+      if (auto* e = qobject_cast<NutrientEvaluationDialog*>(shown)) calcium = e->ratioText();
+      return 0;
+    });
+    d->barsAfter()->clickBar(kCalcium);
+    EXPECT_EQ(calcium, d->proposal().after.evaluation().ratioText(kCalcium));
     click(d, QStringLiteral("采用"));
   });
   ASSERT_FALSE(proposed.empty());
