@@ -37,7 +37,8 @@ struct BalanceProblem {
 struct BalanceOptions {
   double lowerShare = 0.5;  // of today's grams
   double upperShare = 1.5;
-  bool keepDishes = false;  // a dish's lines (same day, meal and caiming) in fixed proportion
+  // A dish's lines (same day, meal and caiming) in fixed proportion; a locked line then holds its dish.
+  bool keepDishes = false;
 };
 
 // The energy of the day is held between these percentages of the recommended intake.

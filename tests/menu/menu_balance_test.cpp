@@ -138,6 +138,30 @@ TEST(MenuBalanceRules, SharesOfTheLimitsComeFromTheOptions) {
   EXPECT_EQ(p.missed.at(0).gap, QStringLiteral("36.00"));
 }
 
+TEST(MenuBalanceRules, AnEnergyShareIsBroughtIntoItsRange) {
+  // Rice and lean pork: protein gives 9.85 % of the energy; 12 % needs more pork and less rice.
+  BalanceProblem p;
+  p.divisor = 1;
+  p.mealsKnown = false;
+  p.limits = {Limit("protein_energy", "蛋白质供能比（%）", 12, 15)};
+  FoodComposition rice = Food(346, 0);
+  rice.content[kProtein] = 7.4;
+  rice.content[kFat] = 0.8;
+  rice.content[kCarbohydrate] = 77.9;
+  rice.fiber = 0.7;
+  FoodComposition pork = Food(143, 0);
+  pork.content[kProtein] = 20;
+  pork.content[kFat] = 6;
+  p.lines = {Line("米饭", 300, rice, std::nullopt), Line("瘦肉", 20, pork, std::nullopt)};
+  const BalanceProposal b = ProposeBalance(p, BalanceOptions{});
+  ASSERT_TRUE(b.solved);
+  EXPECT_EQ(b.checkBefore.at(0).figure, QStringLiteral("9.85"));
+  EXPECT_EQ(b.checkAfter.at(0).mark, NormMark::Met) << b.checkAfter[0].figure.toStdString();
+  EXPECT_TRUE(b.missed.empty());
+  EXPECT_GT(b.newGrams[1], 20);
+  EXPECT_LT(b.newGrams[0], 300);
+}
+
 // A kindergarten day in the database: the proposal written back and analysed by the
 // ordinary analysis shows what the proposal said.
 class MenuBalanceStore : public ::testing::Test {
