@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "data/database.h"
+#include "data/user_action.h"
 #include "food/spell_rules.h"
 #include "menu/dish_choice_dialog.h"
 #include "menu/dish_library_form.h"

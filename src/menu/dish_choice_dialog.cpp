@@ -101,7 +101,7 @@ std::vector<int> TickedMeals(WeeklyMenuForm* form) {
 void OnAddDish(WeeklyMenuForm* form) {
   RequireNoLineBeingTyped(form);
   const std::vector<Dish> library =
-      FailOnDbError(QStringLiteral("打开菜品库出错"), [] { return LoadDishLibrary(Db()); });
+      FailOnDbError(QStringLiteral("打开菜品库出错"), [] { return LoadDishList(Db()); });
   if (library.empty()) FailWith(QStringLiteral("菜品库中还没有菜品，请先在“食物信息 → 菜品库”中录入"));
   DishChoiceDialog dialog(library, TickedMeals(form), form);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -226,8 +226,9 @@ std::optional<qint64> SaveMenuDish(WeeklyMenuForm* form, int meal, const QString
   if (persons <= 0) FailWith(QStringLiteral("没有加入人数，不能按人数计算菜品克数"));
   const Dish fromMenu = DishFromMenuLines(form->mealList(meal)->lines(), caiming, *age, persons);
   if (fromMenu.ingredients.empty()) FailWith(QStringLiteral("菜品没有配料"));
+  // The dish of that name whole: the other ages' grams stay.
   const std::vector<Dish> library =
-      FailOnDbError(QStringLiteral("打开菜品库出错"), [] { return LoadDishLibrary(Db()); });
+      FailOnDbError(QStringLiteral("打开菜品库出错"), [&] { return LoadDishesNamed(Db(), {fromMenu.name}); });
   Dish dish = fromMenu;
   dish.kind = DishKinds().back();
   for (const Dish& d : library) {

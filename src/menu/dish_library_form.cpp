@@ -196,7 +196,7 @@ UnsavedWork DishLibraryForm::unsavedWork() {
 }
 
 void DishLibraryForm::reload() {
-  library_ = FailOnDbError(QStringLiteral("打开菜品库出错"), [] { return LoadDishLibrary(Db()); });
+  library_ = FailOnDbError(QStringLiteral("打开菜品库出错"), [] { return LoadDishList(Db()); });
   onSearchChanged();
 }
 

@@ -75,6 +75,36 @@ std::optional<Dish> LoadDish(Database& db, qint64 id) {
   return d;
 }
 
+std::vector<Dish> LoadDishList(Database& db) {
+  std::vector<Dish> dishes;
+  for (const Row& r : db.query(QStringLiteral("select id, name, kind, spell, notes from Dish order by name, id")))
+    dishes.push_back(DishOfRow(r));
+  return dishes;
+}
+
+std::vector<Dish> LoadDishesNamed(Database& db, const QStringList& names) {
+  std::vector<Dish> out;
+  QSet<qint64> loaded;
+  auto add = [&](qint64 id) {
+    if (loaded.contains(id)) return;
+    loaded.insert(id);
+    if (std::optional<Dish> d = LoadDish(db, id)) out.push_back(std::move(*d));
+  };
+  QSet<QString> asked;
+  for (const QString& name : names) {
+    if (asked.contains(name.trimmed())) continue;
+    asked.insert(name.trimmed());
+    for (const Row& r : db.query(QStringLiteral("select id from Dish where name = ? order by id"), {name.trimmed()}))
+      add(r.integer(QStringLiteral("id")));
+  }
+  const size_t named = out.size();
+  for (size_t i = 0; i < named; ++i) {
+    const std::vector<DishSubstitute> subs = out[i].substitutes;
+    for (const DishSubstitute& s : subs) add(s.substitute);
+  }
+  return out;
+}
+
 qint64 WriteDish(Database& db, const Dish& dish) {
   Transaction tx(db);
   qint64 id = dish.id;
@@ -173,7 +203,10 @@ int AddDishToMeal(Database& db, int meal, const QString& weekday, const QString&
 int RecountDishLinesOfDay(Database& db, const QString& weekday, const QString& ageGroup, const DishPersons& weights) {
   MealLists lists;
   for (int m = 0; m < kMealCount; ++m) lists[m] = LoadMealLines(db, m, weekday, ageGroup);
-  const std::vector<RecountedLine> changed = RecountDishLines(lists, LoadDishLibrary(db), weights);
+  QStringList names;
+  for (const auto& meal : lists)
+    for (const MenuLine& l : meal) names << l.caiming;
+  const std::vector<RecountedLine> changed = RecountDishLines(lists, LoadDishesNamed(db, names), weights);
   if (changed.empty()) return 0;
   LoggedChange(db, QString::fromUtf8(LoggedAction::kMenuChanged), QStringLiteral("%1 %2 按人数重算").arg(weekday, ageGroup),
                [&] {
@@ -185,8 +218,10 @@ int RecountDishLinesOfDay(Database& db, const QString& weekday, const QString& a
 QStringList ReadSubstituteLines(Database& db, const QString& weekday, const QString& ageGroup, const QDate& day) {
   const std::vector<AllergenWarning> warnings = ReadMenuAllergenWarnings(db, weekday, ageGroup, day);
   if (warnings.empty()) return {};
+  QStringList names;
+  for (const AllergenWarning& w : warnings) names << w.dish;
   QHash<QString, Dish> byName;
-  for (Dish& d : LoadDishLibrary(db)) byName.insert(d.name.trimmed(), std::move(d));
+  for (Dish& d : LoadDishesNamed(db, names)) byName.insert(d.name.trimmed(), std::move(d));
   QStringList out;
   for (const AllergenWarning& w : warnings) {
     // Only the library's dishes can name a substitute.

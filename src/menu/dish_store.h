@@ -15,6 +15,10 @@
 // composition table keeps its stored name and is marked foodDeleted.
 std::vector<Dish> LoadDishLibrary(Database& db);
 std::optional<Dish> LoadDish(Database& db, qint64 id);
+// Every dish's name, kind, spell code and notes, without foods (what a search needs).
+std::vector<Dish> LoadDishList(Database& db);
+// The dishes of these names, whole, and the dishes they name as substitutes.
+std::vector<Dish> LoadDishesNamed(Database& db, const QStringList& names);
 // Writes a new dish (returns its id) or replaces a saved one's fields, ingredients and
 // substitutes; one transaction with its log line.
 qint64 SaveDish(Database& db, const Dish& dish);

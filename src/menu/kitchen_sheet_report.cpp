@@ -53,8 +53,12 @@ KitchenSheet MakeKitchenSheet(Database& db, const QDate& date, const QHash<QStri
   for (const PurchaseSource& l : lines)
     if (!allergens.contains(l.foodid.trimmed()))
       allergens.insert(l.foodid.trimmed(), ReadFoodAllergens(db, l.foodid, l.foodname));
-  KitchenSheet sheet =
-      BuildKitchenSheet(date, lines, scales, allergens, LoadKitchenChildren(db, date), LoadDishLibrary(db));
+  QStringList dishNames;
+  for (const PurchaseSource& l : lines) dishNames << l.dish;
+  const std::vector<KitchenChild> children = LoadKitchenChildren(db, date);
+  // The library matters only for the substitutes of children who eat apart.
+  const std::vector<Dish> library = children.empty() ? std::vector<Dish>{} : LoadDishesNamed(db, dishNames);
+  KitchenSheet sheet = BuildKitchenSheet(date, lines, scales, allergens, children, library);
   sheet.headsText = QStringLiteral("就餐人数：") + (heads.isEmpty() ? QStringLiteral("—") : heads.join(QStringLiteral("；")));
   return sheet;
 }

@@ -266,6 +266,18 @@ TEST_F(DishMenuTest, RecountChangesOnlyDishLinesAndSaveAsDishDividesByPersons) {
   ASSERT_EQ(sink.boxes.size(), 1);
   EXPECT_TRUE(sink.boxes[0].defaultNo);
   EXPECT_EQ(LoadDish(home.db(), eggId)->ingredients.size(), 2u);
+  // Yes: the four-year-olds' grams from the menu (594 g ÷ 19.8 = 30, 1,188 g ÷ 19.8 = 60,
+  // 100 g of carrot → 5.1 g), the other ages and the substitute kept.
+  sink.answers.enqueue(true);
+  ASSERT_TRUE(act([&] { id = SaveMenuDish(window.get(), kLunch, "鸡蛋炒白菜"); }));
+  EXPECT_EQ(id, eggId);
+  const Dish merged = *LoadDish(home.db(), eggId);
+  ASSERT_EQ(merged.ingredients.size(), 3u);
+  EXPECT_EQ(merged.ingredients[0].grams, (DishAmounts{20, 25, 30, 32, 34}));
+  EXPECT_EQ(merged.ingredients[1].grams, (DishAmounts{40, 50, 60, 64, 68}));
+  EXPECT_EQ(merged.ingredients[2].grams, (DishAmounts{0, 0, 5.1, 0, 0}));
+  ASSERT_EQ(merged.substitutes.size(), 1u);
+  EXPECT_EQ(merged.substitutes[0].substituteName, "胡萝卜炒白菜");
 }
 
 TEST_F(DishMenuTest, BadDishesChangeNothing) {
@@ -301,6 +313,24 @@ TEST_F(DishMenuTest, BadDishesChangeNothing) {
   window->setAgeGroup("3");
   window->setAgeGroup("4");
   EXPECT_TRUE(window->allergyText().contains("王小明（鸡蛋）— 鸡蛋炒白菜 无替代")) << window->allergyText().toStdString();
+}
+
+TEST_F(DishMenuTest, ChoiceDialogFindsByNameSpellCodeAndKind) {
+  const std::vector<Dish> library = LoadDishLibrary(home.db());
+  DishChoiceDialog dialog(library, {kBreakfast, kLunch});
+  EXPECT_EQ(items(dialog.mealBox()), (QStringList{"早餐", "午餐"}));
+  EXPECT_EQ(dialog.dishList()->count(), 2);
+  type(dialog.searchEdit(), "JD");
+  ASSERT_EQ(dialog.dishList()->count(), 1);
+  EXPECT_EQ(dialog.chosenDish(), eggId);
+  type(dialog.searchEdit(), "白菜");
+  choose(dialog.kindBox(), "素菜");
+  ASSERT_EQ(dialog.dishList()->count(), 1);
+  EXPECT_EQ(dialog.chosenDish(), carrotId);
+  type(dialog.searchEdit(), "汤");
+  EXPECT_FALSE(dialog.chosenDish());
+  choose(dialog.mealBox(), "午餐");
+  EXPECT_EQ(dialog.chosenMeal(), kLunch);
 }
 
 // The sheet of Monday worked by hand: lunch 米饭 900 g of rice; 鸡蛋炒白菜 for 18
