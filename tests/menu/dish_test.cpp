@@ -315,6 +315,21 @@ TEST_F(DishMenuTest, BadDishesChangeNothing) {
   EXPECT_TRUE(window->allergyText().contains("王小明（鸡蛋）— 鸡蛋炒白菜 无替代")) << window->allergyText().toStdString();
 }
 
+TEST_F(DishMenuTest, TheWindowsFitTheSmallestScreen) {
+  DishLibraryForm library;
+  KitchenSheetForm sheet;
+  DishChoiceDialog choice(LoadDishList(home.db()), {kLunch});
+  // The menu window with its row of dish buttons can still be made that small.
+  EXPECT_LE(window->minimumSizeHint().width(), 1024);
+  EXPECT_LE(window->minimumSizeHint().height(), 740);
+  for (QWidget* w : std::initializer_list<QWidget*>{&library, &sheet, &choice}) {
+    EXPECT_LE(w->minimumSizeHint().width(), 1024) << w->windowTitle().toStdString();
+    EXPECT_LE(w->minimumSizeHint().height(), 740) << w->windowTitle().toStdString();
+    EXPECT_LE(w->width(), 1024) << w->windowTitle().toStdString();
+    EXPECT_LE(w->height(), 740) << w->windowTitle().toStdString();
+  }
+}
+
 TEST_F(DishMenuTest, ChoiceDialogFindsByNameSpellCodeAndKind) {
   const std::vector<Dish> library = LoadDishLibrary(home.db());
   DishChoiceDialog dialog(library, {kBreakfast, kLunch});
