@@ -40,6 +40,11 @@
 #include "menu/diet_dialog.h"
 #include "menu/weekly_menu_form.h"
 #include "menu/purchase_form.h"
+#include "menu/dish_library_form.h"
+#include "menu/kitchen_sheet_form.h"
+#include "widgets/date_box.h"
+#include "data/clock.h"
+#include <QListWidget>
 #include "operators/database_key_dialog.h"
 #include "operators/login_form.h"
 #include "operators/operation_log_form.h"
@@ -123,6 +128,14 @@ int main(int argc, char* argv[]) {
   });
   ok &= Shot<PurchaseListForm>(out, "purchase_list");
   ok &= Shot<DietDialog>(out, "diet");
+  ok &= Shot<DishLibraryForm>(out, "dish_library", [](DishLibraryForm& w) {
+    const auto found = w.dishList()->findItems(QStringLiteral("番茄炒蛋"), Qt::MatchStartsWith);
+    if (!found.isEmpty()) w.showDish(found.first()->data(Qt::UserRole).toLongLong());
+  });
+  ok &= Shot<KitchenSheetForm>(out, "kitchen_sheet", [](KitchenSheetForm& w) {
+    w.dateBox()->setDate(Today().addDays(1 - Today().dayOfWeek()));
+    w.onMakeClicked();
+  });
   ok &= Shot<DietNormSettingsDialog>(out, "diet_norm");
   // The demo's saved group analysis: its set-up page, then its results.
   const QDir saved(DemoAnalysisFolder(DataHome()));

@@ -18,6 +18,8 @@ enum : int {
   RecommendedRecipes = 23,
   NutrientQuery = 24,
   MenuDesign = 25,
+  DishLibrary = 26,
+  KitchenSheet = 27,
   RestoreBackup = 29,
   GroupAnalysis = 31,
   IndividualAnalysis = 32,

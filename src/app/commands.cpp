@@ -11,6 +11,7 @@
 #include "menu/menu_report_cli.h"
 #include "menu/menu_sheet_cli.h"
 #include "menu/purchase_list_cli.h"
+#include "menu/kitchen_sheet_cli.h"
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
@@ -20,6 +21,7 @@ const QList<CommandEntry>& Commands() {
       {&kMenuSheetCommand, RunMenuSheetCommand, QStringLiteral("一个年龄组一周的带量食谱表（PDF，可加 PNG 图片）。")},
       {&kPurchaseListCommand, RunPurchaseListCommand, QStringLiteral("几天（至多一周）的采购单（PDF，可加电子表格），按各年龄组食谱或全园食谱。")},
       {&kBalanceMenuCommand, RunBalanceMenuCommand, QStringLiteral("某天（或一周平均）某年龄组食谱的智能调整：在限度内改克数，使其达到膳食标准，可直接写入。")},
+      {&kKitchenSheetCommand, RunKitchenSheetCommand, QStringLiteral("某天的厨房备餐单（PDF，可加电子表格）：各餐菜品的食物克数、过敏幼儿的特殊餐和全天合计。")},
       {&kRerateCommand, RunRerateCommand, QStringLiteral("按参考表重新评价全部体检记录。")},
       {&kStatisticsCommand, RunStatisticsCommand, QStringLiteral("一段时间的体格检查统计分析表（PDF），可只统计一个班。")},
       {&kBackupCommand, RunBackupCommand, QStringLiteral("把数据库备份到目录中的新 ZIP 文件，并打印其路径。")},

@@ -15,6 +15,8 @@
 #include "growth/at_risk_form.h"
 #include "growth/examination_form.h"
 #include "growth/growth_statistics_form.h"
+#include "menu/dish_library_form.h"
+#include "menu/kitchen_sheet_form.h"
 #include "menu/weekly_menu_form.h"
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -82,6 +84,8 @@ void RegisterAllForms() {
     SharedForm<OperationLogForm>(main)->exec();
   });
   RegisterFormOpener(TreeCode::MenuDesign, [](QWidget* main, int) { SharedForm<WeeklyMenuForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::DishLibrary, [](QWidget* main, int) { SharedForm<DishLibraryForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::KitchenSheet, [](QWidget* main, int) { SharedForm<KitchenSheetForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::GroupAnalysis, [](QWidget* main, int) { SharedForm<GroupAnalysisForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::DietNormSettings, [](QWidget* main, int) { SharedForm<DietNormSettingsDialog>(main)->exec(); });
   RegisterFormOpener(TreeCode::IndividualAnalysis, [](QWidget* main, int) { SharedForm<IndividualNumberDialog>(main)->exec(); });

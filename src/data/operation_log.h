@@ -95,4 +95,6 @@ inline const char* const kFoodChanged = "修改食物";
 inline const char* const kFoodDeleted = "删除食物";
 inline const char* const kMenuChanged = "修改食谱";
 inline const char* const kMenuDeleted = "删除食谱配料";
+inline const char* const kDishSaved = "保存菜品";
+inline const char* const kDishDeleted = "删除菜品";
 }  // namespace LoggedAction

@@ -77,6 +77,15 @@ const TableDef kTables[] = {
     {"cood", "b VARCHAR(50)"},
     // Limits of the diet norm check in percent (sx empty: no upper limit); a region sets its own.
     {"DietNorm", "xh INTEGER, xm VARCHAR(30), mc VARCHAR(60), xx REAL, sx REAL", true},
+    // The dish library: a dish, its foods with grams per child of each age 2 … 6, and the
+    // dish a child allergic to an allergen eats instead.
+    {"Dish", "id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(50), kind VARCHAR(10), spell VARCHAR(30), notes TEXT",
+     true},
+    {"DishIngredient",
+     "dish INTEGER, position INTEGER, foodid VARCHAR(8), foodname VARCHAR(60), grams2 REAL, grams3 REAL, "
+     "grams4 REAL, grams5 REAL, grams6 REAL",
+     true},
+    {"DishSubstitute", "dish INTEGER, allergen VARCHAR(30), substitute INTEGER", true},
     // Who did what, and when (see operation_log.h).
     {kOperationLogTable, kOperationLogColumns, true},
 };

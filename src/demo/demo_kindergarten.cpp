@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <cmath>
 #include <map>
 
@@ -15,6 +17,10 @@
 #include "growth/examination_rules.h"
 #include "growth/growth_rules.h"
 #include "growth/growth_store.h"
+#include "food/spell_rules.h"
+#include "menu/allergy_store.h"
+#include "menu/dish_rules.h"
+#include "menu/dish_store.h"
 #include "menu/menu_rules.h"
 #include "menu/menu_store.h"
 #include "menu/purchase_store.h"
@@ -127,6 +133,113 @@ std::map<int, std::pair<int, int>> HeadCountsByAge(Database& db, const QDate& da
     (child.text(QStringLiteral("性别")) == QStringLiteral("男") ? c.first : c.second)++;
   }
   return counts;
+}
+
+// The kind of a demo dish, by its name.
+QString DemoDishKind(const QString& name) {
+  for (const char* staple : {"米饭", "馒头", "花卷", "包", "面", "粥", "饼"})
+    if (name.contains(QString::fromUtf8(staple))) return QStringLiteral("主食");
+  if (name == QStringLiteral("牛奶") || name == QStringLiteral("豆浆")) return QStringLiteral("饮品");
+  if (name == QStringLiteral("苹果") || name == QStringLiteral("香蕉") || name == QStringLiteral("蛋糕"))
+    return QStringLiteral("点心");
+  if (name.endsWith(QStringLiteral("汤"))) return QStringLiteral("汤");
+  for (const char* meat : {"肉", "鸡", "鱼", "蛋", "肝"})
+    if (name.contains(QString::fromUtf8(meat))) return QStringLiteral("荤菜");
+  return QStringLiteral("素菜");
+}
+
+// The library of the dishes the menus use, each made from its menu lines as "存为菜品"
+// makes it (the lines of one dish name ÷ the persons of the age group), and dishes for
+// children who cannot eat egg or milk. Returns the dishes written.
+int FillDemoDishLibrary(Database& db) {
+  std::vector<Dish> dishes;
+  QHash<QString, size_t> byName;
+  for (const QString& group : MenuAgeGroups()) {
+    const std::optional<int> age = DishAgeIndexOf(group);
+    const auto counts = ReadHeadCount(db, group);
+    if (!age || !counts) continue;
+    const MealShares shares = DefaultGroupMealShares();
+    const long double persons = MealEquivalent(counts->first, shares) + MealEquivalent(counts->second, shares);
+    if (persons <= 0) continue;
+    QSet<QString> seen;  // a dish served twice keeps its first serving
+    for (const QString& day : MenuWeekdays())
+      for (int meal = 0; meal < kMealCount; ++meal) {
+        const std::vector<MenuLine> lines = LoadMealLines(db, meal, day, group);
+        for (const MenuLine& line : lines) {
+          const QString name = line.caiming.trimmed();
+          if (seen.contains(name)) continue;
+          seen.insert(name);
+          const Dish made = DishFromMenuLines(lines, name, *age, persons);
+          if (byName.contains(name)) {
+            Dish& d = dishes[byName.value(name)];
+            d = MergeAgeAmounts(d, made, *age);
+          } else {
+            Dish d = made;
+            d.kind = DemoDishKind(name);
+            d.spell = MakeSpellCode(name, 30);
+            byName.insert(name, dishes.size());
+            dishes.push_back(d);
+          }
+        }
+      }
+  }
+  if (dishes.empty()) return 0;
+  for (Dish& d : dishes) d.id = WriteDish(db, d);
+
+  // Substitutes: grams for a four-year-old, the other ages by their energy standards.
+  const auto energy = ReadAgeEnergies(db);
+  auto substitute = [&](const char* name, const char* kind, std::vector<DemoIngredient> foods) -> qint64 {
+    Dish d;
+    d.name = QString::fromUtf8(name);
+    d.kind = QString::fromUtf8(kind);
+    d.spell = MakeSpellCode(d.name, 30);
+    for (const DemoIngredient& f : foods) {
+      const QString id = QString::fromLatin1(f.foodid);
+      const QString foodname = FoodName(db, id);
+      if (foodname.isEmpty()) continue;
+      DishAmounts grams{};
+      grams[2] = f.grams;
+      d.ingredients.push_back({id, foodname, FillByEnergyRatio(grams, 2, energy), false});
+    }
+    if (d.ingredients.empty()) return 0;
+    const auto known = byName.find(d.name);
+    if (known != byName.end()) return dishes[known.value()].id;
+    return WriteDish(db, d);
+  };
+  const struct {
+    const char* dish;
+    const char* allergen;
+    qint64 instead;
+  } substitutes[] = {
+      {"番茄炒蛋", "鸡蛋", substitute("番茄炒西葫芦", "素菜", {{"043106", 60}, {"043218", 40}, {"192007", 5}})},
+      {"胡萝卜炒蛋", "鸡蛋", substitute("胡萝卜炒西葫芦", "素菜", {{"041201", 50}, {"043218", 30}, {"192007", 4}})},
+      {"牛奶", "牛奶", substitute("豆浆", "饮品", {{"031405", 150}})},
+      {"蛋糕", "牛奶", substitute("蒸南瓜", "素菜", {{"043213", 50}})},
+  };
+  for (const auto& s : substitutes) {
+    const auto it = byName.find(QString::fromUtf8(s.dish));
+    if (it == byName.end() || s.instead == 0) continue;
+    Dish& d = dishes[it.value()];
+    d.substitutes.push_back({QString::fromUtf8(s.allergen), s.instead, {}});
+    WriteDish(db, d);
+  }
+  return db.scalar(QStringLiteral("select count(*) from Dish")).toInt();
+}
+
+// Two four-year-olds the kitchen cooks for apart: one without egg, one without milk.
+void AddDemoAllergies(Database& db, const QDate& today) {
+  const char* const allergens[] = {"鸡蛋", "牛奶"};
+  int next = 0;
+  for (const Row& r : db.query(QStringLiteral("select 编号, 幼儿姓名, 出生年月 from StudentInfo where 状态 = 1 order by 编号"))) {
+    if (next == 2) break;
+    const QDate birth = r.value(QStringLiteral("出生年月")).toDate();
+    if (!birth.isValid() || AgeGroupAt(birth, today) != QStringLiteral("4")) continue;
+    DietChild c;
+    c.number = r.text(QStringLiteral("编号")).trimmed();
+    c.name = r.text(QStringLiteral("幼儿姓名")).trimmed();
+    c.allergens = {QString::fromUtf8(allergens[next++])};
+    SaveChildDiet(db, c);
+  }
 }
 
 QDate MondayOfLastWeek(const QDate& today) { return today.addDays(-(today.dayOfWeek() - 1) - 7); }
@@ -253,6 +366,8 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
   }
   for (const auto& [foodid, price] : kDemoPrices)
     if (!names.value(QString::fromLatin1(foodid)).isEmpty()) SaveFoodPrice(db, QString::fromLatin1(foodid), price);
+  FillDemoDishLibrary(db);
+  AddDemoAllergies(db, today);
   tx.commit();
   return summary;
 }

@@ -3,6 +3,7 @@
 #include "data/clock.h"
 #include "export/print_preview.h"
 #include "menu/allergy_store.h"
+#include "menu/dish_choice_dialog.h"
 #include "menu/diet_dialog.h"
 #include "menu/menu_balance_dialog.h"
 #include "menu/menu_sheet_report.h"
@@ -146,6 +147,7 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   kitchenButtons->addWidget(balanceButton_);
   connectAction(balanceButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onBalanceClicked);
   right->addLayout(kitchenButtons);
+  right->addLayout(MakeMenuDishButtons(this));
   right->addWidget(costLabel_);
   right->addWidget(varietyLabel_);
   right->addWidget(allergyLabel_);
@@ -467,10 +469,7 @@ void WeeklyMenuForm::updateDayNotes() {
   varietyLabel_->setText(variety);
   varietyLabel_->setStyleSheet(variety.contains(QStringLiteral("少于")) ? QStringLiteral("color: #b00000;") : QString());
   costLabel_->setText(CostSummaryText(costs, MenuWeekdays().indexOf(weekday())));
-  const auto warnings = FailOnDbError(QStringLiteral("打开幼儿库出错"), [&] {
-    return ReadMenuAllergenWarnings(Db(), weekday(), ageGroup(), Today());
-  });
-  allergyLabel_->setText(AllergenWarningText(warnings));
+  allergyLabel_->setText(MenuAllergyText(this));
 }
 
 QString WeeklyMenuForm::varietyText() const { return varietyLabel_->text(); }

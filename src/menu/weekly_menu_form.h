@@ -36,6 +36,8 @@ class WeeklyMenuForm : public QDialog {
   MealLists mealLists() const;
   QLineEdit* boysEdit() const { return boysEdit_; }
   QLineEdit* girlsEdit() const { return girlsEdit_; }
+  long double boyEquivalent() const { return boyEquivalent_; }
+  long double girlEquivalent() const { return girlEquivalent_; }
   QString boyEquivalentText() const;
   QString girlEquivalentText() const;
   bool analysisShown() const;

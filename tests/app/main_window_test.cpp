@@ -126,6 +126,8 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
                                 "  推荐食谱&",
                                 "  营养素查询&",
                                 "  食谱设计&",
+                                "  菜品库&",
+                                "  厨房备餐单&",
                                 "营养分析",
                                 "  群体营养分析&",
                                 "  -",
@@ -156,6 +158,7 @@ TEST_F(MainWindowFixture, TreeHasTheNodesInOrderAllCollapsed) {
   EXPECT_EQ(nodes, (QStringList{"儿童信息管理", "  基本信息维护", "  升班转园管理",
                                 "体检与发育",   "  体检与发育", "  体格检查统计分析表", "  体弱儿管理",
                                 "食物信息",     "  食物信息维护", "  食谱模板", "  推荐食谱", "  营养素查询", "  食谱设计",
+                                "  菜品库",     "  厨房备餐单",
                                 "营养分析",     "  群体分析",     "  个体分析", "  膳食评价标准",
                                 "系统",         "  数据备份",     "  数据恢复", "    恢复备份", "  操作员信息维护",
                                 "  修改密码",     "  数据库密码",   "  操作记录",
@@ -452,6 +455,8 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
       {"体弱儿管理&", "体弱儿管理", "体弱儿管理"},
       {"个体营养分析&", "个体分析", "选择编号"},
       {"膳食评价标准&", "膳食评价标准", "膳食评价标准"},
+      {"菜品库&", "菜品库", "菜品库"},
+      {"厨房备餐单&", "厨房备餐单", "厨房备餐单"},
   };
   for (const auto& w : windows) {
     QAction* entry = window->menuAction(w.menu);

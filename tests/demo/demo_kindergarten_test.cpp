@@ -14,7 +14,11 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "demo/demo_kindergarten.h"
+#include "analysis/meal_rules.h"
+#include "menu/dish_store.h"
+#include "menu/kitchen_sheet_report.h"
 #include "menu/menu_rules.h"
+#include "menu/menu_store.h"
 #include "data/user_action.h"
 #include "support/recording_sink.h"
 #include "support/temp_home.h"
@@ -109,6 +113,54 @@ TEST_F(DemoKindergarten, EveryMenuFoodHasAPriceSoThatBalancingWeighsTheCost) {
                              .arg(MealTable(meal)))
                     .empty())
         << MealTable(meal).toStdString();
+}
+
+// The library holds the dishes of the menus, each the lines of its name ÷ the persons
+// of the age group (the window's equivalents at the default shares), and substitutes for
+// egg and milk; the Monday sheet's totals are its dishes and special portions added up.
+TEST_F(DemoKindergarten, ADishLibraryFromItsMenusAndTheKitchenSheetOfMonday) {
+  Database db(databasePath(), DatabasePassword());
+  const std::vector<Dish> library = LoadDishLibrary(db);
+  EXPECT_GE(library.size(), 30u);
+  EXPECT_LE(library.size(), 45u);
+  QHash<QString, Dish> byName;
+  for (const Dish& d : library) byName.insert(d.name, d);
+  for (int meal = 0; meal < kMealCount; ++meal)
+    for (const Row& r : db.query(QString("SELECT DISTINCT caiming FROM %1 WHERE nl <> '全部'").arg(MealTable(meal))))
+      EXPECT_TRUE(byName.contains(r.text("caiming"))) << r.text("caiming").toStdString();
+
+  const auto counts = ReadHeadCount(db, "4");
+  ASSERT_TRUE(counts);
+  const long double persons = MealEquivalent(counts->first, DefaultGroupMealShares()) +
+                              MealEquivalent(counts->second, DefaultGroupMealShares());
+  const std::vector<MenuLine> lunch = LoadMealLines(db, kLunch, "星期一", "4");
+  const Dish made = DishFromMenuLines(lunch, "番茄炒蛋", 2, persons);
+  ASSERT_TRUE(byName.contains("番茄炒蛋"));
+  ASSERT_EQ(byName["番茄炒蛋"].ingredients.size(), made.ingredients.size());
+  for (size_t i = 0; i < made.ingredients.size(); ++i)
+    EXPECT_DOUBLE_EQ(byName["番茄炒蛋"].ingredients[i].grams[2], made.ingredients[i].grams[2]);
+
+  int egg = 0, milk = 0;
+  for (const Dish& d : library)
+    for (const DishSubstitute& s : d.substitutes) {
+      egg += s.allergen == "鸡蛋";
+      milk += s.allergen == "牛奶";
+      EXPECT_TRUE(byName.contains(s.substituteName));
+    }
+  EXPECT_EQ(egg, 2);
+  EXPECT_EQ(milk, 2);
+
+  const QDate monday = kToday.addDays(1 - kToday.dayOfWeek());
+  const KitchenSheet sheet = MakeKitchenSheet(db, monday);
+  EXPECT_FALSE(sheet.dishes.empty());
+  EXPECT_FALSE(sheet.portions.empty());
+  QHash<QString, double> summed;
+  for (const KitchenDish& d : sheet.dishes)
+    for (const KitchenFood& f : d.foods) summed[f.foodid] += f.grams;
+  for (const KitchenPortion& p : sheet.portions)
+    for (const KitchenFood& f : p.foods) summed[f.foodid] += f.grams;
+  ASSERT_EQ(static_cast<qsizetype>(sheet.totals.size()), summed.size());
+  for (const KitchenFood& f : sheet.totals) EXPECT_NEAR(f.grams, summed.value(f.foodid), 1e-6) << f.foodname.toStdString();
 }
 
 TEST_F(DemoKindergarten, SavedAnalysesOpenAsTheWindowsOpenThem) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -23,6 +24,8 @@
 #include "growth/at_risk_form.h"
 #include "growth/examination_form.h"
 #include "menu/diet_dialog.h"
+#include "menu/dish_library_form.h"
+#include "menu/dish_store.h"
 #include "menu/meal_list_widget.h"
 #include "menu/weekly_menu_form.h"
 #include "menu/menu_store.h"
@@ -401,6 +404,32 @@ TEST_F(AtRiskRoundTrip, NoteStoredAsTypedAndListedUnderTheChild) {
   EXPECT_EQ(home.db().scalar("select count(*) from TWRSF").toInt(), HostileTexts().size());
   // Every stored text fits its column.
   EXPECT_EQ(OverlongValues(home.db()), QStringList());
+}
+
+// A dish name is kept as typed (up to the box's 50 characters) and found again by the
+// library's search, wildcards and quotes as plain characters.
+class DishRoundTrip : public WindowTestFor<DishLibraryForm> {};
+
+TEST_F(DishRoundTrip, NamesStoredAsTypedAndFoundBySearch) {
+  SetFoodPicker([](QWidget*) { return PickedFood{QStringLiteral("011101"), QStringLiteral("稻米")}; });
+  for (const QString& text : HostileTexts()) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    sink.clear();
+    ASSERT_TRUE(click(window.get(), QStringLiteral("新建")));
+    type(window->nameEdit(), text);
+    window->notesEdit()->setText(text);
+    ASSERT_TRUE(click(window.get(), QStringLiteral("增加配料")));
+    ASSERT_TRUE(click(window.get(), QStringLiteral("保存")));
+    EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+    const QString shown = text.left(50);
+    EXPECT_EQ(home.db().scalar("select count(*) from Dish where name = ?", {shown}).toInt(), 1);
+    type(window->searchEdit(), shown);
+    ASSERT_GE(window->dishList()->count(), 1);
+    for (int i = 0; i < window->dishList()->count(); ++i)
+      EXPECT_TRUE(window->dishList()->item(i)->text().contains(shown)) << window->dishList()->item(i)->text().toStdString();
+    type(window->searchEdit(), QString());
+  }
+  EXPECT_EQ(LoadDishLibrary(home.db()).size(), static_cast<size_t>(HostileTexts().size()));
 }
 
 }  // namespace

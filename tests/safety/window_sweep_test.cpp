@@ -47,6 +47,8 @@
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
 #include "operators/password_change_form.h"
+#include "menu/dish_library_form.h"
+#include "menu/kitchen_sheet_form.h"
 #include "safety_support.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
@@ -153,6 +155,8 @@ QList<WindowCase> Windows() {
        }},
       {"采购单", [] { return new PurchaseListForm; }, {}, {"生成采购单", "保存单价"}, {}, {"FoodPrice"}},
       {"过敏与饮食", [] { return new DietDialog; }, {}, {"保存幼儿", "保存食物过敏原"}, {}, {"ChildDiet", "FoodAllergen"}},
+      {"菜品库", [] { return new DishLibraryForm; }, {"新建"}, {"保存"}, {}, {"Dish", "DishIngredient", "DishSubstitute", "OperationLog"}},
+      {"厨房备餐单", [] { return new KitchenSheetForm; }, {}, {"生成"}, {}, {}},
       {"群体分析", [] { return new GroupAnalysisForm; }, {}, {"下一步"}, {}, kAnalysisTables},
       {"个体分析编号", [] { return new IndividualNumberDialog; }, {}, {"确定(&O)"}, {}, kAnalysisTables},
       {"个体分析",
