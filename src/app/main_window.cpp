@@ -129,11 +129,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   buildMenu();
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
-  TreeView1 = new NavigationTree(splitter);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
+  navigationTree_ = new NavigationTree(splitter);
+  navigationTree_->setObjectName(QStringLiteral("navigationTree"));
   auto* picture = new PictureArea(splitter);
   upgrade_ = new StartupUpgradeWidget(picture);
-  splitter->addWidget(TreeView1);
+  splitter->addWidget(navigationTree_);
   splitter->addWidget(picture);
   splitter->setSizes({185, 615});
   splitter->setStretchFactor(1, 1);
@@ -142,10 +142,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   refreshEnabled();
 
-  connectAction(TreeView1, &NavigationTree::nodeClicked, this, &MainWindow::TreeView1MouseDown);
+  connectAction(navigationTree_, &NavigationTree::nodeClicked, this, &MainWindow::openByCode);
   timer_ = new QTimer(this);
   timer_->setInterval(1000);
-  connect(timer_, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+  connect(timer_, &QTimer::timeout, this, &MainWindow::showClock);
   timer_->start();
 }
 
@@ -233,13 +233,13 @@ void MainWindow::buildTree() {
   };
   QTreeWidgetItem* parents[3] = {nullptr, nullptr, nullptr};
   for (const Node& n : nodes) {
-    QTreeWidgetItem* item = n.depth == 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(parents[n.depth - 1]);
+    QTreeWidgetItem* item = n.depth == 0 ? new QTreeWidgetItem(navigationTree_) : new QTreeWidgetItem(parents[n.depth - 1]);
     item->setText(0, QString::fromUtf8(n.text));
     item->setData(0, kCodeRole, n.code);
     parents[n.depth] = item;
   }
   // Image 1 or 2 while not selected; a leaf shows the picture of its code while selected.
-  QTreeWidgetItemIterator it(TreeView1);
+  QTreeWidgetItemIterator it(navigationTree_);
   while (*it) {
     QIcon icon = TreeImage((*it)->childCount() > 0 ? 1 : 2);
     const int code = (*it)->data(0, kCodeRole).toInt();
@@ -247,7 +247,7 @@ void MainWindow::buildTree() {
     (*it)->setIcon(0, icon);
     ++it;
   }
-  TreeView1->collapseAll();
+  navigationTree_->collapseAll();
 }
 
 void MainWindow::buildStatusBar() {
@@ -280,7 +280,7 @@ void MainWindow::buildStatusBar() {
     if (phone->fontMetrics().horizontalAdvance(phone->text()) > phone->contentsRect().width() - 2)
       phone->setText(MakerPhone());
   }
-  Timer1Timer();
+  showClock();
 }
 
 void MainWindow::refreshEnabled() {
@@ -289,7 +289,7 @@ void MainWindow::refreshEnabled() {
     return code == TreeCode::Help || code == TreeCode::About || HasFormOpener(code);
   };
   for (const auto& [action, code] : std::as_const(actions_)) action->setEnabled(available(code));
-  QTreeWidgetItemIterator it(TreeView1);
+  QTreeWidgetItemIterator it(navigationTree_);
   while (*it) {
     const int code = (*it)->data(0, kCodeRole).toInt();
     // A folder node ("数据恢复") acts on nothing; disabling it would disable its leaves.
@@ -306,10 +306,10 @@ QAction* MainWindow::menuAction(const QString& caption) const {
 
 void MainWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
+  if (!e->spontaneous()) runUserAction([&] { onOpened(); });
 }
 
-void MainWindow::FormShow() {
+void MainWindow::onOpened() {
   if (!upgrade_->runStartupChecks()) return;
   panels_[2]->setText(CurrentOperator.OperatorName);
   refreshDefaultKeyNote();
@@ -324,14 +324,12 @@ void MainWindow::refreshDefaultKeyNote() {
   defaultKeyNote_->setVisible(administrator && UsesDefaultDatabasePassword());
 }
 
-void MainWindow::Timer1Timer() {
+void MainWindow::showClock() {
   // The first call comes from building the status bar, before the timer exists.
   if (timer_) timer_->stop();
   panels_[4]->setText(ClockText(Now()));
   if (timer_) timer_->start();
 }
-
-void MainWindow::TreeView1MouseDown(int code) { openByCode(code); }
 
 void MainWindow::openByCode(int code) {
   switch (code) {

@@ -15,21 +15,20 @@ class LoginForm : public QDialog {
   bool programEndRequested() const { return endProgram_; }
   int attempts() const { return attempts_; }
 
-  QComboBox* usercombo = nullptr;
-  QLineEdit* oppass = nullptr;
-  QPushButton* Button1 = nullptr;  // "确 定"
-  QPushButton* Button2 = nullptr;  // "退 出"
-
- public Q_SLOTS:
-  void FormShow();
-  void Button1Click();
-  void Button2Click();
 
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void onOpened();
+  void onOkClicked();
+  void onExitClicked();
+
+  QComboBox* accountBox_ = nullptr;
+  QLineEdit* passwordEdit_ = nullptr;
+  QPushButton* okButton_ = nullptr;    // "确 定"
+  QPushButton* exitButton_ = nullptr;  // "退 出"
   int attempts_ = 0;
   bool endProgram_ = false;
 };

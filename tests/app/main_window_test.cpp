@@ -63,13 +63,13 @@ class MainWindowFixture : public MainWindowTest {
   MainWindowFixture() { qputenv("NUTRITION_WEB_ADDRESS", "https://kindergarten.test/"); }
   ~MainWindowFixture() override { qunsetenv("NUTRITION_WEB_ADDRESS"); }
   void clickNode(const QString& text, int xOffsetFromRowLeft = -1) {
-    QTreeWidgetItem* item = window->TreeView1->findNode(text);
+    QTreeWidgetItem* item = window->navigationTree()->findNode(text);
     ASSERT_NE(item, nullptr) << text.toStdString();
     for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
-    window->TreeView1->scrollToItem(item);
-    const QRect r = window->TreeView1->visualItemRect(item);
+    window->navigationTree()->scrollToItem(item);
+    const QRect r = window->navigationTree()->visualItemRect(item);
     const QPoint at(xOffsetFromRowLeft < 0 ? r.left() + 20 : r.left() + xOffsetFromRowLeft, r.center().y());
-    QTest::mouseClick(window->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(window->navigationTree()->viewport(), Qt::LeftButton, {}, at);
   }
 };
 
@@ -149,9 +149,9 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
 
 TEST_F(MainWindowFixture, TreeHasTheNodesInOrderAllCollapsed) {
   QStringList nodes;
-  for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
-    ListTree(window->TreeView1->topLevelItem(i), "", nodes);
-    EXPECT_FALSE(window->TreeView1->topLevelItem(i)->isExpanded());
+  for (int i = 0; i < window->navigationTree()->topLevelItemCount(); ++i) {
+    ListTree(window->navigationTree()->topLevelItem(i), "", nodes);
+    EXPECT_FALSE(window->navigationTree()->topLevelItem(i)->isExpanded());
   }
   EXPECT_EQ(nodes, (QStringList{"儿童信息管理", "  基本信息维护", "  升班转园管理",
                                 "体检与发育",   "  体检与发育", "  体格检查统计分析表", "  体弱儿管理",
@@ -166,7 +166,7 @@ TEST_F(MainWindowFixture, TreeClickOpensOnlyOnTheLabelOfAnActingNode) {
   clickNode("访问我们的网站");
   EXPECT_EQ(opened, QStringList{MakerWebAddress()});
   opened.clear();
-  clickNode("访问我们的网站", window->TreeView1->viewport()->width() - 4);  // beside the label
+  clickNode("访问我们的网站", window->navigationTree()->viewport()->width() - 4);  // beside the label
   clickNode("营养分析");                                                       // a folder
   clickNode("数据恢复");                                                       // code 42, no action
   EXPECT_TRUE(opened.isEmpty());

@@ -176,11 +176,12 @@ TEST_F(DayOfUse, EveryChangeIsLoggedAndAdministratorsReadItByDayAndOperator) {
     LoginForm login;
     login.show();
     QApplication::processEvents();
-    login.usercombo->setCurrentText("002");
-    login.oppass->setText("wrong");
-    click(login.Button1);
-    login.oppass->setText("wang");
-    click(login.Button1);
+    auto* password = login.findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+    ASSERT_TRUE(choose(login.findChild<QComboBox*>(QStringLiteral("accountBox")), "002"));
+    password->setText("wrong");
+    ASSERT_TRUE(click(&login, QStringLiteral("确 定")));
+    password->setText("wang");
+    ASSERT_TRUE(click(&login, QStringLiteral("确 定")));
     CurrentOperator = *FindOperator(home.db(), "002");
   }
   setNow(QDateTime(FixedTestNow().date().addDays(1), QTime(8, 0)));

@@ -199,11 +199,13 @@ TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
     // The food picker searches the same way as the user types.
     FoodPickerForm picker;
     picker.show();
-    picker.CheckBox1->setChecked(false);
-    type(picker.Edit1, shown);
-    EXPECT_EQ(gridValues(picker.DBGrid1, QStringLiteral("foodid")), QStringList{id});
-    picker.CheckBox1->setChecked(true);
-    QStringList picked = gridValues(picker.DBGrid1, QStringLiteral("foodid"));
+    auto* fuzzy = picker.findChild<QCheckBox*>(QStringLiteral("fuzzyCheck"));
+    auto* pickerGrid = picker.findChild<DataGrid*>(QStringLiteral("foodGrid"));
+    fuzzy->setChecked(false);
+    type(picker.findChild<QLineEdit*>(QStringLiteral("searchEdit")), shown);
+    EXPECT_EQ(gridValues(pickerGrid, QStringLiteral("foodid")), QStringList{id});
+    fuzzy->setChecked(true);
+    QStringList picked = gridValues(pickerGrid, QStringLiteral("foodid"));
     picked.sort();
     EXPECT_EQ(picked, holding);
     picker.hide();
@@ -222,8 +224,8 @@ class OperatorRoundTrip : public WindowTestFor<OperatorMaintenanceForm> {
   bool logIn(const QString& account, const QString& password) {
     LoginForm login;
     login.show();
-    if (!choose(login.findChild<QComboBox*>(QStringLiteral("usercombo")), account)) return false;
-    type(login.findChild<QLineEdit*>(QStringLiteral("oppass")), password);
+    if (!choose(login.findChild<QComboBox*>(QStringLiteral("accountBox")), account)) return false;
+    type(login.findChild<QLineEdit*>(QStringLiteral("passwordEdit")), password);
     CurrentOperator = {};
     sink.clear();
     click(&login, QStringLiteral("确 定"));
