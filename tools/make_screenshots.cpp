@@ -15,6 +15,7 @@
 #include "analysis/group_report_preview.h"
 #include "analysis/individual_analysis_form.h"
 #include "app/application.h"
+#include "widgets/window_placement.h"
 #include "app/main_window.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
@@ -82,6 +83,7 @@ bool Shot(const QString& out, const QString& name, const std::function<void(W&)>
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   SetUpApplication(app);
+  InstallWindowPlacement();
   if (app.arguments().size() != 2) {
     std::fprintf(stderr, "usage: make_screenshots OUT_DIR\n");
     return 2;

@@ -21,6 +21,8 @@
 
 #include "app/app_rules.h"
 #include "app/form_registry.h"
+#include "data/backup_archive.h"
+#include "data/backup_rules.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/database.h"
@@ -30,6 +32,7 @@
 #include "data/paths.h"
 #include "data/settings.h"
 #include "growth/upgrade_widget.h"
+#include "operators/login_form.h"
 #include "operators/operator_store.h"
 #include "widgets/pictures.h"
 
@@ -182,6 +185,9 @@ void MainWindow::buildMenu() {
   sys->addSeparator();
   addEntry(sys, QStringLiteral("操作员信息维护&"), TreeCode::OperatorMaintenance);
   addEntry(sys, QStringLiteral("修改密码&"), TreeCode::ChangePassword);
+  QAction* switchOperator = sys->addAction(QStringLiteral("切换操作员&"));
+  switchOperator->setObjectName(QStringLiteral("switchOperatorAction"));
+  connectAction(switchOperator, &QAction::triggered, this, &MainWindow::switchOperator);
   sys->addSeparator();
   addEntry(sys, QStringLiteral("数据库密码&"), TreeCode::DatabaseKey);
   addEntry(sys, QStringLiteral("操作记录&"), TreeCode::OperationLog);
@@ -273,6 +279,11 @@ void MainWindow::buildStatusBar() {
   defaultKeyNote_->setToolTip(QStringLiteral("请在 系统 → 数据库密码 中为数据库设置自己的密码"));
   defaultKeyNote_->hide();
   statusBar()->addPermanentWidget(defaultKeyNote_);
+  backupReminder_ = new QLabel(this);
+  backupReminder_->setObjectName(QStringLiteral("backupReminder"));
+  backupReminder_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  backupReminder_->hide();
+  statusBar()->addPermanentWidget(backupReminder_);
   // The phone panel is narrow: a long number drops the word "电话" rather than its digits.
   QLabel* phone = panels_.last();
   if (!phone->text().isEmpty()) {
@@ -313,6 +324,33 @@ void MainWindow::onOpened() {
   if (!upgrade_->runStartupChecks()) return;
   panels_[2]->setText(CurrentOperator.OperatorName);
   refreshDefaultKeyNote();
+  refreshBackupReminder();
+}
+
+void MainWindow::refreshBackupReminder() {
+  // Administrators are reminded in the status bar, without a box to close at every start.
+  bool administrator = false;
+  try {
+    administrator = CurrentOperatorIsAdministrator(Db());
+  } catch (const DbError&) {
+  }
+  const RememberedBackup last = LastWrittenBackup();
+  const bool due = administrator && BackupIsDue(last.when, Now());
+  backupReminder_->setText(due ? BackupReminderText(last.when) : QString());
+  backupReminder_->setVisible(due);
+}
+
+void MainWindow::switchOperator() {
+  // Another operator takes over without restarting; leaving the login keeps the present one.
+  const OperatorRecord previous = CurrentOperator;
+  LoginForm login(this);
+  if (login.exec() != QDialog::Accepted) {
+    CurrentOperator = previous;
+    return;
+  }
+  panels_[2]->setText(CurrentOperator.OperatorName);
+  refreshDefaultKeyNote();
+  refreshBackupReminder();
 }
 
 void MainWindow::refreshDefaultKeyNote() {

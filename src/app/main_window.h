@@ -39,6 +39,8 @@ class MainWindow : public QMainWindow {
   // "数据库使用默认密码" in the status bar, shown to administrators while the built-in key is in use.
   QLabel* defaultKeyNote() const { return defaultKeyNote_; }
   void refreshDefaultKeyNote();
+  // The status bar's reminder to administrators when the last backup is over 7 days old.
+  void refreshBackupReminder();
   // Whether closing compacts the database (tests switch it off).
   void setCompactOnClose(bool on) { compactOnClose_ = on; }
 
@@ -57,11 +59,13 @@ class MainWindow : public QMainWindow {
   void refreshEnabled();
   void onOpened();
   void showClock();
+  void switchOperator();  // "切换操作员": the login again, without restarting
 
   NavigationTree* navigationTree_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QList<QLabel*> panels_;
   QLabel* defaultKeyNote_ = nullptr;
+  QLabel* backupReminder_ = nullptr;
   QTimer* timer_ = nullptr;
   QList<QPair<QAction*, int>> actions_;
   bool compactOnClose_ = true;

@@ -122,6 +122,9 @@ bool ChildPickerDialog::eventFilter(QObject* watched, QEvent* event) {
 std::optional<QString> PickChildNumber(QWidget* parent, const QString& typed) {
   const Rows children = ChildrenInKindergarten();
   const Rows found = Matching(children, typed);
+  if (found.empty())
+    FailWith(typed.trimmed().isEmpty() ? QStringLiteral("园内还没有幼儿")
+                                       : QStringLiteral("没有姓名、拼音首字母或编号与“%1”相符的幼儿").arg(typed.trimmed()));
   if (found.size() == 1) {
     const ChildMatch m = ClassifyChildMatch(typed, found[0].text(kNumber), found[0].text(kName));
     if (m == ChildMatch::ExactNumber || m == ChildMatch::ExactName) return found[0].text(kNumber);

@@ -36,7 +36,8 @@ class ChildPickerDialog : public QDialog {
 };
 
 // Asks for a child with the picker, starting from what was typed; the number, or none
-// after cancel. A single exact number match needs no dialog.
+// after cancel. A number or a name only one child answers needs no list; a text no
+// child answers is refused with a message (FailWith).
 std::optional<QString> PickChildNumber(QWidget* parent, const QString& typed);
 
 // The number the box names: a typed number stays as it is; a name, part of one or

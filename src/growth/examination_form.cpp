@@ -29,6 +29,7 @@
 #include "export/report_template.h"
 #include "growth/examination_number_dialog.h"
 #include "growth/growth_chart_form.h"
+#include "growth/growth_rules.h"
 #include "growth/growth_window.h"
 #include "growth/growth_store.h"
 #include "growth/rating_distribution_form.h"
@@ -743,8 +744,12 @@ void ExaminationForm::onPrintSheetClicked() {
   // Findings, ratings and remarks as stored; the z-scores with two decimals.
   for (const QString& c : ExaminationColumns()) {
     if (!report->hasObject(c)) continue;
+    // The age reads as people say it ("3岁2个月"), not as its stored code "0302".
+    const QString ageWords =
+        c == QLatin1String("age") ? AgeLabel(exam->text(c).trimmed(), QStringLiteral("个月")) : QString();
     report->setText(c, exam->isNull(c)            ? QString()
                        : IsZScoreColumn(c) ? ZText(exam->number(c))
+                       : !ageWords.isEmpty() ? ageWords
                                            : exam->text(c).trimmed());
   }
   report->setRows({*exam});

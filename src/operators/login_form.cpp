@@ -12,6 +12,8 @@
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "operators/operator_login.h"
+#include "operators/operator_store.h"
+#include "operators/password_rules.h"
 #include "widgets/password_box.h"
 #include "widgets/pictures.h"
 
@@ -26,7 +28,8 @@ LoginForm::LoginForm(QWidget* parent) : QDialog(parent) {
   picture->setPixmap(LoginPicture(QSize(96, 120)));
   picture->setFixedSize(96, 120);
 
-  auto* note = new QLabel(QStringLiteral("注:初始密码为空"), this);
+  note_ = new QLabel(QStringLiteral("注:初始密码为空"), this);
+  note_->setObjectName(QStringLiteral("emptyPasswordNote"));
   auto* userLabel = new QLabel(QStringLiteral("用  户"), this);
   accountBox_ = new QComboBox(this);
   accountBox_->setObjectName(QStringLiteral("accountBox"));
@@ -43,7 +46,7 @@ LoginForm::LoginForm(QWidget* parent) : QDialog(parent) {
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(picture, 0, 0, 4, 1);
-  grid->addWidget(note, 0, 1, 1, 2);
+  grid->addWidget(note_, 0, 1, 1, 2);
   grid->addWidget(userLabel, 1, 1);
   grid->addWidget(accountBox_, 1, 2);
   grid->addWidget(passLabel, 2, 1);
@@ -53,6 +56,7 @@ LoginForm::LoginForm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(exitButton_);
   grid->addLayout(buttons, 3, 1, 1, 2);
 
+  connectAction(accountBox_, &QComboBox::currentIndexChanged, this, &LoginForm::showPasswordNote);
   connectAction(okButton_, &QPushButton::clicked, this, &LoginForm::onOkClicked);
   connect(exitButton_, &QPushButton::clicked, this, &LoginForm::onExitClicked);
 }
@@ -70,9 +74,18 @@ void LoginForm::keyPressEvent(QKeyEvent* e) {
 
 void LoginForm::onOpened() {
   attempts_ = 0;
-  accountBox_->clear();
-  accountBox_->addItems(ListOperatorLogins(Db()));
-  if (accountBox_->count() > 0) accountBox_->setCurrentIndex(0);
+  {
+    // The list shows account and name ("001 管理员"); the account is the item's data.
+    const QSignalBlocker quiet(accountBox_);
+    accountBox_->clear();
+    for (const Row& r : ListOperators(Db())) {
+      const QString login = r.text(QStringLiteral("Login")).trimmed();
+      const QString name = r.text(QStringLiteral("OperatorName")).trimmed();
+      accountBox_->addItem(name.isEmpty() ? login : login + QLatin1Char(' ') + name, login);
+    }
+    if (accountBox_->count() > 0) accountBox_->setCurrentIndex(0);
+  }
+  showPasswordNote();
   passwordEdit_->setFocus();
 }
 
@@ -84,8 +97,16 @@ void LoginForm::onOkClicked() {
     reject();
     return;
   }
-  CurrentOperator = CheckOperatorLogin(Db(), accountBox_->currentText(), passwordEdit_->text());
+  CurrentOperator = CheckOperatorLogin(Db(), accountBox_->currentData().toString(), passwordEdit_->text());
   accept();
+}
+
+void LoginForm::showPasswordNote() {
+  // The note helps only while the chosen account still has the empty first password.
+  const QString login = accountBox_->currentData().toString();
+  std::optional<OperatorRecord> op;
+  if (!login.isEmpty()) op = FindOperator(Db(), login);
+  note_->setVisible(op && VerifyPassword(QString(), op->PWD));
 }
 
 void LoginForm::onExitClicked() {

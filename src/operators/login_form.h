@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -24,7 +25,9 @@ class LoginForm : public QDialog {
   void onOpened();
   void onOkClicked();
   void onExitClicked();
+  void showPasswordNote();
 
+  QLabel* note_ = nullptr;  // "注:初始密码为空"
   QComboBox* accountBox_ = nullptr;
   QLineEdit* passwordEdit_ = nullptr;
   QPushButton* okButton_ = nullptr;    // "确 定"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,14 @@
 #include "app/form_registry.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "data/backup_archive.h"
 #include "data/clock.h"
 #include "data/data_folder_lock.h"
 #include "data/desktop.h"
 #include "data/settings.h"
+#include "operators/login_form.h"
+#include "operators/operator_store.h"
+#include "operators/password_rules.h"
 #include "operators/operator_store.h"
 #include "support/window_test.h"
 
@@ -108,6 +113,7 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
                                 "  -",
                                 "  操作员信息维护&",
                                 "  修改密码&",
+                                "  切换操作员&",
                                 "  -",
                                 "  数据库密码&",
                                 "  操作记录&",
@@ -488,3 +494,43 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowFixture, SwitchingOperatorLogsTheOtherInAndLeavingKeepsThePresentOne) {
+  home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002',?,1,0)",
+                 {HashPassword(QString())});
+  QAction* entry = window->findChild<QAction*>(QStringLiteral("switchOperatorAction"));
+  ASSERT_NE(entry, nullptr);
+  const auto loginAs = [](const QString& account) {
+    QTimer::singleShot(0, [account] {
+      auto* login = qobject_cast<LoginForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(login, nullptr);
+      auto* accounts = login->findChild<QComboBox*>(QStringLiteral("accountBox"));
+      accounts->setCurrentIndex(accounts->findData(account));
+      click(login, account.isEmpty() ? QStringLiteral("退 出") : QStringLiteral("确 定"));
+    });
+  };
+  loginAs("002");
+  entry->trigger();
+  EXPECT_EQ(CurrentOperator.Login, "002");
+  EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("王老师"));
+  loginAs(QString());
+  entry->trigger();
+  EXPECT_EQ(CurrentOperator.Login, "002");
+  EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("王老师"));
+}
+
+TEST_F(MainWindowFixture, RemindsAnAdministratorOfAnOldBackup) {
+  auto* reminder = window->findChild<QLabel*>(QStringLiteral("backupReminder"));
+  ASSERT_NE(reminder, nullptr);
+  EXPECT_TRUE(reminder->isVisible());  // none was ever made
+  EXPECT_EQ(reminder->text(), QStringLiteral("还没有备份过数据，请在 系统 → 数据备份 中备份"));
+  QFile history(BackupHistoryFile());
+  ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+  const QString archive = home.home() + "weekly.zip";
+  QFile(archive).open(QIODevice::WriteOnly);
+  history.write((FixedTestNow().addDays(-2).toString("yyyy-MM-dd HH:mm:ss") + "\t" + archive + "\n").toUtf8());
+  history.close();
+  window->hide();
+  window->show();
+  EXPECT_FALSE(reminder->isVisible());  // two days old
+}

@@ -105,8 +105,7 @@ TEST_F(ChildPickerTest, ListsMatchesWithClassSexBirthAndEnterTakesTheSelected) {
 TEST_F(ChildPickerTest, FiltersAsTypedAndCancelChoosesNothing) {
   int afterTyping = -1;
   whenPickerShows([&](ChildPickerDialog& picker) {
-    searchOf(picker)->clear();
-    QTest::keyClicks(searchOf(picker), QStringLiteral("然"));
+    type(searchOf(picker), QStringLiteral("然"));
     afterTyping = picker.matchCount();
     picker.reject();
   });
@@ -115,6 +114,9 @@ TEST_F(ChildPickerTest, FiltersAsTypedAndCancelChoosesNothing) {
   // A name only one child has, or a number, needs no list.
   EXPECT_EQ(PickChildNumber(nullptr, QStringLiteral("赵红")), std::optional<QString>(QStringLiteral("0103")));
   EXPECT_EQ(PickChildNumber(nullptr, QStringLiteral("101")), std::optional<QString>(QStringLiteral("0101")));
+  // Nobody answers: a message, no empty list to close.
+  EXPECT_FALSE(act([] { PickChildNumber(nullptr, QStringLiteral("钱")); }));
+  EXPECT_EQ(sink.last(), QStringLiteral("没有姓名、拼音首字母或编号与“钱”相符的幼儿"));
 }
 
 TEST_F(ChildPickerTest, ExaminationTakesANameInsteadOfTheNumber) {
@@ -148,7 +150,7 @@ TEST_F(ChildPickerTest, TransferFindsTheChildByName) {
   auto* number = form.findChild<QLineEdit*>(QStringLiteral("numberEdit"));
   ASSERT_NE(number, nullptr);
   whenPickerShows([](ChildPickerDialog& picker) {
-    QTest::keyClicks(searchOf(picker), QStringLiteral("赵"));
+    type(searchOf(picker), QStringLiteral("赵"));
     QTest::keyClick(searchOf(picker), Qt::Key_Return);
   });
   ASSERT_TRUE(click(&form, QStringLiteral("查找(&F)…")));

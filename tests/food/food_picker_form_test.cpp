@@ -47,12 +47,14 @@ class PickerTest : public WindowTestFor<FoodPickerForm> {
 
 TEST_F(PickerTest, ListFollowsEveryKeystrokeTickAndCategory) {
   EXPECT_EQ(grid()->rowCount(), 9);
+  // Best match first: the name containing the text, the spell code starting with it,
+  // then the rest in the table's order.
   QTest::keyClicks(searchEdit(), "b");
-  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜", "胡萝卜", "O'Brien's 饼干"}));
+  EXPECT_EQ(shownNames(), (QStringList{"O'Brien's 饼干", "白菜", "大白菜", "胡萝卜"}));
   QTest::keyClicks(searchEdit(), "c");
-  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜"}));
+  EXPECT_EQ(shownNames(), (QStringList{"白菜", "大白菜"}));
   categoryBox()->setCurrentIndex(3);  // 蔬菜类及制品: the name filter stays
-  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜"}));
+  EXPECT_EQ(shownNames(), (QStringList{"白菜", "大白菜"}));
   categoryBox()->setCurrentIndex(0);
   EXPECT_EQ(grid()->rowCount(), 0);
   categoryBox()->setCurrentIndex(21);
@@ -114,7 +116,7 @@ TEST_F(PickerTest, EachKeystrokeListStartsAtItsFirstFood) {
   struct Case {
     const char* typed;
     const char* first;
-  } cases[] = {{"b", "大白菜"}, {"bc", "大白菜"}, {"hlb", "胡萝卜"}};
+  } cases[] = {{"b", "O'Brien's 饼干"}, {"bc", "白菜"}, {"dbc", "大白菜"}, {"hlb", "胡萝卜"}};
   for (const Case& c : cases) {
     form.show();
     grid()->setCurrentRow(grid()->rowCount() - 1);
@@ -207,7 +209,7 @@ TEST_F(RankedPicker, BestMatchIsHighlightedAndEnterTakesIt) {
   };
   for (const Case& c : cases) {
     window->show();
-    QTest::keyClicks(searchEdit(), QString::fromUtf8(c.typed));
+    type(searchEdit(), QString::fromUtf8(c.typed));
     const QStringList names = gridValues(grid(), "foodname");
     ASSERT_FALSE(names.isEmpty()) << c.typed;
     EXPECT_EQ(grid()->currentRow(), 0) << c.typed;
@@ -219,7 +221,7 @@ TEST_F(RankedPicker, BestMatchIsHighlightedAndEnterTakesIt) {
 }
 
 TEST_F(RankedPicker, ArrowKeysInTheSearchBoxMoveThroughTheList) {
-  QTest::keyClicks(searchEdit(), QStringLiteral("鸡蛋"));
+  type(searchEdit(), QStringLiteral("鸡蛋"));
   const QStringList names = gridValues(grid(), "foodname");
   QTest::keyClick(searchEdit(), Qt::Key_Down);
   QTest::keyClick(searchEdit(), Qt::Key_Down);

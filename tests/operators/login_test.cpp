@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -33,7 +34,7 @@ class LoginFixture : public LoginWindow {
     // Showing (SetUp) fills the list, which fills the list.
   }
   bool enter(const QString& account, const QString& password) {
-    AccountBox(form)->setCurrentText(account);
+    AccountBox(form)->setCurrentIndex(AccountBox(form)->findData(account));
     PasswordEdit(form)->setText(password);
     click(OkButton(form));
     return form.result() == QDialog::Accepted && !form.isVisible();
@@ -43,12 +44,26 @@ class LoginFixture : public LoginWindow {
 
 TEST_F(LoginFixture, ListsEveryAccountInTableOrderAndShowsTheTexts) {
   EXPECT_EQ(form.windowTitle(), QString("登录"));
-  EXPECT_EQ(items(AccountBox(form)), (QStringList{"001", "002", "003"}));
+  EXPECT_EQ(items(AccountBox(form)), (QStringList{"001 管理员", "002 王老师", "003 停用者"}));
   EXPECT_EQ(AccountBox(form)->currentIndex(), 0);
   EXPECT_FALSE(AccountBox(form)->isEditable());
   EXPECT_EQ(PasswordEdit(form)->echoMode(), QLineEdit::Password);
   EXPECT_EQ(OkButton(form)->text(), QString("确 定"));
   EXPECT_EQ(ExitButton(form)->text(), QString("退 出"));
+}
+
+TEST_F(LoginFixture, EmptyPasswordNoteOnlyWhileTheChosenAccountHasNone) {
+  auto* note = form.findChild<QLabel*>(QStringLiteral("emptyPasswordNote"));
+  ASSERT_NE(note, nullptr);
+  struct Case {
+    const char* account;
+    bool shown;
+  } cases[] = {{"001", true}, {"002", false}, {"003", true}, {"001", true}};
+  for (const Case& c : cases) {
+    AccountBox(form)->setCurrentIndex(AccountBox(form)->findData(QString::fromLatin1(c.account)));
+    EXPECT_EQ(note->isVisible(), c.shown) << c.account;
+  }
+  EXPECT_EQ(note->text(), QStringLiteral("注:初始密码为空"));
 }
 
 TEST_F(LoginFixture, PasswordBoxesMaskEveryCharacterWithAStar) {

@@ -41,9 +41,10 @@ class ClearPasswordLogin : public WindowTestFor<LoginForm> {
     CurrentOperator = {};
   }
   bool enter(const QString& account, const QString& password) {
-    window->usercombo->setCurrentText(account);
-    window->oppass->setText(password);
-    click(window->Button1);
+    auto* accounts = window->findChild<QComboBox*>(QStringLiteral("accountBox"));
+    accounts->setCurrentIndex(accounts->findData(account));
+    window->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+    click(window.get(), QStringLiteral("确 定"));
     return window->result() == QDialog::Accepted && !window->isVisible();
   }
   QString stored() { return home.db().scalar("select PWD from Operator where Login='002'").toString(); }
@@ -177,7 +178,8 @@ TEST_F(DayOfUse, EveryChangeIsLoggedAndAdministratorsReadItByDayAndOperator) {
     login.show();
     QApplication::processEvents();
     auto* password = login.findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
-    ASSERT_TRUE(choose(login.findChild<QComboBox*>(QStringLiteral("accountBox")), "002"));
+    auto* accounts = login.findChild<QComboBox*>(QStringLiteral("accountBox"));
+    accounts->setCurrentIndex(accounts->findData(QStringLiteral("002")));
     password->setText("wrong");
     ASSERT_TRUE(click(&login, QStringLiteral("确 定")));
     password->setText("wang");

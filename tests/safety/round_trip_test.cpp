@@ -224,7 +224,10 @@ class OperatorRoundTrip : public WindowTestFor<OperatorMaintenanceForm> {
   bool logIn(const QString& account, const QString& password) {
     LoginForm login;
     login.show();
-    if (!choose(login.findChild<QComboBox*>(QStringLiteral("accountBox")), account)) return false;
+    auto* accounts = login.findChild<QComboBox*>(QStringLiteral("accountBox"));
+    const int index = accounts->findData(account);
+    if (index < 0) return false;
+    accounts->setCurrentIndex(index);
     type(login.findChild<QLineEdit*>(QStringLiteral("passwordEdit")), password);
     CurrentOperator = {};
     sink.clear();
