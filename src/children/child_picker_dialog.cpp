@@ -36,8 +36,10 @@ Rows Matching(const Rows& children, const QString& typed) {
   return out;
 }
 
-bool AllDigits(const QString& text) {
-  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+// Only a text with a letter (a hanzi or a Latin letter) can be a name or initials; a number,
+// wildcards and the like go on to the window's own check.
+bool MayNameAChild(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
 }  // namespace
@@ -137,8 +139,7 @@ std::optional<QString> PickChildNumber(QWidget* parent, const QString& typed) {
 
 bool ResolveChildNumberBox(QLineEdit* box) {
   const QString typed = box->text().trimmed();
-  // A number goes on to the window's own check ("无此编号!" and the like).
-  if (typed.isEmpty() || AllDigits(typed)) return true;
+  if (!MayNameAChild(typed)) return true;
   const auto number = PickChildNumber(box->window(), typed);
   if (!number) return false;
   box->setText(*number);

@@ -40,8 +40,9 @@ class ChildPickerDialog : public QDialog {
 // child answers is refused with a message (FailWith).
 std::optional<QString> PickChildNumber(QWidget* parent, const QString& typed);
 
-// The number the box names: a typed number stays as it is; a name, part of one or
-// pinyin initials open the picker and the chosen number is written into the box.
+// The number the box names: a text without letters (a number) stays as it is; a name,
+// part of one or pinyin initials open the picker and the chosen number is written into
+// the box.
 // False when the user cancelled the picker.
 bool ResolveChildNumberBox(class QLineEdit* box);
 

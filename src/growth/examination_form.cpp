@@ -328,8 +328,9 @@ QWidget* ExaminationForm::buildDetailPage() {
     value->setMinimumWidth(84);
     value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ratingLabels_.insert(QString::fromLatin1(r.column), value);
-    ratingGrid->addWidget(new QLabel(QString::fromUtf8(r.label), ratings), k / 2, (k % 2) * 2);
-    ratingGrid->addWidget(value, k / 2, (k % 2) * 2 + 1);
+    // One rating a row: two side by side made the window wider than a 1024-pixel screen.
+    ratingGrid->addWidget(new QLabel(QString::fromUtf8(r.label), ratings), k, 0);
+    ratingGrid->addWidget(value, k, 1);
     ++k;
   }
   weightChartButton_ = new QPushButton(QStringLiteral("体重生长发育评价"), page);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "data/paths.h"
+#include "widgets/save_shortcut.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
       if (event->type() == QEvent::Show && !w->property(kPlacedProperty).toBool()) {
         w->setProperty(kPlacedProperty, true);
         place(w);
+        AddSaveShortcut(w);
       } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
         keep(w);
       }

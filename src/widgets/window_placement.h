@@ -8,7 +8,8 @@ class QWidget;
 // Where a window opens: the size and place it had when it was last closed, never larger
 // than the screen's free area and never off it; a window that has none yet opens centred.
 // Installed on the application, it handles every window of the program's own (Qt's
-// standard dialogs and message boxes keep their own placement).
+// standard dialogs and message boxes keep their own placement) and gives each Ctrl+S
+// for its 保存 button (AddSaveShortcut).
 class WindowPlacement : public QObject {
   Q_OBJECT
  public:

@@ -158,3 +158,19 @@ TEST_F(ChildPickerTest, TransferFindsTheChildByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChildPickerTest, ATextWithoutLettersGoesOnToTheWindowsOwnCheck) {
+  QLineEdit box;
+  for (const char* typed : {"", "0101", "9999", "%", "000%", "_"}) {
+    box.setText(QString::fromUtf8(typed));
+    EXPECT_TRUE(ResolveChildNumberBox(&box)) << typed;
+    EXPECT_EQ(box.text(), QString::fromUtf8(typed));
+  }
+  box.setText(QStringLiteral("赵红"));
+  EXPECT_TRUE(ResolveChildNumberBox(&box));
+  EXPECT_EQ(box.text(), QStringLiteral("0103"));
+}
+
+}  // namespace

@@ -199,12 +199,12 @@ TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
     // The food picker searches the same way as the user types.
     FoodPickerForm picker;
     picker.show();
-    auto* fuzzy = picker.findChild<QCheckBox*>(QStringLiteral("fuzzyCheck"));
+    auto* fuzzyTick = picker.findChild<QCheckBox*>(QStringLiteral("fuzzyCheck"));
     auto* pickerGrid = picker.findChild<DataGrid*>(QStringLiteral("foodGrid"));
-    fuzzy->setChecked(false);
+    fuzzyTick->setChecked(false);
     type(picker.findChild<QLineEdit*>(QStringLiteral("searchEdit")), shown);
     EXPECT_EQ(gridValues(pickerGrid, QStringLiteral("foodid")), QStringList{id});
-    fuzzy->setChecked(true);
+    fuzzyTick->setChecked(true);
     QStringList picked = gridValues(pickerGrid, QStringLiteral("foodid"));
     picked.sort();
     EXPECT_EQ(picked, holding);

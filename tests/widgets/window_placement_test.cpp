@@ -2,6 +2,10 @@
 
 #include <QDialog>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -31,6 +35,7 @@
 #include "operators/password_change_form.h"
 #include "support/qt_print.h"
 #include "support/window_test.h"
+#include "widgets/save_shortcut.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -101,6 +106,36 @@ TEST_F(WindowsFitTheSmallScreen, SmallestSizeOfEveryWindow) {
     EXPECT_LE(smallest.height(), 736) << title;
     w->hide();
   }
+}
+
+}  // namespace
+
+namespace {
+
+class SaveShortcut : public WindowTest {};
+
+TEST_F(SaveShortcut, CtrlSPressesTheOnlyVisibleSaveButton) {
+  QDialog window;
+  auto* save = new QPushButton(QStringLiteral(" 保存(&S)"), &window);
+  auto* other = new QPushButton(QStringLiteral("保存为Excel"), &window);
+  auto* edit = new QLineEdit(&window);
+  auto* layout = new QVBoxLayout(&window);
+  for (QWidget* w : {static_cast<QWidget*>(save), static_cast<QWidget*>(other), static_cast<QWidget*>(edit)})
+    layout->addWidget(w);
+  int saved = 0, exported = 0;
+  QObject::connect(save, &QPushButton::clicked, [&] { ++saved; });
+  QObject::connect(other, &QPushButton::clicked, [&] { ++exported; });
+  AddSaveShortcut(&window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saved, 1);
+  save->setEnabled(false);  // nothing to save: nothing happens
+  QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(exported, 0);
 }
 
 }  // namespace
