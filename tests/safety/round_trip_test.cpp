@@ -93,12 +93,10 @@ TEST_F(ChildRoundTrip, NameAndRemarksStoredAsTypedAndFoundByName) {
 
     const QStringList found = search(shownName);
     EXPECT_TRUE(found.contains(number));
-    if (text == QStringLiteral("%")) {
-      // The name box takes the user's own wildcards: "%" is any name.
+    if (text == QStringLiteral("%") || text == QStringLiteral("_")) {
+      // The name box takes the user's own wildcards and finds names containing what was
+      // typed: "%" and "_" (any one character) each find every named child.
       EXPECT_EQ(found.size(), home.db().scalar("select count(*) from StudentInfo where 状态=1").toInt());
-    } else if (text == QStringLiteral("_")) {
-      // "_" is any one-character name: the children named "%" and "_".
-      EXPECT_EQ(found.size(), 2);
     } else {
       EXPECT_EQ(found, QStringList{number});
     }
