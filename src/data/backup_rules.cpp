@@ -33,8 +33,9 @@ bool BackupIsDue(const QDateTime& lastBackup, const QDateTime& now) {
 }
 
 QString BackupReminderText(const QDateTime& lastBackup) {
-  if (!lastBackup.isValid()) return QStringLiteral("还没有备份过数据，请在 系统 → 数据备份 中备份");
-  return QStringLiteral("上次备份在%1，已超过7天，请及时备份").arg(lastBackup.toString(QStringLiteral("yyyy-MM-dd")));
+  // Short enough for the status bar of a 1024-pixel window beside the key note.
+  if (!lastBackup.isValid()) return QStringLiteral("尚未备份数据，请及时备份");
+  return QStringLiteral("上次备份在%1，请及时备份").arg(lastBackup.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString LastBackupText(const QDateTime& lastBackup) {

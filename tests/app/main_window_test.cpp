@@ -523,7 +523,7 @@ TEST_F(MainWindowFixture, RemindsAnAdministratorOfAnOldBackup) {
   auto* reminder = window->findChild<QLabel*>(QStringLiteral("backupReminder"));
   ASSERT_NE(reminder, nullptr);
   EXPECT_TRUE(reminder->isVisible());  // none was ever made
-  EXPECT_EQ(reminder->text(), QStringLiteral("还没有备份过数据，请在 系统 → 数据备份 中备份"));
+  EXPECT_EQ(reminder->text(), QStringLiteral("尚未备份数据，请及时备份"));
   QFile history(BackupHistoryFile());
   ASSERT_TRUE(history.open(QIODevice::WriteOnly));
   const QString archive = home.home() + "weekly.zip";

@@ -634,6 +634,6 @@ TEST(BackupReminder, DueWhenNoneOrOverSevenDaysOld) {
                {now.addDays(-7).addSecs(-60), true},
                {now.addDays(-30), true}};
   for (const Case& c : cases) EXPECT_EQ(BackupIsDue(c.last, now), c.due) << c.last.toString().toStdString();
-  EXPECT_EQ(BackupReminderText(now.addDays(-9)), QString("上次备份在2025-03-01，已超过7天，请及时备份"));
-  EXPECT_EQ(BackupReminderText(QDateTime()), QString("还没有备份过数据，请在 系统 → 数据备份 中备份"));
+  EXPECT_EQ(BackupReminderText(now.addDays(-9)), QString("上次备份在2025-03-01，请及时备份"));
+  EXPECT_EQ(BackupReminderText(QDateTime()), QString("尚未备份数据，请及时备份"));
 }
