@@ -3,6 +3,7 @@
 // Usage: make_screenshots OUT_DIR   (run by tools/make_screenshots.sh under Xvfb)
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -15,7 +16,9 @@
 #include "analysis/group_report_preview.h"
 #include "analysis/individual_analysis_form.h"
 #include "app/application.h"
+#include "widgets/window_placement.h"
 #include "app/main_window.h"
+#include "children/child_picker_dialog.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
 #include "data/backup_archive.h"
@@ -87,6 +90,7 @@ bool Shot(const QString& out, const QString& name, const std::function<void(W&)>
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   SetUpApplication(app);
+  InstallWindowPlacement();
   if (app.arguments().size() != 2) {
     std::fprintf(stderr, "usage: make_screenshots OUT_DIR\n");
     return 2;
@@ -121,7 +125,11 @@ int main(int argc, char* argv[]) {
   ok &= Shot<NutrientQueryForm>(out, "nutrient_query");
   ok &= Shot<RecipeTemplateForm>(out, "recipe_templates");
   ok &= Shot<RecommendedRecipeForm>(out, "recommended_recipes");
-  ok &= Shot<FoodPickerForm>(out, "food_picker");
+  // The picker as a user types: the best match first and highlighted.
+  ok &= Shot<FoodPickerForm>(out, "food_picker", [](FoodPickerForm& w) {
+    if (auto* search = w.findChild<QLineEdit*>(QStringLiteral("searchEdit"))) search->setText(QStringLiteral("鸡蛋"));
+  });
+  ok &= Shot<ChildPickerDialog>(out, "child_picker", [](ChildPickerDialog& w) { w.start(QStringLiteral("z")); });
   ok &= Shot<WeeklyMenuForm>(out, "menu", [](WeeklyMenuForm& w) {
     w.setWeekday(QStringLiteral("星期一"));
     w.setAgeGroup(QStringLiteral("4"));

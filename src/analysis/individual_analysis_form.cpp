@@ -20,6 +20,7 @@
 #include "analysis/intake_store.h"
 #include "analysis/nutrient_evaluation_dialog.h"
 #include "app/form_registry.h"
+#include "children/child_picker_dialog.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
@@ -34,7 +35,11 @@ IndividualNumberDialog::IndividualNumberDialog(QWidget* parent) : QDialog(parent
   v->addWidget(new QLabel(QStringLiteral("请输入幼儿编号"), this));
   numberEdit_ = new QLineEdit(this);
   numberEdit_->setObjectName(QStringLiteral("numberEdit"));
-  v->addWidget(numberEdit_);
+  auto* numberRow = new QHBoxLayout;
+  numberRow->addWidget(numberEdit_, 1);
+  numberRow->addWidget(MakeChildFinderButton(numberEdit_, this));
+  v->addLayout(numberRow);
+  v->addWidget(new QLabel(QStringLiteral("(也可输入姓名或拼音首字母)"), this));
   auto* buttons = new QHBoxLayout;
   okButton_ = new QPushButton(QStringLiteral("确定(&O)"), this);
   okButton_->setObjectName(QStringLiteral("okButton"));
@@ -57,6 +62,7 @@ void IndividualNumberDialog::showEvent(QShowEvent* e) {
 void IndividualNumberDialog::setNumber(const QString& number) { numberEdit_->setText(number); }
 
 void IndividualNumberDialog::onOkClicked() {
+  if (!ResolveChildNumberBox(numberEdit_)) return;
   const ChildData child = ChooseChild(Db(), numberEdit_->text());
   if (!analysisWindow_) {
     analysisWindow_ = new IndividualAnalysisForm(this);

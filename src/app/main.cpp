@@ -2,6 +2,7 @@
 #include <QThread>
 
 #include "app/application.h"
+#include "widgets/window_placement.h"
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
   if ((command || help) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   SetUpApplication(app);
+  InstallWindowPlacement();
   if (help) return PrintCommandHelp();
   if (command) return command->run(app.arguments());
   // Scripted and headless runs read the messages on standard error instead of boxes.

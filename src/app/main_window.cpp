@@ -21,6 +21,8 @@
 
 #include "app/app_rules.h"
 #include "app/form_registry.h"
+#include "data/backup_archive.h"
+#include "data/backup_rules.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/database.h"
@@ -30,6 +32,7 @@
 #include "data/paths.h"
 #include "data/settings.h"
 #include "growth/upgrade_widget.h"
+#include "operators/login_form.h"
 #include "operators/operator_store.h"
 #include "widgets/pictures.h"
 
@@ -129,11 +132,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   buildMenu();
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
-  TreeView1 = new NavigationTree(splitter);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
+  navigationTree_ = new NavigationTree(splitter);
+  navigationTree_->setObjectName(QStringLiteral("navigationTree"));
   auto* picture = new PictureArea(splitter);
   upgrade_ = new StartupUpgradeWidget(picture);
-  splitter->addWidget(TreeView1);
+  splitter->addWidget(navigationTree_);
   splitter->addWidget(picture);
   splitter->setSizes({185, 615});
   splitter->setStretchFactor(1, 1);
@@ -142,10 +145,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   refreshEnabled();
 
-  connectAction(TreeView1, &NavigationTree::nodeClicked, this, &MainWindow::TreeView1MouseDown);
+  connectAction(navigationTree_, &NavigationTree::nodeClicked, this, &MainWindow::openByCode);
   timer_ = new QTimer(this);
   timer_->setInterval(1000);
-  connect(timer_, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+  connect(timer_, &QTimer::timeout, this, &MainWindow::showClock);
   timer_->start();
 }
 
@@ -182,6 +185,9 @@ void MainWindow::buildMenu() {
   sys->addSeparator();
   addEntry(sys, QStringLiteral("操作员信息维护&"), TreeCode::OperatorMaintenance);
   addEntry(sys, QStringLiteral("修改密码&"), TreeCode::ChangePassword);
+  QAction* switchOperator = sys->addAction(QStringLiteral("切换操作员&"));
+  switchOperator->setObjectName(QStringLiteral("switchOperatorAction"));
+  connectAction(switchOperator, &QAction::triggered, this, &MainWindow::switchOperator);
   sys->addSeparator();
   addEntry(sys, QStringLiteral("数据库密码&"), TreeCode::DatabaseKey);
   addEntry(sys, QStringLiteral("操作记录&"), TreeCode::OperationLog);
@@ -235,13 +241,13 @@ void MainWindow::buildTree() {
   };
   QTreeWidgetItem* parents[3] = {nullptr, nullptr, nullptr};
   for (const Node& n : nodes) {
-    QTreeWidgetItem* item = n.depth == 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(parents[n.depth - 1]);
+    QTreeWidgetItem* item = n.depth == 0 ? new QTreeWidgetItem(navigationTree_) : new QTreeWidgetItem(parents[n.depth - 1]);
     item->setText(0, QString::fromUtf8(n.text));
     item->setData(0, kCodeRole, n.code);
     parents[n.depth] = item;
   }
   // Image 1 or 2 while not selected; a leaf shows the picture of its code while selected.
-  QTreeWidgetItemIterator it(TreeView1);
+  QTreeWidgetItemIterator it(navigationTree_);
   while (*it) {
     QIcon icon = TreeImage((*it)->childCount() > 0 ? 1 : 2);
     const int code = (*it)->data(0, kCodeRole).toInt();
@@ -249,7 +255,7 @@ void MainWindow::buildTree() {
     (*it)->setIcon(0, icon);
     ++it;
   }
-  TreeView1->collapseAll();
+  navigationTree_->collapseAll();
 }
 
 void MainWindow::buildStatusBar() {
@@ -275,6 +281,11 @@ void MainWindow::buildStatusBar() {
   defaultKeyNote_->setToolTip(QStringLiteral("请在 系统 → 数据库密码 中为数据库设置自己的密码"));
   defaultKeyNote_->hide();
   statusBar()->addPermanentWidget(defaultKeyNote_);
+  backupReminder_ = new QLabel(this);
+  backupReminder_->setObjectName(QStringLiteral("backupReminder"));
+  backupReminder_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  backupReminder_->hide();
+  statusBar()->addPermanentWidget(backupReminder_);
   // The phone panel is narrow: a long number drops the word "电话" rather than its digits.
   QLabel* phone = panels_.last();
   if (!phone->text().isEmpty()) {
@@ -282,7 +293,7 @@ void MainWindow::buildStatusBar() {
     if (phone->fontMetrics().horizontalAdvance(phone->text()) > phone->contentsRect().width() - 2)
       phone->setText(MakerPhone());
   }
-  Timer1Timer();
+  showClock();
 }
 
 void MainWindow::refreshEnabled() {
@@ -291,7 +302,7 @@ void MainWindow::refreshEnabled() {
     return code == TreeCode::Help || code == TreeCode::About || HasFormOpener(code);
   };
   for (const auto& [action, code] : std::as_const(actions_)) action->setEnabled(available(code));
-  QTreeWidgetItemIterator it(TreeView1);
+  QTreeWidgetItemIterator it(navigationTree_);
   while (*it) {
     const int code = (*it)->data(0, kCodeRole).toInt();
     // A folder node ("数据恢复") acts on nothing; disabling it would disable its leaves.
@@ -308,13 +319,40 @@ QAction* MainWindow::menuAction(const QString& caption) const {
 
 void MainWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
+  if (!e->spontaneous()) runUserAction([&] { onOpened(); });
 }
 
-void MainWindow::FormShow() {
+void MainWindow::onOpened() {
   if (!upgrade_->runStartupChecks()) return;
   panels_[2]->setText(CurrentOperator.OperatorName);
   refreshDefaultKeyNote();
+  refreshBackupReminder();
+}
+
+void MainWindow::refreshBackupReminder() {
+  // Administrators are reminded in the status bar, without a box to close at every start.
+  bool administrator = false;
+  try {
+    administrator = CurrentOperatorIsAdministrator(Db());
+  } catch (const DbError&) {
+  }
+  const RememberedBackup last = LastWrittenBackup();
+  const bool due = administrator && BackupIsDue(last.when, Now());
+  backupReminder_->setText(due ? BackupReminderText(last.when) : QString());
+  backupReminder_->setVisible(due);
+}
+
+void MainWindow::switchOperator() {
+  // Another operator takes over without restarting; leaving the login keeps the present one.
+  const OperatorRecord previous = CurrentOperator;
+  LoginForm login(this);
+  if (login.exec() != QDialog::Accepted) {
+    CurrentOperator = previous;
+    return;
+  }
+  panels_[2]->setText(CurrentOperator.OperatorName);
+  refreshDefaultKeyNote();
+  refreshBackupReminder();
 }
 
 void MainWindow::refreshDefaultKeyNote() {
@@ -326,14 +364,12 @@ void MainWindow::refreshDefaultKeyNote() {
   defaultKeyNote_->setVisible(administrator && UsesDefaultDatabasePassword());
 }
 
-void MainWindow::Timer1Timer() {
+void MainWindow::showClock() {
   // The first call comes from building the status bar, before the timer exists.
   if (timer_) timer_->stop();
   panels_[4]->setText(ClockText(Now()));
   if (timer_) timer_->start();
 }
-
-void MainWindow::TreeView1MouseDown(int code) { openByCode(code); }
 
 void MainWindow::openByCode(int code) {
   switch (code) {

@@ -34,19 +34,18 @@ class MainWindow : public QMainWindow {
   // Menu entry by its exact caption (for example "数据备份&").
   QAction* menuAction(const QString& caption) const;
   QToolBar* toolBar() const { return toolBar_; }
-  NavigationTree* TreeView1 = nullptr;
+  NavigationTree* navigationTree() const { return navigationTree_; }
   QLabel* statusPanel(int i) const { return panels_.value(i); }
   // "数据库使用默认密码" in the status bar, shown to administrators while the built-in key is in use.
   QLabel* defaultKeyNote() const { return defaultKeyNote_; }
   void refreshDefaultKeyNote();
+  // The status bar's reminder to administrators when the last backup is over 7 days old.
+  void refreshBackupReminder();
   // Whether closing compacts the database (tests switch it off).
   void setCompactOnClose(bool on) { compactOnClose_ = on; }
 
  public Q_SLOTS:
-  void FormShow();
-  void Timer1Timer();
   void openByCode(int code);
-  void TreeView1MouseDown(int code);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -58,10 +57,15 @@ class MainWindow : public QMainWindow {
   void buildStatusBar();
   QAction* addEntry(QMenu* menu, const QString& caption, int code);
   void refreshEnabled();
+  void onOpened();
+  void showClock();
+  void switchOperator();  // "切换操作员": the login again, without restarting
 
+  NavigationTree* navigationTree_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QList<QLabel*> panels_;
   QLabel* defaultKeyNote_ = nullptr;
+  QLabel* backupReminder_ = nullptr;
   QTimer* timer_ = nullptr;
   QList<QPair<QAction*, int>> actions_;
   bool compactOnClose_ = true;

@@ -61,8 +61,9 @@ QString ClassPattern(const QString& pickerText) {
 }
 
 QString ChildNamePattern(const QString& text) {
+  // Part of a name finds the child ("张浩" finds 张浩然); typed wildcards still work.
   const QString t = text.trimmed();
-  return t.isEmpty() ? QStringLiteral("%") : t;
+  return t.isEmpty() ? QStringLiteral("%") : QStringLiteral("%") + t + QStringLiteral("%");
 }
 
 bool IsDroppedNameChar(QChar c) {

@@ -50,7 +50,8 @@ QString SexPattern(bool male, bool female);
 // "%" for "全部" or empty; "托%" … "大%" for a grade entry "托班" … "大班"; otherwise the
 // category matched literally.
 QString ClassPattern(const QString& pickerText);
-// Trimmed name, "%" when empty; "%" and "_" typed by the user stay wildcards.
+// Any name containing the trimmed text, "%" when empty; "%" and "_" typed by the user
+// stay wildcards.
 QString ChildNamePattern(const QString& text);
 
 // Characters the name, parent, native place, address and employer boxes drop.

@@ -1,5 +1,7 @@
 #include "children/leave_form.h"
 
+#include "children/child_picker_dialog.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -64,6 +66,8 @@ LeaveForm::LeaveForm(QWidget* parent) : QDialog(parent) {
   auto* fields = new QGridLayout;
   fields->addWidget(numberLabel_, 0, 0);
   fields->addWidget(numberEdit_, 0, 1);
+  childFinder_ = MakeChildFinderButton(numberEdit_, this);
+  fields->addWidget(childFinder_, 0, 2);
   fields->addWidget(classLabel_, 1, 0);
   fields->addWidget(classBox_, 1, 1);
   fields->addWidget(kindergartenLabel_, 2, 0);
@@ -109,6 +113,7 @@ void LeaveForm::onChoiceChanged() {
   const bool transfer = transferRadio_->isChecked();
   numberEdit_->setEnabled(chosenClass || transfer);
   numberLabel_->setEnabled(chosenClass || transfer);
+  childFinder_->setEnabled(chosenClass || transfer);
   classBox_->setEnabled(chosenClass);
   classLabel_->setEnabled(chosenClass);
   kindergartenEdit_->setEnabled(transfer);
@@ -116,6 +121,7 @@ void LeaveForm::onChoiceChanged() {
 }
 
 void LeaveForm::onRunClicked() {
+  if (!promoteAllRadio_->isChecked() && !ResolveChildNumberBox(numberEdit_)) return;
   if (promoteClassRadio_->isChecked())
     promoteChosenClass();
   else if (promoteAllRadio_->isChecked())

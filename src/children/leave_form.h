@@ -33,6 +33,7 @@ class LeaveForm : public QDialog {
   QRadioButton* transferRadio_ = nullptr;      // "转园"
   QLabel* numberLabel_ = nullptr;
   QLineEdit* numberEdit_ = nullptr;
+  QPushButton* childFinder_ = nullptr;  // "查找…": the child picker
   QLabel* classLabel_ = nullptr;
   QComboBox* classBox_ = nullptr;
   QLabel* kindergartenLabel_ = nullptr;

@@ -320,6 +320,12 @@ QWidget* StudentInfoForm::buildDetailPage() {
 
 void StudentInfoForm::connectActions() {
   connectAction(searchButton_, &QPushButton::clicked, this, &StudentInfoForm::onSearchClicked);
+  connectAction(nameFilterEdit_, &QLineEdit::returnPressed, this, &StudentInfoForm::onSearchClicked);
+  // The list follows the name as it is typed, unless an edit is open or a birth range
+  // is being set (those wait for 查询 or Enter, which may ask or refuse).
+  connectAction(nameFilterEdit_, &QLineEdit::textEdited, this, [this] {
+    if (state_ == EditState::Browse && !birthRangeCheck_->isChecked()) onSearchClicked();
+  });
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
   connectAction(importButton_, &QPushButton::clicked, this, &StudentInfoForm::onImportClicked);
   connect(maleCheck_, &QCheckBox::toggled, this, [this](bool on) { onSexToggled(maleCheck_, on); });

@@ -99,9 +99,12 @@ QWidget* BackupDialog::buildBackupPanel() {
 
   auto* note = new QLabel(QStringLiteral("注意：备份前关闭除主界面外所有窗口！"), panel);
   note->setStyleSheet(QStringLiteral("color: red;"));
+  lastBackupLabel_ = new QLabel(panel);
+  lastBackupLabel_->setObjectName(QStringLiteral("lastBackupLabel"));
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(note);
+  layout->addWidget(lastBackupLabel_);
   layout->addWidget(new QLabel(QStringLiteral("选择目的路径："), panel));
   layout->addWidget(driveList_);
   layout->addWidget(folderTree_, 1);
@@ -162,6 +165,11 @@ void BackupDialog::FormShow() {
   const bool backup = backupMode();
   // A name that sorts by time, so that one backup never replaces another by chance.
   if (backup) fileNameEdit_->setText(TimestampedBackupName(Now()));
+  // The folder of the last backup is proposed again, with the day it was made.
+  const RememberedBackup last = LastWrittenBackup();
+  lastBackupLabel_->setText(LastBackupText(last.when));
+  if (backup && !last.path.isEmpty())
+    destinationEdit_->setText(QDir::toNativeSeparators(QFileInfo(last.path).absolutePath()));
   if (!backup) archiveEdit_->setText(ReadLastBackupPath());
   backupPanel_->setVisible(backup);
   restorePanel_->setVisible(!backup);

@@ -3,6 +3,7 @@
 
 class QComboBox;
 class QFileSystemModel;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
@@ -44,6 +45,7 @@ class BackupDialog : public QDialog {
   QFileSystemModel* folders_ = nullptr;
   QLineEdit* destinationEdit_ = nullptr;
   QLineEdit* fileNameEdit_ = nullptr;
+  QLabel* lastBackupLabel_ = nullptr;  // the date of the last backup
   QLineEdit* archiveEdit_ = nullptr;
   QPushButton* browseButton_ = nullptr;
   QPushButton* startButton_ = nullptr;

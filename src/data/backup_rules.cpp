@@ -27,3 +27,18 @@ QString RestoreFromBackupAdvice(const QString& lastBackup, const QDateTime& when
   return QStringLiteral("请由管理员在“系统 → 数据恢复”中用最近一次的备份“%1”（%2）恢复。")
       .arg(lastBackup, when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
+
+bool BackupIsDue(const QDateTime& lastBackup, const QDateTime& now) {
+  return !lastBackup.isValid() || lastBackup.addDays(7) < now;
+}
+
+QString BackupReminderText(const QDateTime& lastBackup) {
+  // Short enough for the status bar of a 1024-pixel window beside the key note.
+  if (!lastBackup.isValid()) return QStringLiteral("尚未备份数据，请及时备份");
+  return QStringLiteral("上次备份在%1，请及时备份").arg(lastBackup.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString LastBackupText(const QDateTime& lastBackup) {
+  if (!lastBackup.isValid()) return QStringLiteral("还没有备份过");
+  return QStringLiteral("上次备份：%1").arg(lastBackup.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}

@@ -35,3 +35,11 @@ QString NotABackupText(const QString& reason);
 
 // What to do about a damaged database: the last backup to restore from, when one is known.
 QString RestoreFromBackupAdvice(const QString& lastBackup, const QDateTime& when);
+
+// A backup is due when none is known or the last one is more than seven days old.
+bool BackupIsDue(const QDateTime& lastBackup, const QDateTime& now);
+// The reminder for an administrator when a backup is due (short: it sits in the status
+// bar); the date of the last backup for the backup window ("上次备份：…", "还没有备份过"
+// when none is known).
+QString BackupReminderText(const QDateTime& lastBackup);
+QString LastBackupText(const QDateTime& lastBackup);

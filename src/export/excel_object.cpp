@@ -15,6 +15,7 @@
 
 #include "data/clock.h"
 #include "data/desktop.h"
+#include "data/file_written.h"
 #include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/paths.h"
@@ -362,8 +363,7 @@ QString TExcelObject::finish(bool visible, const QString& title) {
     FailWith(QStringLiteral("保存表格文件时出错：无法写入%1").arg(QDir::toNativeSeparators(path)));
   }
   started_ = false;  // one export per object
-  if (visible && !OpenWithDesktop(path))
-    ShowInfo(QStringLiteral("表格已保存为%1").arg(QDir::toNativeSeparators(path)));
+  if (visible && !OpenWithDesktop(path)) TellFileWritten(QStringLiteral("表格"), path, true);
   if (cutCells_ > 0) ShowInfo(ExcelCutCellsText(cutCells_));
   return path;
 }

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "data/file_written.h"
 #include "data/messages.h"
 #include "data/user_action.h"
 
@@ -192,7 +193,8 @@ void PrintPreviewWindow::saveAsPdf() {
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF"), QString(),
                                                     QStringLiteral("PDF 文件 (*.pdf)"));
   if (path.isEmpty()) return;
-  savePdf(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
+  const QString pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
+  if (savePdf(pdf)) TellFileWritten(QStringLiteral("PDF 文件"), pdf, false);
 }
 
 bool PrintDocument(PagedDocument& document, QPrinter& printer) {

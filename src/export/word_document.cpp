@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include "data/desktop.h"
+#include "data/file_written.h"
 #include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/paths.h"
@@ -323,7 +324,6 @@ QString WriteWordFromTemplate(const QList<QPair<QString, QString>>& replacements
   if (!doc.saveAs(out, &error))
     FailWith(QStringLiteral("无法写入文件“%1”，请检查文件是否被其他程序打开、文件夹是否可以写入")
                  .arg(QDir::toNativeSeparators(out)));
-  if (!OpenWithDesktop(out))
-    ShowInfo(QStringLiteral("文档已保存为“%1”，但没有找到可以打开它的程序").arg(QDir::toNativeSeparators(out)));
+  if (!OpenWithDesktop(out)) TellFileWritten(QStringLiteral("文档"), out, true);
   return out;
 }

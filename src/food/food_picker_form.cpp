@@ -1,6 +1,7 @@
 #include "food/food_picker_form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/form_registry.h"
 #include "data/data_module.h"
@@ -16,6 +18,7 @@
 #include "data/user_action.h"
 #include "food/food_grid_widget.h"
 #include "food/food_rules.h"
+#include "food/food_search_rules.h"
 #include "food/food_store.h"
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
@@ -25,48 +28,55 @@ FoodPickerForm::FoodPickerForm(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(900, 560);
 
-  Edit1 = new QLineEdit(this);
-  Edit1->setMaxLength(60);
-  CheckBox1 = new QCheckBox(QStringLiteral("模糊查询"), this);
-  CheckBox1->setChecked(true);
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->addItems(FoodCategoryList());
-  ComboBox1->setCurrentIndex(kFoodCategoryCount);
-  BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-  BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-  BitBtn1->setAutoDefault(false);
-  BitBtn2->setAutoDefault(false);
+  searchEdit_ = new QLineEdit(this);
+  searchEdit_->setObjectName(QStringLiteral("searchEdit"));
+  searchEdit_->setMaxLength(60);
+  searchEdit_->installEventFilter(this);
+  fuzzyCheck_ = new QCheckBox(QStringLiteral("模糊查询"), this);
+  fuzzyCheck_->setObjectName(QStringLiteral("fuzzyCheck"));
+  fuzzyCheck_->setChecked(true);
+  categoryBox_ = new QComboBox(this);
+  categoryBox_->setObjectName(QStringLiteral("categoryBox"));
+  categoryBox_->addItems(FoodCategoryList());
+  categoryBox_->setCurrentIndex(kFoodCategoryCount);
+  okButton_ = new QPushButton(QStringLiteral("确定"), this);
+  cancelButton_ = new QPushButton(QStringLiteral("取消"), this);
+  okButton_->setAutoDefault(false);
+  cancelButton_->setAutoDefault(false);
 
-  DBGrid1 = MakeFoodGrid(PickerGridColumns(), this);
-  navigator = new NavigatorBar(DBGrid1, this);
+  grid_ = MakeFoodGrid(PickerGridColumns(), this);
+  grid_->setObjectName(QStringLiteral("foodGrid"));
+  navigator_ = new NavigatorBar(grid_, this);
 
   auto* filter = new QHBoxLayout;
   filter->addWidget(new QLabel(QStringLiteral("食物简拼或名称"), this));
-  filter->addWidget(Edit1, 1);
+  filter->addWidget(searchEdit_, 1);
   filter->addWidget(new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), this));
-  filter->addWidget(CheckBox1);
+  filter->addWidget(fuzzyCheck_);
   filter->addSpacing(12);
   filter->addWidget(new QLabel(QStringLiteral("食物类别"), this));
-  filter->addWidget(ComboBox1);
+  filter->addWidget(categoryBox_);
   filter->addSpacing(12);
-  filter->addWidget(BitBtn1);
-  filter->addWidget(BitBtn2);
+  filter->addWidget(okButton_);
+  filter->addWidget(cancelButton_);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(filter);
-  layout->addWidget(DBGrid1, 1);
-  layout->addWidget(navigator);
+  layout->addWidget(grid_, 1);
+  layout->addWidget(navigator_);
 
   // The list follows every keystroke, tick and category change.
-  connectAction(Edit1, &QLineEdit::textChanged, this, &FoodPickerForm::search);
-  connectAction(CheckBox1, &QCheckBox::toggled, this, &FoodPickerForm::search);
-  connectAction(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+  connectAction(searchEdit_, &QLineEdit::textChanged, this, &FoodPickerForm::search);
+  connectAction(fuzzyCheck_, &QCheckBox::toggled, this, &FoodPickerForm::search);
+  connectAction(categoryBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     categoryPattern_ = CategoryPattern(index);
     search();
   });
-  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &FoodPickerForm::DBGrid1DblClick);
-  connectAction(BitBtn1, &QPushButton::clicked, this, &FoodPickerForm::BitBtn1Click);
-  connectAction(BitBtn2, &QPushButton::clicked, this, &FoodPickerForm::BitBtn2Click);
+  // Enter in the search box takes the highlighted food, the best match after each keystroke.
+  connectAction(searchEdit_, &QLineEdit::returnPressed, this, &FoodPickerForm::onOkClicked);
+  connectAction(grid_, &DataGrid::rowDoubleClicked, this, &FoodPickerForm::onRowDoubleClicked);
+  connectAction(okButton_, &QPushButton::clicked, this, &FoodPickerForm::onOkClicked);
+  connectAction(cancelButton_, &QPushButton::clicked, this, &FoodPickerForm::reject);
 }
 
 PickedFood FoodPickerForm::pick() {
@@ -78,33 +88,34 @@ void FoodPickerForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // Only a new showing resets the window; the window system showing it again after
   // minimizing must leave filters and an unsaved entry alone.
-  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
+  if (!e->spontaneous()) runUserAction([&] { onOpened(); });
 }
 
-void FoodPickerForm::FormShow() {
+void FoodPickerForm::onOpened() {
   // Reset the filters without a search per change, then search once.
   wholeList_.reset();
   resetting_ = true;
-  ComboBox1->setCurrentIndex(kFoodCategoryCount);
-  Edit1->clear();
+  categoryBox_->setCurrentIndex(kFoodCategoryCount);
+  searchEdit_->clear();
   categoryPattern_ = QStringLiteral("%");
-  CheckBox1->setChecked(true);
+  fuzzyCheck_->setChecked(true);
   resetting_ = false;
   result_ = {};
   PickedFoodId.clear();
   PickedFoodName.clear();
-  Edit1->setFocus();
+  searchEdit_->setFocus();
   search();
 }
 
 void FoodPickerForm::search() {
   if (resetting_) return;
-  const QString pattern = NamePattern(Edit1->text(), CheckBox1->isChecked());
+  const QString pattern = NamePattern(searchEdit_->text(), fuzzyCheck_->isChecked());
   listLoaded_ = false;
-  const bool wholeCategory = Edit1->text().trimmed().isEmpty();
-  DBGrid1->setRowsOrFail(
+  const QString typed = searchEdit_->text();
+  const bool wholeCategory = typed.trimmed().isEmpty();
+  grid_->setRowsOrFail(
       [&] {
-        if (!wholeCategory) return PickerSearchFoods(Db(), pattern, categoryPattern_);
+        if (!wholeCategory) return RankFoods(typed, PickerSearchFoods(Db(), pattern, categoryPattern_));
         if (!wholeList_ || wholeListCategory_ != categoryPattern_) {
           wholeList_ = PickerSearchFoods(Db(), pattern, categoryPattern_);
           wholeListCategory_ = categoryPattern_;
@@ -112,9 +123,9 @@ void FoodPickerForm::search() {
         return *wholeList_;
       },
       QStringLiteral("数据库连接出错,请检查网络"));
-  // Each keystroke's list starts at its first food: "确定" takes the row the user
-  // sees highlighted at the top, not whatever sat at the old position.
-  DBGrid1->setCurrentRow(0);
+  // Each keystroke's list starts at its best match: "确定" and Enter take the row the
+  // user sees highlighted at the top, not whatever sat at the old position.
+  grid_->setCurrentRow(0);
   listLoaded_ = true;
 }
 
@@ -125,19 +136,30 @@ void FoodPickerForm::choose(const Row& row) {
   accept();
 }
 
-void FoodPickerForm::DBGrid1DblClick() {
-  if (DBGrid1->rowCount() == 0) return;
-  if (const auto row = DBGrid1->current()) choose(*row);
+void FoodPickerForm::onRowDoubleClicked() {
+  if (grid_->rowCount() == 0) return;
+  if (const auto row = grid_->current()) choose(*row);
 }
 
-void FoodPickerForm::BitBtn1Click() {
-  const auto row = DBGrid1->current();
+void FoodPickerForm::onOkClicked() {
+  const auto row = grid_->current();
   if (!row || row->text("foodid").isEmpty() || row->text("foodname").isEmpty())
     FailWith(QStringLiteral("你未选择食品"));
   choose(*row);
 }
 
-void FoodPickerForm::BitBtn2Click() { reject(); }
+bool FoodPickerForm::eventFilter(QObject* watched, QEvent* event) {
+  // Up and down in the search box move through the list, so the hands stay on the keys.
+  if (watched == searchEdit_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int step = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+    if (step != 0 && grid_->rowCount() > 0) {
+      grid_->setCurrentRow(std::clamp(grid_->currentRow() + step, 0, grid_->rowCount() - 1));
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void FoodPickerForm::done(int r) {
   // Cancel, Escape and the title-bar button all leave no choice.

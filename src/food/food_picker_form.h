@@ -26,27 +26,26 @@ class FoodPickerForm : public QDialog {
   // False when the last search failed (no list).
   bool listLoaded() const { return listLoaded_; }
 
-  QLineEdit* Edit1 = nullptr;      // "食物简拼或名称"
-  QCheckBox* CheckBox1 = nullptr;  // "模糊查询"
-  QComboBox* ComboBox1 = nullptr;  // "食物类别"
-  QPushButton* BitBtn1 = nullptr;  // "确定"
-  QPushButton* BitBtn2 = nullptr;  // "取消"
-  DataGrid* DBGrid1 = nullptr;
-  NavigatorBar* navigator = nullptr;
-
- public Q_SLOTS:
-  void FormShow();
-  void search();
-  void DBGrid1DblClick();
-  void BitBtn1Click();  // 确定
-  void BitBtn2Click();  // 取消
 
  protected:
   void showEvent(QShowEvent* e) override;
   void done(int r) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void onOpened();
+  void search();
+  void onRowDoubleClicked();
+  void onOkClicked();
   void choose(const Row& row);
+
+  QLineEdit* searchEdit_ = nullptr;    // "食物简拼或名称"
+  QCheckBox* fuzzyCheck_ = nullptr;    // "模糊查询"
+  QComboBox* categoryBox_ = nullptr;   // "食物类别"
+  QPushButton* okButton_ = nullptr;    // "确定"
+  QPushButton* cancelButton_ = nullptr;  // "取消"
+  DataGrid* grid_ = nullptr;
+  NavigatorBar* navigator_ = nullptr;
 
   QString categoryPattern_ = QStringLiteral("%");
   PickedFood result_;

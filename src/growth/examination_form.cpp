@@ -29,6 +29,7 @@
 #include "export/report_template.h"
 #include "growth/examination_number_dialog.h"
 #include "growth/growth_chart_form.h"
+#include "growth/growth_rules.h"
 #include "growth/growth_window.h"
 #include "growth/growth_store.h"
 #include "growth/rating_distribution_form.h"
@@ -327,8 +328,9 @@ QWidget* ExaminationForm::buildDetailPage() {
     value->setMinimumWidth(84);
     value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ratingLabels_.insert(QString::fromLatin1(r.column), value);
-    ratingGrid->addWidget(new QLabel(QString::fromUtf8(r.label), ratings), k / 2, (k % 2) * 2);
-    ratingGrid->addWidget(value, k / 2, (k % 2) * 2 + 1);
+    // One rating a row: two side by side made the window wider than a 1024-pixel screen.
+    ratingGrid->addWidget(new QLabel(QString::fromUtf8(r.label), ratings), k, 0);
+    ratingGrid->addWidget(value, k, 1);
     ++k;
   }
   weightChartButton_ = new QPushButton(QStringLiteral("体重生长发育评价"), page);
@@ -723,6 +725,25 @@ void ExaminationForm::onExportClicked() {
   ExportGridToExcel(QStringLiteral("幼儿体检信息"), list_);
 }
 
+namespace {
+// The sheet's row with the age as people say it ("3岁2个月"), not its stored code "0302".
+Row WithAgeInWords(const Row& exam) {
+  auto header = std::make_shared<Row::Header>();
+  header->names = exam.columnNames();
+  QVector<QVariant> values;
+  for (int i = 0; i < exam.size(); ++i) {
+    header->index.insert(header->names[i].toLower(), i);
+    QVariant v = exam.at(i);
+    if (header->names[i].compare(QLatin1String("age"), Qt::CaseInsensitive) == 0) {
+      const QString words = AgeLabel(v.toString().trimmed(), QStringLiteral("个月"));
+      if (!words.isEmpty()) v = words;
+    }
+    values << v;
+  }
+  return Row(header, values);
+}
+}  // namespace
+
 void ExaminationForm::onPrintSheetClicked() {
   std::optional<Row> exam;
   if (examId_ >= 0)
@@ -741,13 +762,14 @@ void ExaminationForm::onPrintSheetClicked() {
   for (const auto& [name, text] : objects)
     if (!report->setText(name, text)) FailWith(QStringLiteral("未加载打印模板"));
   // Findings, ratings and remarks as stored; the z-scores with two decimals.
+  const Row sheetRow = WithAgeInWords(*exam);
   for (const QString& c : ExaminationColumns()) {
     if (!report->hasObject(c)) continue;
-    report->setText(c, exam->isNull(c)            ? QString()
-                       : IsZScoreColumn(c) ? ZText(exam->number(c))
-                                           : exam->text(c).trimmed());
+    report->setText(c, sheetRow.isNull(c)            ? QString()
+                       : IsZScoreColumn(c) ? ZText(sheetRow.number(c))
+                                           : sheetRow.text(c).trimmed());
   }
-  report->setRows({*exam});
+  report->setRows({sheetRow});
   PreviewOptions options;
   options.caption = QStringLiteral("儿童健康体检表");
   ShowPrintPreview(report, options, this);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "children/child_picker_dialog.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
@@ -26,7 +27,11 @@ ExaminationNumberDialog::ExaminationNumberDialog(QWidget* parent) : QDialog(pare
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("请输入幼儿编号"), this));
-  layout->addWidget(numberBox_);
+  auto* numberRow = new QHBoxLayout;
+  numberRow->addWidget(numberBox_, 1);
+  numberRow->addWidget(MakeChildFinderButton(numberBox_, this));
+  layout->addLayout(numberRow);
+  layout->addWidget(new QLabel(QStringLiteral("(也可输入姓名或拼音首字母)"), this));
   layout->addLayout(buttons);
   connectAction(ok, &QPushButton::clicked, this, &ExaminationNumberDialog::onOkClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -40,6 +45,7 @@ int ExaminationNumberDialog::exec() {
 }
 
 void ExaminationNumberDialog::onOkClicked() {
+  if (!ResolveChildNumberBox(numberBox_)) return;
   const QString number = numberBox_->text().trimmed();
   std::optional<Row> row;
   if (!number.isEmpty())

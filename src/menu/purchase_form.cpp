@@ -14,6 +14,7 @@
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "export/print_preview.h"
+#include "menu/age_group_labels.h"
 #include "menu/menu_rules.h"
 #include "menu/purchase_store.h"
 #include "widgets/data_grid.h"
@@ -21,9 +22,6 @@
 
 namespace {
 QString WholeWeek() { return QStringLiteral("整周"); }
-QString AgeCaption(const QString& group) {
-  return IsAllAges(group) ? QStringLiteral("全部") : group + QStringLiteral("岁");
-}
 }  // namespace
 
 PurchaseListForm::PurchaseListForm(QWidget* parent) : QDialog(parent) {
@@ -56,7 +54,7 @@ PurchaseListForm::PurchaseListForm(QWidget* parent) : QDialog(parent) {
   headLayout->setContentsMargins(4, 2, 4, 2);
   int col = 0;
   for (const QString& group : MenuAgeGroups()) {
-    headLayout->addWidget(new QLabel(AgeCaption(group), heads), 0, col);
+    headLayout->addWidget(new QLabel(AgeGroupLabel(group), heads), 0, col);
     auto* edit = new QLineEdit(heads);
     edit->setMaximumWidth(56);
     headLayout->addWidget(edit, 0, col + 1);
@@ -145,7 +143,7 @@ QHash<QString, qint64> PurchaseListForm::expectedCounts() const {
     const QString text = expectedEdits_[group]->text().trimmed();
     if (text.isEmpty()) continue;
     const std::optional<qint64> n = HeadCountOf(text);
-    if (!n || *n < 0) FailWith(QStringLiteral("%1的预计人数必须是不小于0的整数").arg(AgeCaption(group)));
+    if (!n || *n < 0) FailWith(QStringLiteral("%1的预计人数必须是不小于0的整数").arg(AgeGroupLabel(group)));
     expected.insert(group, *n);
   }
   return expected;

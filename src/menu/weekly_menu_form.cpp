@@ -37,6 +37,7 @@
 #include "menu/menu_store.h"
 #include "widgets/meal_share_panel.h"
 #include "widgets/working_window.h"
+#include "widgets/age_group_box.h"
 
 namespace {
 // Width of a snack's list beside its main meal, and of a band.
@@ -84,7 +85,7 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   countLayout->setVerticalSpacing(2);
   ageGroupBox_ = new QComboBox(counts);
   ageGroupBox_->setObjectName(QStringLiteral("ageGroupBox"));
-  ageGroupBox_->addItems(MenuAgeGroups());
+  FillAgeGroupBox(ageGroupBox_);
   auto* countValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
   boysEdit_ = new QLineEdit(counts);
   boysEdit_->setObjectName(QStringLiteral("boysEdit"));
@@ -218,9 +219,9 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
 }
 
 QString WeeklyMenuForm::weekday() const { return weekdayBox_->currentText().trimmed(); }
-QString WeeklyMenuForm::ageGroup() const { return ageGroupBox_->currentText().trimmed(); }
+QString WeeklyMenuForm::ageGroup() const { return ChosenAgeGroup(ageGroupBox_); }
 void WeeklyMenuForm::setWeekday(const QString& day) { weekdayBox_->setCurrentText(day); }
-void WeeklyMenuForm::setAgeGroup(const QString& group) { ageGroupBox_->setCurrentText(group); }
+void WeeklyMenuForm::setAgeGroup(const QString& group) { ChooseAgeGroup(ageGroupBox_, group); }
 QString WeeklyMenuForm::boyEquivalentText() const { return boyEquivalentEdit_->text(); }
 QString WeeklyMenuForm::girlEquivalentText() const { return girlEquivalentEdit_->text(); }
 bool WeeklyMenuForm::analysisShown() const { return !analysisBox_->isHidden(); }
@@ -333,7 +334,7 @@ void WeeklyMenuForm::onWeekdayChanged() {
 void WeeklyMenuForm::onAgeGroupChanged() {
   if (!SettleUnsavedWork(unsavedWork())) {
     const QSignalBlocker block(ageGroupBox_);
-    ageGroupBox_->setCurrentText(shownList()->shownAgeGroup());
+    ChooseAgeGroup(ageGroupBox_, shownList()->shownAgeGroup());
     return;
   }
   hideAnalysis();

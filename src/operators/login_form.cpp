@@ -12,6 +12,8 @@
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "operators/operator_login.h"
+#include "operators/operator_store.h"
+#include "operators/password_rules.h"
 #include "widgets/password_box.h"
 #include "widgets/pictures.h"
 
@@ -26,40 +28,42 @@ LoginForm::LoginForm(QWidget* parent) : QDialog(parent) {
   picture->setPixmap(LoginPicture(QSize(96, 120)));
   picture->setFixedSize(96, 120);
 
-  auto* note = new QLabel(QStringLiteral("注:初始密码为空"), this);
+  note_ = new QLabel(QStringLiteral("注:初始密码为空"), this);
+  note_->setObjectName(QStringLiteral("emptyPasswordNote"));
   auto* userLabel = new QLabel(QStringLiteral("用  户"), this);
-  usercombo = new QComboBox(this);
-  usercombo->setObjectName(QStringLiteral("usercombo"));
-  usercombo->setEditable(false);
+  accountBox_ = new QComboBox(this);
+  accountBox_->setObjectName(QStringLiteral("accountBox"));
+  accountBox_->setEditable(false);
   auto* passLabel = new QLabel(QStringLiteral("口  令"), this);
-  oppass = new QLineEdit(this);
-  oppass->setObjectName(QStringLiteral("oppass"));
-  MakePasswordBox(oppass);
-  Button1 = new QPushButton(QStringLiteral("确 定"), this);
-  Button1->setDefault(true);
-  Button1->setAutoDefault(true);
-  Button2 = new QPushButton(QStringLiteral("退 出"), this);
-  Button2->setAutoDefault(false);
+  passwordEdit_ = new QLineEdit(this);
+  passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
+  MakePasswordBox(passwordEdit_);
+  okButton_ = new QPushButton(QStringLiteral("确 定"), this);
+  okButton_->setDefault(true);
+  okButton_->setAutoDefault(true);
+  exitButton_ = new QPushButton(QStringLiteral("退 出"), this);
+  exitButton_->setAutoDefault(false);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(picture, 0, 0, 4, 1);
-  grid->addWidget(note, 0, 1, 1, 2);
+  grid->addWidget(note_, 0, 1, 1, 2);
   grid->addWidget(userLabel, 1, 1);
-  grid->addWidget(usercombo, 1, 2);
+  grid->addWidget(accountBox_, 1, 2);
   grid->addWidget(passLabel, 2, 1);
-  grid->addWidget(oppass, 2, 2);
+  grid->addWidget(passwordEdit_, 2, 2);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Button1);
-  buttons->addWidget(Button2);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(exitButton_);
   grid->addLayout(buttons, 3, 1, 1, 2);
 
-  connectAction(Button1, &QPushButton::clicked, this, &LoginForm::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &LoginForm::Button2Click);
+  connectAction(accountBox_, &QComboBox::currentIndexChanged, this, &LoginForm::showPasswordNote);
+  connectAction(okButton_, &QPushButton::clicked, this, &LoginForm::onOkClicked);
+  connect(exitButton_, &QPushButton::clicked, this, &LoginForm::onExitClicked);
 }
 
 void LoginForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  runUserAction([&] { FormShow(); });
+  runUserAction([&] { onOpened(); });
 }
 
 void LoginForm::keyPressEvent(QKeyEvent* e) {
@@ -68,15 +72,24 @@ void LoginForm::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-void LoginForm::FormShow() {
+void LoginForm::onOpened() {
   attempts_ = 0;
-  usercombo->clear();
-  usercombo->addItems(ListOperatorLogins(Db()));
-  if (usercombo->count() > 0) usercombo->setCurrentIndex(0);
-  oppass->setFocus();
+  {
+    // The list shows account and name ("001 管理员"); the account is the item's data.
+    const QSignalBlocker quiet(accountBox_);
+    accountBox_->clear();
+    for (const Row& r : ListOperators(Db())) {
+      const QString login = r.text(QStringLiteral("Login")).trimmed();
+      const QString name = r.text(QStringLiteral("OperatorName")).trimmed();
+      accountBox_->addItem(name.isEmpty() ? login : login + QLatin1Char(' ') + name, login);
+    }
+    if (accountBox_->count() > 0) accountBox_->setCurrentIndex(0);
+  }
+  showPasswordNote();
+  passwordEdit_->setFocus();
 }
 
-void LoginForm::Button1Click() {
+void LoginForm::onOkClicked() {
   ++attempts_;
   if (attempts_ > 3) {
     ShowWarning(QStringLiteral("你已经错误登录三次"));
@@ -84,11 +97,19 @@ void LoginForm::Button1Click() {
     reject();
     return;
   }
-  CurrentOperator = CheckOperatorLogin(Db(), usercombo->currentText(), oppass->text());
+  CurrentOperator = CheckOperatorLogin(Db(), accountBox_->currentData().toString(), passwordEdit_->text());
   accept();
 }
 
-void LoginForm::Button2Click() {
+void LoginForm::showPasswordNote() {
+  // The note helps only while the chosen account still has the empty first password.
+  const QString login = accountBox_->currentData().toString();
+  std::optional<OperatorRecord> op;
+  if (!login.isEmpty()) op = FindOperator(Db(), login);
+  note_->setVisible(op && VerifyPassword(QString(), op->PWD));
+}
+
+void LoginForm::onExitClicked() {
   endProgram_ = true;
   reject();
 }

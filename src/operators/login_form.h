@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,21 +16,22 @@ class LoginForm : public QDialog {
   bool programEndRequested() const { return endProgram_; }
   int attempts() const { return attempts_; }
 
-  QComboBox* usercombo = nullptr;
-  QLineEdit* oppass = nullptr;
-  QPushButton* Button1 = nullptr;  // "确 定"
-  QPushButton* Button2 = nullptr;  // "退 出"
-
- public Q_SLOTS:
-  void FormShow();
-  void Button1Click();
-  void Button2Click();
 
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void onOpened();
+  void onOkClicked();
+  void onExitClicked();
+  void showPasswordNote();
+
+  QLabel* note_ = nullptr;  // "注:初始密码为空"
+  QComboBox* accountBox_ = nullptr;
+  QLineEdit* passwordEdit_ = nullptr;
+  QPushButton* okButton_ = nullptr;    // "确 定"
+  QPushButton* exitButton_ = nullptr;  // "退 出"
   int attempts_ = 0;
   bool endProgram_ = false;
 };

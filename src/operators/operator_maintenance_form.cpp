@@ -202,6 +202,7 @@ void OperatorMaintenanceForm::onAddClicked() {
   clearBoxes();
   saveButton_->setEnabled(false);
   mode_ = Mode::Adding;
+  rightsList_->setCurrentIndex(1);  // a new account is an ordinary one unless chosen otherwise
   accountEdit_->setText(NextNumber(Db(), QStringLiteral("Login"), QStringLiteral("Operator"), 3));
   setEditAreaEnabled(true);
   setListButtonsEnabled(false);

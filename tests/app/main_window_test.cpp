@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,14 @@
 #include "app/form_registry.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "data/backup_archive.h"
 #include "data/clock.h"
 #include "data/data_folder_lock.h"
 #include "data/desktop.h"
 #include "data/settings.h"
+#include "operators/login_form.h"
+#include "operators/operator_store.h"
+#include "operators/password_rules.h"
 #include "operators/operator_store.h"
 #include "support/window_test.h"
 
@@ -63,13 +68,13 @@ class MainWindowFixture : public MainWindowTest {
   MainWindowFixture() { qputenv("NUTRITION_WEB_ADDRESS", "https://kindergarten.test/"); }
   ~MainWindowFixture() override { qunsetenv("NUTRITION_WEB_ADDRESS"); }
   void clickNode(const QString& text, int xOffsetFromRowLeft = -1) {
-    QTreeWidgetItem* item = window->TreeView1->findNode(text);
+    QTreeWidgetItem* item = window->navigationTree()->findNode(text);
     ASSERT_NE(item, nullptr) << text.toStdString();
     for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
-    window->TreeView1->scrollToItem(item);
-    const QRect r = window->TreeView1->visualItemRect(item);
+    window->navigationTree()->scrollToItem(item);
+    const QRect r = window->navigationTree()->visualItemRect(item);
     const QPoint at(xOffsetFromRowLeft < 0 ? r.left() + 20 : r.left() + xOffsetFromRowLeft, r.center().y());
-    QTest::mouseClick(window->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(window->navigationTree()->viewport(), Qt::LeftButton, {}, at);
   }
 };
 
@@ -108,6 +113,7 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
                                 "  -",
                                 "  操作员信息维护&",
                                 "  修改密码&",
+                                "  切换操作员&",
                                 "  -",
                                 "  数据库密码&",
                                 "  操作记录&",
@@ -151,9 +157,9 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
 
 TEST_F(MainWindowFixture, TreeHasTheNodesInOrderAllCollapsed) {
   QStringList nodes;
-  for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
-    ListTree(window->TreeView1->topLevelItem(i), "", nodes);
-    EXPECT_FALSE(window->TreeView1->topLevelItem(i)->isExpanded());
+  for (int i = 0; i < window->navigationTree()->topLevelItemCount(); ++i) {
+    ListTree(window->navigationTree()->topLevelItem(i), "", nodes);
+    EXPECT_FALSE(window->navigationTree()->topLevelItem(i)->isExpanded());
   }
   EXPECT_EQ(nodes, (QStringList{"儿童信息管理", "  基本信息维护", "  升班转园管理",
                                 "体检与发育",   "  体检与发育", "  体格检查统计分析表", "  体弱儿管理",
@@ -169,7 +175,7 @@ TEST_F(MainWindowFixture, TreeClickOpensOnlyOnTheLabelOfAnActingNode) {
   clickNode("访问我们的网站");
   EXPECT_EQ(opened, QStringList{MakerWebAddress()});
   opened.clear();
-  clickNode("访问我们的网站", window->TreeView1->viewport()->width() - 4);  // beside the label
+  clickNode("访问我们的网站", window->navigationTree()->viewport()->width() - 4);  // beside the label
   clickNode("营养分析");                                                       // a folder
   clickNode("数据恢复");                                                       // code 42, no action
   EXPECT_TRUE(opened.isEmpty());
@@ -493,3 +499,43 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowFixture, SwitchingOperatorLogsTheOtherInAndLeavingKeepsThePresentOne) {
+  home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002',?,1,0)",
+                 {HashPassword(QString())});
+  QAction* entry = window->findChild<QAction*>(QStringLiteral("switchOperatorAction"));
+  ASSERT_NE(entry, nullptr);
+  const auto loginAs = [](const QString& account) {
+    QTimer::singleShot(0, [account] {
+      auto* login = qobject_cast<LoginForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(login, nullptr);
+      auto* accounts = login->findChild<QComboBox*>(QStringLiteral("accountBox"));
+      accounts->setCurrentIndex(accounts->findData(account));
+      click(login, account.isEmpty() ? QStringLiteral("退 出") : QStringLiteral("确 定"));
+    });
+  };
+  loginAs("002");
+  entry->trigger();
+  EXPECT_EQ(CurrentOperator.Login, "002");
+  EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("王老师"));
+  loginAs(QString());
+  entry->trigger();
+  EXPECT_EQ(CurrentOperator.Login, "002");
+  EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("王老师"));
+}
+
+TEST_F(MainWindowFixture, RemindsAnAdministratorOfAnOldBackup) {
+  auto* reminder = window->findChild<QLabel*>(QStringLiteral("backupReminder"));
+  ASSERT_NE(reminder, nullptr);
+  EXPECT_TRUE(reminder->isVisible());  // none was ever made
+  EXPECT_EQ(reminder->text(), QStringLiteral("尚未备份数据，请及时备份"));
+  QFile history(BackupHistoryFile());
+  ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+  const QString archive = home.home() + "weekly.zip";
+  QFile(archive).open(QIODevice::WriteOnly);
+  history.write((FixedTestNow().addDays(-2).toString("yyyy-MM-dd HH:mm:ss") + "\t" + archive + "\n").toUtf8());
+  history.close();
+  window->hide();
+  window->show();
+  EXPECT_FALSE(reminder->isVisible());  // two days old
+}

@@ -53,7 +53,8 @@ TEST(ChildSearchPieces, SexClassAndNamePatterns) {
                  {"5%_", "5\\%\\_"}};
   for (const auto& c : classes) EXPECT_EQ(ClassPattern(c.picked), QString(c.pattern)) << c.picked;
   EXPECT_EQ(ChildNamePattern("  "), "%");
-  EXPECT_EQ(ChildNamePattern(" 王% "), "王%");
+  EXPECT_EQ(ChildNamePattern(" 王% "), "%王%%");
+  EXPECT_EQ(ChildNamePattern("张浩"), "%张浩%");  // part of a name finds 张浩然
   EXPECT_EQ(DropNameChars("O'Brien (小明), \"x\";y:z`"), "OBrien小明xyz");
 }
 

@@ -433,3 +433,21 @@ TEST_F(RegisterTest, ThePhotoDialogListsJpegFilesAndLoadsThePickedOne) {
   ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
   EXPECT_EQ(home.db().scalar("select photo from StudentInfo where 幼儿姓名='王小明'").toByteArray(), jpeg.readAll());
 }
+
+TEST_F(RegisterTest, PartOfANameFindsTheChildAsTypedAndOnEnter) {
+  AddChild(home.db(), "0001", "张浩然", "小1");
+  AddChild(home.db(), "0002", "王浩", "中1");
+  AddChild(home.db(), "0003", "张浩", "大1");
+  open();
+  auto* name = child<QLineEdit>("nameFilterEdit");
+  name->setFocus();
+  typeKeys(name, QStringLiteral("张浩"));  // the list follows each character
+  EXPECT_EQ(ShownNumbers(grid()), (QStringList{"0001", "0003"}));
+  typeKeys(name, QStringLiteral("然"));
+  EXPECT_EQ(ShownNumbers(grid()), QStringList{"0001"});
+  // Enter runs the search too (a name set without typing, as pasted).
+  name->setText(QStringLiteral("浩"));
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(ShownNumbers(grid()), (QStringList{"0001", "0002", "0003"}));
+  EXPECT_TRUE(sink.boxes.isEmpty());
+}

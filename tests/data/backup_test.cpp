@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QSignalSpy>
@@ -604,3 +605,35 @@ TEST_F(BackupFixture, OnlyAnEnabledAdministratorRestores) {
 }
 
 }  // namespace
+
+TEST_F(BackupFixture, TheNextBackupProposesTheLastFolderAndShowsItsDay) {
+  {
+    BackupDialog dialog;
+    dialog.setWindowTitle("数据备份");
+    dialog.show();
+    EXPECT_TRUE(dialog.findChild<QLineEdit*>("destinationEdit")->text().isEmpty());
+    EXPECT_EQ(dialog.findChild<QLabel*>("lastBackupLabel")->text(), QString("还没有备份过"));
+  }
+  const QString folder = outside.path() + "/每周";
+  ASSERT_TRUE(backUp(folder, "weekly"));
+  BackupDialog dialog;
+  dialog.setWindowTitle("数据备份");
+  dialog.show();
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("destinationEdit")->text(), QDir::toNativeSeparators(folder));
+  EXPECT_TRUE(dialog.findChild<QLabel*>("lastBackupLabel")->text().startsWith("上次备份：20"));
+}
+
+TEST(BackupReminder, DueWhenNoneOrOverSevenDaysOld) {
+  const QDateTime now(QDate(2025, 3, 10), QTime(9, 0));
+  struct Case {
+    QDateTime last;
+    bool due;
+  } cases[] = {{QDateTime(), true},
+               {now.addDays(-1), false},
+               {now.addDays(-7), false},
+               {now.addDays(-7).addSecs(-60), true},
+               {now.addDays(-30), true}};
+  for (const Case& c : cases) EXPECT_EQ(BackupIsDue(c.last, now), c.due) << c.last.toString().toStdString();
+  EXPECT_EQ(BackupReminderText(now.addDays(-9)), QString("上次备份在2025-03-01，请及时备份"));
+  EXPECT_EQ(BackupReminderText(QDateTime()), QString("尚未备份数据，请及时备份"));
+}

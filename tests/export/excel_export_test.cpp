@@ -10,6 +10,7 @@
 
 #include "data/clock.h"
 #include "data/desktop.h"
+#include "data/file_written.h"
 #include "data/paths.h"
 #include "export/excel_object.h"
 #include "export_test_support.h"
@@ -236,4 +237,30 @@ TEST_F(ExcelExportTest, OverlongTextsAreCutAndCounted) {
   grid.setRows(MakeRows({"编号", "备注"}, {{"0101", "短"}}));
   ExportGridToExcel("幼儿基本信息", &grid);
   EXPECT_TRUE(sink.boxes.isEmpty());
+}
+
+// No program for spreadsheets: the user is told where the file went and why nothing
+// opened, and may open its folder.
+TEST_F(ExcelExportTest, WithoutAProgramTheFileIsNamedAndItsFolderOffered) {
+  QStringList asked;
+  SetDesktopOpenerForTests([&](const QString& f) {
+    asked << f;
+    return !f.endsWith(".xlsx");  // folders open, spreadsheets do not
+  });
+  DataGrid grid;
+  grid.setColumns(ChildColumns());
+  grid.setRows(Children());
+  sink.answers.enqueue(true);
+  const QString path = ExportGridToExcel("幼儿基本信息", &grid);
+  ASSERT_EQ(sink.boxes.size(), 1);
+  EXPECT_EQ(sink.boxes[0].text, FileWrittenText("表格", path, true));
+  EXPECT_TRUE(sink.boxes[0].text.contains("但没有找到可以打开它的程序"));
+  EXPECT_EQ(asked, (QStringList{path, QFileInfo(path).absolutePath()}));
+
+  sink.clear();
+  asked.clear();
+  sink.answers.enqueue(false);  // declined: the folder stays closed
+  ExportGridToExcel("幼儿基本信息", &grid);
+  EXPECT_EQ(sink.boxes.size(), 1);
+  EXPECT_EQ(asked.size(), 1);
 }

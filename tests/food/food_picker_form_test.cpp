@@ -15,58 +15,74 @@
 
 namespace {
 
+template <class W>
+W* PickerPart(const QWidget& picker, const char* name) {
+  W* w = picker.findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
 class PickerTest : public WindowTestFor<FoodPickerForm> {
  protected:
   PickerTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {
     PickedFoodId = "stale";
     PickedFoodName = "stale";
   }
-  QStringList shownNames() const { return gridValues(form.DBGrid1, "foodname"); }
+  QStringList shownNames() const { return gridValues(grid(), "foodname"); }
   void pickByButton(const QString& name) {
-    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, "foodname", name));
-    click(form.BitBtn1);
+    grid()->setCurrentRow(rowOf(grid(), "foodname", name));
+    click(okButton());
   }
+  QLineEdit* searchEdit() const { return PickerPart<QLineEdit>(form, "searchEdit"); }
+  QCheckBox* fuzzyCheck() const { return PickerPart<QCheckBox>(form, "fuzzyCheck"); }
+  QComboBox* categoryBox() const { return PickerPart<QComboBox>(form, "categoryBox"); }
+  DataGrid* grid() const { return PickerPart<DataGrid>(form, "foodGrid"); }
+  QAbstractButton* okButton() const { return findButton(&form, QStringLiteral("确定")); }
+  QAbstractButton* cancelButton() const { return findButton(&form, QStringLiteral("取消")); }
+  void doubleClickCurrent() { Q_EMIT grid()->rowDoubleClicked(grid()->currentRow()); }
   FoodPickerForm& form = *window;
 };
 
 }  // namespace
 
 TEST_F(PickerTest, ListFollowsEveryKeystrokeTickAndCategory) {
-  EXPECT_EQ(form.DBGrid1->rowCount(), 9);
-  QTest::keyClicks(form.Edit1, "b");
-  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜", "胡萝卜", "O'Brien's 饼干"}));
-  QTest::keyClicks(form.Edit1, "c");
-  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜"}));
-  form.ComboBox1->setCurrentIndex(3);  // 蔬菜类及制品: the name filter stays
-  EXPECT_EQ(shownNames(), (QStringList{"大白菜", "白菜"}));
-  form.ComboBox1->setCurrentIndex(0);
-  EXPECT_EQ(form.DBGrid1->rowCount(), 0);
-  form.ComboBox1->setCurrentIndex(21);
-  form.Edit1->setText(QStringLiteral("白菜"));
-  form.CheckBox1->click();  // unticked: exact name or spell only
+  EXPECT_EQ(grid()->rowCount(), 9);
+  // Best match first: the name containing the text, the spell code starting with it,
+  // then the rest in the table's order.
+  QTest::keyClicks(searchEdit(), "b");
+  EXPECT_EQ(shownNames(), (QStringList{"O'Brien's 饼干", "白菜", "大白菜", "胡萝卜"}));
+  QTest::keyClicks(searchEdit(), "c");
+  EXPECT_EQ(shownNames(), (QStringList{"白菜", "大白菜"}));
+  categoryBox()->setCurrentIndex(3);  // 蔬菜类及制品: the name filter stays
+  EXPECT_EQ(shownNames(), (QStringList{"白菜", "大白菜"}));
+  categoryBox()->setCurrentIndex(0);
+  EXPECT_EQ(grid()->rowCount(), 0);
+  categoryBox()->setCurrentIndex(21);
+  searchEdit()->setText(QStringLiteral("白菜"));
+  fuzzyCheck()->click();  // unticked: exact name or spell only
   EXPECT_EQ(shownNames(), QStringList{QStringLiteral("白菜")});
   EXPECT_TRUE(sink.boxes.isEmpty());
 }
 
 TEST_F(PickerTest, ShowingAgainStartsFromScratch) {
-  form.Edit1->setText("bc");
-  form.CheckBox1->setChecked(false);
-  form.ComboBox1->setCurrentIndex(3);
+  searchEdit()->setText("bc");
+  fuzzyCheck()->setChecked(false);
+  categoryBox()->setCurrentIndex(3);
   pickByButton(QStringLiteral("白菜"));
   form.show();
-  EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("全部"));
-  EXPECT_TRUE(form.Edit1->text().isEmpty());
-  EXPECT_TRUE(form.CheckBox1->isChecked());
-  EXPECT_EQ(form.DBGrid1->rowCount(), 9);
+  EXPECT_EQ(categoryBox()->currentText(), QStringLiteral("全部"));
+  EXPECT_TRUE(searchEdit()->text().isEmpty());
+  EXPECT_TRUE(fuzzyCheck()->isChecked());
+  EXPECT_EQ(grid()->rowCount(), 9);
   EXPECT_TRUE(PickedFoodId.isEmpty());  // emptied by showing
   EXPECT_TRUE(PickedFoodName.isEmpty());
 
   // Restoring the minimized window is not a new showing: the typed filter stays.
-  QTest::keyClicks(form.Edit1, "bc");
+  QTest::keyClicks(searchEdit(), "bc");
   form.showMinimized();
   form.showNormal();
-  EXPECT_EQ(form.Edit1->text(), "bc");
-  EXPECT_EQ(form.DBGrid1->rowCount(), 2);
+  EXPECT_EQ(searchEdit()->text(), "bc");
+  EXPECT_EQ(grid()->rowCount(), 2);
 }
 
 TEST_F(PickerTest, ResultsOfEachWayOfLeaving) {
@@ -78,12 +94,12 @@ TEST_F(PickerTest, ResultsOfEachWayOfLeaving) {
   for (const Case& c : cases) {
     // An earlier showing chose a food; this one must not inherit it.
     form.show();
-    form.Edit1->setText("bc");
-    form.DBGrid1->setCurrentRow(rowOf(form.DBGrid1, "foodname", QStringLiteral("白菜")));
+    searchEdit()->setText("bc");
+    grid()->setCurrentRow(rowOf(grid(), "foodname", QStringLiteral("白菜")));
     switch (c.how) {
-      case Ok: click(form.BitBtn1); break;
-      case DoubleClick: act([&] { form.DBGrid1DblClick(); }); break;
-      case Cancel: form.BitBtn2->click(); break;
+      case Ok: click(okButton()); break;
+      case DoubleClick: doubleClickCurrent(); break;
+      case Cancel: cancelButton()->click(); break;
       case Close: form.close(); break;
       case Escape: QTest::keyClick(&form, Qt::Key_Escape); break;
     }
@@ -100,13 +116,13 @@ TEST_F(PickerTest, EachKeystrokeListStartsAtItsFirstFood) {
   struct Case {
     const char* typed;
     const char* first;
-  } cases[] = {{"b", "大白菜"}, {"bc", "大白菜"}, {"hlb", "胡萝卜"}};
+  } cases[] = {{"b", "O'Brien's 饼干"}, {"bc", "白菜"}, {"dbc", "大白菜"}, {"hlb", "胡萝卜"}};
   for (const Case& c : cases) {
     form.show();
-    form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
-    QTest::keyClicks(form.Edit1, c.typed);
-    EXPECT_EQ(form.DBGrid1->currentRow(), 0) << c.typed;
-    click(form.BitBtn1);
+    grid()->setCurrentRow(grid()->rowCount() - 1);
+    QTest::keyClicks(searchEdit(), c.typed);
+    EXPECT_EQ(grid()->currentRow(), 0) << c.typed;
+    click(okButton());
     EXPECT_EQ(PickedFoodName, QString::fromUtf8(c.first)) << c.typed;
   }
 }
@@ -114,15 +130,15 @@ TEST_F(PickerTest, EachKeystrokeListStartsAtItsFirstFood) {
 TEST_F(PickerTest, OkWithoutAUsableRowRefuses) {
   InsertFood(home.db(), {{"foodid", "041299"}, {"Spell", "wm"}});  // no name
   form.show();
-  form.Edit1->setText("zzz");
-  form.BitBtn1->click();
+  searchEdit()->setText("zzz");
+  okButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("你未选择食品"));
   EXPECT_TRUE(form.isVisible());
-  act([&] { form.DBGrid1DblClick(); });  // nothing to choose: stays open, no message
+  doubleClickCurrent();  // nothing to choose: stays open, no message
   EXPECT_TRUE(form.isVisible());
-  form.Edit1->setText("wm");
-  ASSERT_EQ(form.DBGrid1->rowCount(), 1);
-  form.BitBtn1->click();
+  searchEdit()->setText("wm");
+  ASSERT_EQ(grid()->rowCount(), 1);
+  okButton()->click();
   EXPECT_EQ(sink.texts().count(QStringLiteral("你未选择食品")), 2);
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(PickedFoodId.isEmpty());
@@ -130,19 +146,19 @@ TEST_F(PickerTest, OkWithoutAUsableRowRefuses) {
 
 TEST_F(PickerTest, SortedListPicksTheRowShown) {
   const int energy = 3;  // foodid, foodname, foodish, energy
-  form.DBGrid1->sortByColumn(energy);
-  form.DBGrid1->sortByColumn(energy);  // second click: descending
-  form.DBGrid1->setCurrentRow(0);
-  click(form.BitBtn1);
+  grid()->sortByColumn(energy);
+  grid()->sortByColumn(energy);  // second click: descending
+  grid()->setCurrentRow(0);
+  click(okButton());
   EXPECT_EQ(PickedFoodName, QStringLiteral("O'Brien's 饼干"));
 }
 
 TEST_F(PickerTest, FailedSearchClosesTheList) {
   home.db().exec("ALTER TABLE FoodNutrition RENAME TO FoodGone");
-  form.Edit1->setText("b");
+  searchEdit()->setText("b");
   EXPECT_EQ(sink.last(), QStringLiteral("数据库连接出错,请检查网络"));
   EXPECT_FALSE(form.listLoaded());
-  EXPECT_EQ(form.DBGrid1->rowCount(), 0);
+  EXPECT_EQ(grid()->rowCount(), 0);
   home.db().exec("ALTER TABLE FoodGone RENAME TO FoodNutrition");
 }
 
@@ -157,8 +173,8 @@ TEST_F(PickFoodEntry, InstalledWindowReturnsTheChoice) {
     QTimer::singleShot(0, [text] {
       auto* picker = qobject_cast<FoodPickerForm*>(QApplication::activeModalWidget());
       ASSERT_NE(picker, nullptr);
-      QTest::keyClicks(picker->Edit1, text);
-      click(text.isEmpty() ? picker->BitBtn2 : picker->BitBtn1);
+      QTest::keyClicks(PickerPart<QLineEdit>(*picker, "searchEdit"), text);
+      click(findButton(picker, text.isEmpty() ? QStringLiteral("取消") : QStringLiteral("确定")));
     });
   };
   chooseIn("dbc");
@@ -170,4 +186,47 @@ TEST_F(PickFoodEntry, InstalledWindowReturnsTheChoice) {
   picked = PickFood(nullptr);
   EXPECT_FALSE(picked.chosen());
   EXPECT_TRUE(PickedFoodId.isEmpty());
+}
+
+// The real food table: what a user types is listed first.
+class RankedPicker : public WindowTestFor<FoodPickerForm> {
+ protected:
+  RankedPicker() : WindowTestFor(TempHome::FullSeedDir()) {}
+  QLineEdit* searchEdit() const { return PickerPart<QLineEdit>(*window, "searchEdit"); }
+  DataGrid* grid() const { return PickerPart<DataGrid>(*window, "foodGrid"); }
+};
+
+TEST_F(RankedPicker, BestMatchIsHighlightedAndEnterTakesIt) {
+  struct Case {
+    const char* typed;
+    const char* first;   // highlighted, taken by Enter
+    const char* before;  // listed before `after`
+    const char* after;
+  } cases[] = {
+      {"鸡蛋", "鸡蛋（代表值）", "鸡蛋（白皮）", "龙须面（鸡蛋）"},
+      {"xj", "香蕉（红皮）", "香蕉[甘蕉]", "芥菜（小叶，鲜）[小芥菜]"},
+      {"XJ", "香蕉（红皮）", "虾酱", "红香蕉苹果"},
+  };
+  for (const Case& c : cases) {
+    window->show();
+    type(searchEdit(), QString::fromUtf8(c.typed));
+    const QStringList names = gridValues(grid(), "foodname");
+    ASSERT_FALSE(names.isEmpty()) << c.typed;
+    EXPECT_EQ(grid()->currentRow(), 0) << c.typed;
+    EXPECT_LT(names.indexOf(QString::fromUtf8(c.before)), names.indexOf(QString::fromUtf8(c.after))) << c.typed;
+    QTest::keyClick(searchEdit(), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible()) << c.typed;
+    EXPECT_EQ(window->result().name, QString::fromUtf8(c.first)) << c.typed;
+  }
+}
+
+TEST_F(RankedPicker, ArrowKeysInTheSearchBoxMoveThroughTheList) {
+  type(searchEdit(), QStringLiteral("鸡蛋"));
+  const QStringList names = gridValues(grid(), "foodname");
+  QTest::keyClick(searchEdit(), Qt::Key_Down);
+  QTest::keyClick(searchEdit(), Qt::Key_Down);
+  QTest::keyClick(searchEdit(), Qt::Key_Up);
+  EXPECT_EQ(grid()->currentRow(), 1);
+  QTest::keyClick(searchEdit(), Qt::Key_Enter);
+  EXPECT_EQ(window->result().name, names.value(1));
 }

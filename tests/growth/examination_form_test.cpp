@@ -202,8 +202,9 @@ TEST_F(ExaminationWindow, SheetListAndSpreadsheet) {
   EXPECT_EQ(caption, "儿童健康体检表");
   const QString sheet = static_cast<ReportTemplate*>(printed.get())->plainText();
   for (const char* text : {"儿童健康体检表", "王小明", "中1", "2020-03-01", "父王小明", "青禾路1号", "90.0", "12.00",
-                           "红润", "-1.6", "健康"})
+                           "红润", "-1.6", "健康", "3岁"})
     EXPECT_TRUE(sheet.contains(QString::fromUtf8(text))) << text;
+  EXPECT_FALSE(sheet.contains("0300")) << "the age in words, not its code";
 
   printed.reset();
   act([&] { window->onPrintListClicked(); });

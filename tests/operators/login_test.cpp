@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -16,18 +17,26 @@ void addOperator(Database& db, const QString& login, const QString& name, const 
           {name, login, HashPassword(password), status});
 }
 
-class LoginFixture : public WindowTestFor<LoginForm> {
+class LoginWindow : public WindowTestFor<LoginForm> {
+ protected:
+  QComboBox* AccountBox(LoginForm& f) { return f.findChild<QComboBox*>(QStringLiteral("accountBox")); }
+  QLineEdit* PasswordEdit(LoginForm& f) { return f.findChild<QLineEdit*>(QStringLiteral("passwordEdit")); }
+  QAbstractButton* OkButton(LoginForm& f) { return findButton(&f, QStringLiteral("确 定")); }
+  QAbstractButton* ExitButton(LoginForm& f) { return findButton(&f, QStringLiteral("退 出")); }
+};
+
+class LoginFixture : public LoginWindow {
  protected:
   LoginFixture() {
     addOperator(home.db(), "002", "王老师", "Secret  ", 1);
     addOperator(home.db(), "003", "停用者", "", 0);
     CurrentOperator = {};
-    // Showing (SetUp) runs FormShow, which fills the list.
+    // Showing (SetUp) fills the list, which fills the list.
   }
   bool enter(const QString& account, const QString& password) {
-    form.usercombo->setCurrentText(account);
-    form.oppass->setText(password);
-    click(form.Button1);
+    AccountBox(form)->setCurrentIndex(AccountBox(form)->findData(account));
+    PasswordEdit(form)->setText(password);
+    click(OkButton(form));
     return form.result() == QDialog::Accepted && !form.isVisible();
   }
   LoginForm& form = *window;
@@ -35,17 +44,31 @@ class LoginFixture : public WindowTestFor<LoginForm> {
 
 TEST_F(LoginFixture, ListsEveryAccountInTableOrderAndShowsTheTexts) {
   EXPECT_EQ(form.windowTitle(), QString("登录"));
-  EXPECT_EQ(items(form.usercombo), (QStringList{"001", "002", "003"}));
-  EXPECT_EQ(form.usercombo->currentIndex(), 0);
-  EXPECT_FALSE(form.usercombo->isEditable());
-  EXPECT_EQ(form.oppass->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(form.Button1->text(), QString("确 定"));
-  EXPECT_EQ(form.Button2->text(), QString("退 出"));
+  EXPECT_EQ(items(AccountBox(form)), (QStringList{"001 管理员", "002 王老师", "003 停用者"}));
+  EXPECT_EQ(AccountBox(form)->currentIndex(), 0);
+  EXPECT_FALSE(AccountBox(form)->isEditable());
+  EXPECT_EQ(PasswordEdit(form)->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(OkButton(form)->text(), QString("确 定"));
+  EXPECT_EQ(ExitButton(form)->text(), QString("退 出"));
+}
+
+TEST_F(LoginFixture, EmptyPasswordNoteOnlyWhileTheChosenAccountHasNone) {
+  auto* note = form.findChild<QLabel*>(QStringLiteral("emptyPasswordNote"));
+  ASSERT_NE(note, nullptr);
+  struct Case {
+    const char* account;
+    bool shown;
+  } cases[] = {{"001", true}, {"002", false}, {"003", true}, {"001", true}};
+  for (const Case& c : cases) {
+    AccountBox(form)->setCurrentIndex(AccountBox(form)->findData(QString::fromLatin1(c.account)));
+    EXPECT_EQ(note->isVisible(), c.shown) << c.account;
+  }
+  EXPECT_EQ(note->text(), QStringLiteral("注:初始密码为空"));
 }
 
 TEST_F(LoginFixture, PasswordBoxesMaskEveryCharacterWithAStar) {
-  form.oppass->setText("ab 1");
-  EXPECT_EQ(form.oppass->displayText(), QString("****"));
+  PasswordEdit(form)->setText("ab 1");
+  EXPECT_EQ(PasswordEdit(form)->displayText(), QString("****"));
   // Any password box of the program, not only the login's.
   QLineEdit other;
   other.setEchoMode(QLineEdit::Password);
@@ -105,20 +128,20 @@ TEST_F(LoginFixture, FourthPressEndsTheProgramWhateverWasEntered) {
 }
 
 TEST_F(LoginFixture, LeavingEndsTheProgram) {
-  click(form.Button2);
+  click(ExitButton(form));
   EXPECT_TRUE(form.programEndRequested());
   EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
-class EmptyOperatorTable : public WindowTestFor<LoginForm> {
+class EmptyOperatorTable : public LoginWindow {
  protected:
   EmptyOperatorTable() { home.db().exec("delete from Operator"); }
   LoginForm& form = *window;
 };
 
 TEST_F(EmptyOperatorTable, GivesAnEmptyListAndNoSuchOperator) {
-  EXPECT_EQ(form.usercombo->count(), 0);
-  click(form.Button1);
+  EXPECT_EQ(AccountBox(form)->count(), 0);
+  click(OkButton(form));
   EXPECT_EQ(sink.last(), QString("此操作员不存在!"));
   EXPECT_TRUE(form.isVisible());
 }

@@ -41,9 +41,10 @@ class ClearPasswordLogin : public WindowTestFor<LoginForm> {
     CurrentOperator = {};
   }
   bool enter(const QString& account, const QString& password) {
-    window->usercombo->setCurrentText(account);
-    window->oppass->setText(password);
-    click(window->Button1);
+    auto* accounts = window->findChild<QComboBox*>(QStringLiteral("accountBox"));
+    accounts->setCurrentIndex(accounts->findData(account));
+    window->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+    click(window.get(), QStringLiteral("确 定"));
     return window->result() == QDialog::Accepted && !window->isVisible();
   }
   QString stored() { return home.db().scalar("select PWD from Operator where Login='002'").toString(); }
@@ -176,11 +177,13 @@ TEST_F(DayOfUse, EveryChangeIsLoggedAndAdministratorsReadItByDayAndOperator) {
     LoginForm login;
     login.show();
     QApplication::processEvents();
-    login.usercombo->setCurrentText("002");
-    login.oppass->setText("wrong");
-    click(login.Button1);
-    login.oppass->setText("wang");
-    click(login.Button1);
+    auto* password = login.findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+    auto* accounts = login.findChild<QComboBox*>(QStringLiteral("accountBox"));
+    accounts->setCurrentIndex(accounts->findData(QStringLiteral("002")));
+    password->setText("wrong");
+    ASSERT_TRUE(click(&login, QStringLiteral("确 定")));
+    password->setText("wang");
+    ASSERT_TRUE(click(&login, QStringLiteral("确 定")));
     CurrentOperator = *FindOperator(home.db(), "002");
   }
   setNow(QDateTime(FixedTestNow().date().addDays(1), QTime(8, 0)));

@@ -136,6 +136,8 @@ TEST_F(MaintenanceFixture, ListShowsTheDisplayTextsAndNeverAPassword) {
 TEST_F(MaintenanceFixture, AdminAddsAnOperatorWhoCanLogIn) {
   ASSERT_TRUE(click(&form, kAdd));
   EXPECT_EQ(box("accountEdit")->text(), QString("004"));
+  // The list stood on the administrator; a new account still starts as an ordinary one.
+  EXPECT_EQ(list("rightsList")->currentText(), QString("普通用户"));
   EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Adding);
   EXPECT_FALSE(findButton(&form, kAdd)->isEnabled());
   fill("004", " O'Neil 周 ", "it's;", "it's;");

@@ -96,12 +96,10 @@ TEST_F(ChildRoundTrip, NameAndRemarksStoredAsTypedAndFoundByName) {
 
     const QStringList found = search(shownName);
     EXPECT_TRUE(found.contains(number));
-    if (text == QStringLiteral("%")) {
-      // The name box takes the user's own wildcards: "%" is any name.
+    if (text == QStringLiteral("%") || text == QStringLiteral("_")) {
+      // The name box takes the user's own wildcards and finds names containing what was
+      // typed: "%" and "_" (any one character) each find every named child.
       EXPECT_EQ(found.size(), home.db().scalar("select count(*) from StudentInfo where 状态=1").toInt());
-    } else if (text == QStringLiteral("_")) {
-      // "_" is any one-character name: the children named "%" and "_".
-      EXPECT_EQ(found.size(), 2);
     } else {
       EXPECT_EQ(found, QStringList{number});
     }
@@ -202,11 +200,13 @@ TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
     // The food picker searches the same way as the user types.
     FoodPickerForm picker;
     picker.show();
-    picker.CheckBox1->setChecked(false);
-    type(picker.Edit1, shown);
-    EXPECT_EQ(gridValues(picker.DBGrid1, QStringLiteral("foodid")), QStringList{id});
-    picker.CheckBox1->setChecked(true);
-    QStringList picked = gridValues(picker.DBGrid1, QStringLiteral("foodid"));
+    auto* fuzzyTick = picker.findChild<QCheckBox*>(QStringLiteral("fuzzyCheck"));
+    auto* pickerGrid = picker.findChild<DataGrid*>(QStringLiteral("foodGrid"));
+    fuzzyTick->setChecked(false);
+    type(picker.findChild<QLineEdit*>(QStringLiteral("searchEdit")), shown);
+    EXPECT_EQ(gridValues(pickerGrid, QStringLiteral("foodid")), QStringList{id});
+    fuzzyTick->setChecked(true);
+    QStringList picked = gridValues(pickerGrid, QStringLiteral("foodid"));
     picked.sort();
     EXPECT_EQ(picked, holding);
     picker.hide();
@@ -225,8 +225,11 @@ class OperatorRoundTrip : public WindowTestFor<OperatorMaintenanceForm> {
   bool logIn(const QString& account, const QString& password) {
     LoginForm login;
     login.show();
-    if (!choose(login.findChild<QComboBox*>(QStringLiteral("usercombo")), account)) return false;
-    type(login.findChild<QLineEdit*>(QStringLiteral("oppass")), password);
+    auto* accounts = login.findChild<QComboBox*>(QStringLiteral("accountBox"));
+    const int index = accounts->findData(account);
+    if (index < 0) return false;
+    accounts->setCurrentIndex(index);
+    type(login.findChild<QLineEdit*>(QStringLiteral("passwordEdit")), password);
     CurrentOperator = {};
     sink.clear();
     click(&login, QStringLiteral("确 定"));
