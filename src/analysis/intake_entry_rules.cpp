@@ -59,8 +59,8 @@ bool AcceptsEntryKey(QChar c) { return c.isDigit() || c == QLatin1Char('.') || c
 
 IntakeEntry MakeIntakeEntry(long double amount, int unit, const QString& priceText, long double unitPrice) {
   IntakeEntry e;
-  e.sheru = amount * GramsPerUnit(unit);
-  e.zprice = unitPrice * amount;
+  e.grams = amount * GramsPerUnit(unit);
+  e.cost = unitPrice * amount;
   e.price = priceText.trimmed() + UnitPriceLabel(unit);
   return e;
 }

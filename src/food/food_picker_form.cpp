@@ -10,7 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/form_registry.h"
+#include "widgets/shared_form.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"

@@ -4,6 +4,7 @@
 #include "export/print_preview.h"
 #include "menu/allergy_store.h"
 #include "menu/diet_dialog.h"
+#include "menu/menu_analysis.h"
 #include "menu/menu_sheet_report.h"
 #include "menu/purchase_form.h"
 #include "menu/purchase_store.h"
@@ -24,6 +25,7 @@
 
 #include "analysis/diet_norm_store.h"
 #include "analysis/intake_panel.h"
+#include "analysis/meal_share_panel.h"
 #include "analysis/number_text.h"
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -33,7 +35,6 @@
 #include "menu/meal_list_widget.h"
 #include "menu/menu_report.h"
 #include "menu/menu_store.h"
-#include "widgets/meal_share_panel.h"
 #include "widgets/working_window.h"
 
 namespace {
@@ -174,7 +175,6 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   av->setContentsMargins(0, 0, 0, 0);
   IntakePanelOptions options;
   options.checkHeadCount = false;
-  options.sumsRetinol = false;
   options.showReportHint = false;
   options.showList = false;
   options.showPieChart = false;
@@ -222,8 +222,6 @@ bool WeeklyMenuForm::analysisShown() const { return !analysisBox_->isHidden(); }
 bool WeeklyMenuForm::mealListShown(int meal) const {
   return !lists_[meal]->isHidden() && !bandWidgets_[meal / 2]->isHidden();
 }
-
-int WeeklyMenuForm::mealListWidth(int meal) const { return lists_[meal]->width(); }
 
 MealLists WeeklyMenuForm::mealLists() const {
   MealLists l;
@@ -283,7 +281,10 @@ void WeeklyMenuForm::loadLists(bool onlyNewlyTicked) {
   }
 }
 
-void WeeklyMenuForm::hideAnalysis() { analysisBox_->hide(); }
+void WeeklyMenuForm::hideAnalysis() {
+  analysisBox_->hide();
+  analysisCurrent_ = false;
+}
 
 UnsavedWork WeeklyMenuForm::unsavedWork() {
   auto unsaved = [this] {
@@ -383,7 +384,10 @@ void WeeklyMenuForm::onShareChanged() {
   updateEquivalents();
 }
 
-void WeeklyMenuForm::onCountsChanged() { updateEquivalents(); }
+void WeeklyMenuForm::onCountsChanged() {
+  analysisCurrent_ = false;  // the report counts the persons typed now
+  updateEquivalents();
+}
 
 void WeeklyMenuForm::updateEquivalents() {
   const MealShares s = shares_->shares();
@@ -408,26 +412,12 @@ void WeeklyMenuForm::onSaveCountsClicked() {
   FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] { SaveHeadCount(Db(), ageGroup(), *b, *g); });
 }
 
-void WeeklyMenuForm::rebuildListing() {
-  try {
-    listing_ = ReadMenuListing(Db(), weekday(), ageGroup(), MealsInListing(mealLists(), shares_->shares()));
-  } catch (const DbError&) {
-    listing_.clear();
-    FailWith(QStringLiteral("打开早餐表出错，请再查"));
-  }
-}
-
 void WeeklyMenuForm::evaluate() {
-  const MealLists lists = mealLists();
-  analysis_ = AnalyseMenu(Db(), ageGroup(), boyEquivalent_, girlEquivalent_,
-                          MenuIntakeRows(lists, shares_->shares()));
-  intakePanel_->setStandard(analysis_.standard());
-  intakePanel_->setDivisor(analysis_.divisor());
-  mealEnergyShares_ =
-      MealEnergyShares(analysis_.rows(), analysis_.compositions(), MenuIntakeMeals(lists, shares_->shares()));
-  intakePanel_->setMealEnergyShares(mealEnergyShares_);
-  intakePanel_->showRows(analysis_.rows(), analysis_.compositions());
-  rebuildListing();
+  analysisCurrent_ = false;
+  day_ = AnalyseMenuDay(Db(), weekday(), ageGroup(), mealLists(), shares_->shares(), boyEquivalent_, girlEquivalent_);
+  intakePanel_->setMealEnergyShares(day_.mealEnergyShares);
+  intakePanel_->showAnalysis(day_.analysis);
+  analysisCurrent_ = true;
 }
 
 void WeeklyMenuForm::onAnalyseClicked() {
@@ -436,19 +426,20 @@ void WeeklyMenuForm::onAnalyseClicked() {
 }
 
 void WeeklyMenuForm::onReportClicked() {
-  evaluate();
+  // The analysis on screen is printed as it stands; only a stale one is made again.
+  if (!analysisCurrent_) evaluate();
   auto report = std::make_shared<ReportTemplate>();
-  const std::vector<DietNormRow> norms = FailOnDbError(
-      QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), analysis_, mealEnergyShares_); });
-  FillMenuReport(*report, analysis_.evaluation(), listing_, norms);
+  FillMenuDayReport(Db(), *report, day_);
   PreviewOptions options;
   options.caption = QStringLiteral("分析参考报告");
   ShowPrintPreview(report, options, this);
 }
 
 void WeeklyMenuForm::onExportClicked() {
-  rebuildListing();
-  ExportMenuListing(listing_);
+  const Rows listing = FailOnDbError(QStringLiteral("打开早餐表出错，请再查"), [&] {
+    return ReadMenuListing(Db(), weekday(), ageGroup(), MealsInListing(mealLists(), shares_->shares()));
+  });
+  ExportMenuListing(listing);
 }
 
 void WeeklyMenuForm::onCloseAnalysisClicked() { hideAnalysis(); }
@@ -469,7 +460,6 @@ void WeeklyMenuForm::updateDayNotes() {
   allergyLabel_->setText(AllergenWarningText(warnings));
 }
 
-QString WeeklyMenuForm::varietyText() const { return varietyLabel_->text(); }
 
 QString WeeklyMenuForm::allergyText() const { return allergyLabel_->text(); }
 
