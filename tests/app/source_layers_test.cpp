@@ -9,7 +9,7 @@
 
 // The folders and file kinds of src/ depend only downwards: data, then export, then the
 // generic widgets; the subsystems above them; demo and app on top. A rules file reads no
-// store and no window, a store no window, and nothing of the core library reads a UI file
+// store, no writer and no window, a store no window, and nothing of the core library reads a UI file
 // (the CMake rule that sorts files into the two libraries is repeated here).
 
 namespace {
@@ -76,6 +76,9 @@ QString BrokenRule(const Include& i) {
     return QStringLiteral("only app reads demo");
   if (IsKind(i.file, "rules") && (IsKind(i.included, "store") || IsWindowFile(i.included)))
     return QStringLiteral("a rules file reads a store or a window");
+  // Formatting values is a rule; writing sheets, documents and reports is not.
+  if (IsKind(i.file, "rules") && to == QLatin1String("export") && i.included != QLatin1String("export/value_format.h"))
+    return QStringLiteral("a rules file reads a writer");
   if (IsKind(i.file, "store") && IsWindowFile(i.included)) return QStringLiteral("a store reads a window");
   if (!IsUiFile(i.file) && i.file != QLatin1String("app/main.cpp") && IsUiFile(i.included))
     return QStringLiteral("the core library reads a UI file");
@@ -109,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SourceLayerRule,
     testing::Values(LayerCase{"RulesReadStore", "operators/operator_rules.h", "operators/operator_store.h", true},
                     LayerCase{"RulesReadWindow", "menu/menu_rules.cpp", "menu/weekly_menu_form.h", true},
+                    LayerCase{"RulesReadWriter", "menu/purchase_rules.h", "export/excel_object.h", true},
+                    LayerCase{"RulesReadFormats", "growth/growth_statistics_rules.cpp", "export/value_format.h", false},
                     LayerCase{"RulesReadWidgets", "analysis/meal_rules.h", "widgets/data_grid.h", true},
                     LayerCase{"StoreReadsWindow", "food/food_store.cpp", "food/food_picker_form.h", true},
                     LayerCase{"CoreReadsPanel", "menu/menu_report.cpp", "analysis/intake_panel.h", true},
