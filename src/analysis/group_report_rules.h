@@ -61,7 +61,7 @@ struct ReportTallies {
   long double energyFromCarbohydrate = 0;  // kcal
 
   void clear() { *this = ReportTallies(); }
-  // Adds one food row; edible = sheru / 100 × foodish / 100.
+  // Adds one food row; edible = grams / 100 × ediblePercent / 100.
   void add(const ReportFoodRow& row, const ReportComposition& food,
            LegumeSource legumes = LegumeSource::OwnGroupOnly);
 };

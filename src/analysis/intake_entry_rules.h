@@ -40,6 +40,6 @@ IntakeEntry MakeIntakeEntry(long double amount, int unit, const QString& priceTe
 struct LoadedEntry {
   QString unitPriceText;  // the part of price before "元"
   int unit = -1;          // -1 when the price names no known unit
-  QString amountText;     // sheru in that unit, shortest general format
+  QString amountText;     // the grams in that unit, shortest general format
 };
-LoadedEntry LoadIntakeEntry(const QString& price, long double sheru);
+LoadedEntry LoadIntakeEntry(const QString& price, long double grams);

@@ -51,10 +51,14 @@ MenuDayAnalysis AnalyseMenuDay(Database& db, const QString& weekday, const QStri
   day.analysis = AnalyseMenu(db, ageGroup, boyEquivalent, girlEquivalent, MenuIntakeRows(day.lists, shares));
   day.mealEnergyShares = MealEnergyShares(day.analysis.rows(), day.analysis.compositions(),
                                           MenuIntakeMeals(day.lists, shares));
-  day.listing = FailOnDbError(QStringLiteral("打开早餐表出错，请再查"), [&] {
-    return ReadMenuListing(db, weekday, ageGroup, MealsInListing(day.lists, shares));
-  });
+  day.listing = ReadDayListing(db, weekday, ageGroup, day.lists, shares);
   return day;
+}
+
+Rows ReadDayListing(Database& db, const QString& weekday, const QString& ageGroup, const MealLists& lists,
+                    const MealShares& shares) {
+  return FailOnDbError(QStringLiteral("打开早餐表出错，请再查"),
+                       [&] { return ReadMenuListing(db, weekday, ageGroup, MealsInListing(lists, shares)); });
 }
 
 std::optional<MenuDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup) {

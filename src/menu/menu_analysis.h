@@ -35,6 +35,9 @@ MenuDayAnalysis AnalyseMenuDay(Database& db, const QString& weekday, const QStri
 // A stored day as the commands read it: every meal with lines ticked at the default
 // shares, the persons from the saved head counts. nullopt when the day has no lines.
 std::optional<MenuDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup);
+// The listing of a day's included meals ("打开早餐表出错，请再查").
+Rows ReadDayListing(Database& db, const QString& weekday, const QString& ageGroup, const MealLists& lists,
+                    const MealShares& shares);
 // "分析参考报告" of an analysed day ("读取膳食评价标准出错", "未加载打印模板").
 void FillMenuDayReport(Database& db, ReportTemplate& report, const MenuDayAnalysis& day);
 

@@ -436,10 +436,7 @@ void WeeklyMenuForm::onReportClicked() {
 }
 
 void WeeklyMenuForm::onExportClicked() {
-  const Rows listing = FailOnDbError(QStringLiteral("打开早餐表出错，请再查"), [&] {
-    return ReadMenuListing(Db(), weekday(), ageGroup(), MealsInListing(mealLists(), shares_->shares()));
-  });
-  ExportMenuListing(listing);
+  ExportMenuListing(ReadDayListing(Db(), weekday(), ageGroup(), mealLists(), shares_->shares()));
 }
 
 void WeeklyMenuForm::onCloseAnalysisClicked() { hideAnalysis(); }
