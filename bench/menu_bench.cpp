@@ -6,13 +6,14 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "analysis/meal_share_panel.h"
 #include "data/data_module.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/settings.h"
-#include "menu/weekly_menu_form.h"
+#include "menu/menu_analysis.h"
 #include "menu/menu_store.h"
-#include "widgets/meal_share_panel.h"
+#include "menu/weekly_menu_form.h"
 
 namespace {
 // Monday of age group 4 in the large fixture replaced by six full meals of 15 lines each.

@@ -28,7 +28,7 @@
 #include "analysis/individual_analysis_form.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
-#include "data/backup_dialog.h"
+#include "app/backup_dialog.h"
 #include "food/recipe_template_form.h"
 #include "food/recommended_recipe_form.h"
 #include "growth/at_risk_form.h"

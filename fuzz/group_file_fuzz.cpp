@@ -16,7 +16,7 @@ bool SameFoods(const std::vector<GroupFileFoodRow>& a, const std::vector<GroupFi
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].foodid != b[i].foodid || a[i].foodname != b[i].foodname || a[i].price != b[i].price ||
-        a[i].id != b[i].id || !SameNumber(a[i].sheru, b[i].sheru) || !SameNumber(a[i].Zprice, b[i].Zprice))
+        a[i].id != b[i].id || !SameNumber(a[i].grams, b[i].grams) || !SameNumber(a[i].cost, b[i].cost))
       return false;
   return true;
 }

@@ -22,7 +22,7 @@
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
 #include "data/backup_archive.h"
-#include "data/backup_dialog.h"
+#include "app/backup_dialog.h"
 #include "data/data_module.h"
 #include "data/operation_log.h"
 #include "data/paths.h"

@@ -61,9 +61,6 @@ const AdviceRow kAdvice[kNutrientCount] = {
 };
 }  // namespace
 
-double AdviceLowLimit(int n) { return n >= 0 && n < kNutrientCount ? kAdvice[n].low : 0; }
-double AdviceShortLimit(int n) { return n >= 0 && n < kNutrientCount ? kAdvice[n].shortLimit : 0; }
-
 QString AdviceFor(int n, long double v) {
   if (n < 0 || n >= kNutrientCount || !(v > 0)) return QString();
   // Compare at two decimals: the bar value is the rounded caption.

@@ -5,9 +5,5 @@
 // 0 < v ≤ low: low; ≤ short: short; ≤ 1: normal; above 1: ample; v = 0: none (empty).
 QString AdviceFor(int nutrient, long double shownRatio);
 
-// The two thresholds of a nutrient's advice.
-double AdviceLowLimit(int nutrient);
-double AdviceShortLimit(int nutrient);
-
 // Bar width in pixels for a bar value (0 to 200).
 int BarWidthFor(long double shownRatio);

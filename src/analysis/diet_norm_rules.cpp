@@ -62,7 +62,7 @@ std::optional<MealGroupShares> MealEnergyShares(const std::vector<IntakeRow>& ro
   for (size_t i = 0; i < rows.size() && i < compositions.size() && i < mealOfRow.size(); ++i) {
     const int meal = mealOfRow[i];
     if (meal < 0 || meal >= kMealCount) continue;
-    const long double e = compositions[i].content[kEnergy] * EdibleOf(rows[i].sheru, compositions[i].foodish);
+    const long double e = compositions[i].content[kEnergy] * EdibleOf(rows[i].grams, compositions[i].ediblePercent);
     energy[meal / 2] += e;  // breakfast and morning snack, lunch and afternoon snack, dinner and evening snack
     total += e;
   }
@@ -101,7 +101,7 @@ std::optional<long double> QualityProteinPercent(const IntakeAnalysis& analysis)
   const auto& rows = analysis.rows();
   const auto& foods = analysis.compositions();
   for (size_t i = 0; i < rows.size() && i < foods.size(); ++i) {
-    const long double protein = foods[i].content[kProtein] * EdibleOf(rows[i].sheru, foods[i].foodish);
+    const long double protein = foods[i].content[kProtein] * EdibleOf(rows[i].grams, foods[i].ediblePercent);
     all += protein;
     if (IsHighQualityProtein(rows[i].foodid)) good += protein;
   }

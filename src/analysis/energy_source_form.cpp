@@ -145,24 +145,24 @@ void EnergySourceForm::showChart(int which, const QList<QPair<QString, double>>&
 void EnergySourceForm::showEnergyByFood() {
   const EnergyByFood e = FailOnDbError(kTablesUnreadable, [] { return ReadEnergyByFood(Db()); });
   showChart(1,
-            {{QStringLiteral("谷类"), e.gu},
-             {QStringLiteral("薯类"), e.shu},
-             {QStringLiteral("豆类"), e.dou},
-             {QStringLiteral("其他植物类"), e.tizhi},
-             {QStringLiteral("动物性食物"), e.dongwu},
-             {QStringLiteral("纯热能食物"), e.reneng}},
+            {{QStringLiteral("谷类"), e.cereals},
+             {QStringLiteral("薯类"), e.tubers},
+             {QStringLiteral("豆类"), e.legumes},
+             {QStringLiteral("其他植物类"), e.otherPlants},
+             {QStringLiteral("动物性食物"), e.animal},
+             {QStringLiteral("纯热能食物"), e.pureEnergy}},
             EnergyByFoodVerdict(e));
 }
 
 void EnergySourceForm::showEnergyByNutrient() {
   const EnergyByNutrient e = FailOnDbError(kTablesUnreadable, [] { return ReadEnergyByNutrient(Db()); });
-  showChart(2, {{QStringLiteral("蛋白质"), e.dbz}, {QStringLiteral("脂肪"), e.zf}, {QStringLiteral("碳水化合物"), e.tsh}},
+  showChart(2, {{QStringLiteral("蛋白质"), e.protein}, {QStringLiteral("脂肪"), e.fat}, {QStringLiteral("碳水化合物"), e.carbohydrate}},
             EnergyByNutrientVerdict(e));
 }
 
 void EnergySourceForm::showProteinSources() {
   const ProteinSources p = FailOnDbError(kTablesUnreadable, [] { return ReadProteinSources(Db()); });
-  showChart(3, {{QStringLiteral("优质蛋白"), p.you}, {QStringLiteral("其他蛋白"), p.fei}}, ProteinSourceVerdict(p));
+  showChart(3, {{QStringLiteral("优质蛋白"), p.highQuality}, {QStringLiteral("其他蛋白"), p.other}}, ProteinSourceVerdict(p));
 }
 
 void EnergySourceForm::printForm(QPrinter& printer) {

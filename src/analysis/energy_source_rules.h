@@ -12,20 +12,20 @@ int EnergyGroupOf(const QString& foodid);
 // Protein from animal foods and legumes counts as high-quality.
 bool IsHighQualityProtein(const QString& foodid);
 
-// Energy by food group (shares 0..1): gu, shu, dou, tizhi, dongwu, reneng.
+// Energy by food group (shares 0..1), stored as gu, shu, dou, tizhi, dongwu, reneng.
 struct EnergyByFood {
-  double gu = 0, shu = 0, dou = 0, tizhi = 0, dongwu = 0, reneng = 0;
-  bool defined() const { return gu + shu + dou + tizhi + dongwu + reneng > 0; }
+  double cereals = 0, tubers = 0, legumes = 0, otherPlants = 0, animal = 0, pureEnergy = 0;
+  bool defined() const { return cereals + tubers + legumes + otherPlants + animal + pureEnergy > 0; }
 };
-// Percentages of energy from protein, fat and carbohydrate (the remainder).
+// Percentages of energy from protein, fat and carbohydrate (the remainder); stored as dbz, zf, tsh.
 struct EnergyByNutrient {
-  double dbz = 0, zf = 0, tsh = 0;
-  bool defined() const { return dbz != 0 || zf != 0 || tsh != 0; }
+  double protein = 0, fat = 0, carbohydrate = 0;
+  bool defined() const { return protein != 0 || fat != 0 || carbohydrate != 0; }
 };
-// Shares of protein from high-quality and other sources.
+// Shares of protein from high-quality and other sources; stored as you, fei.
 struct ProteinSources {
-  double you = 0, fei = 0;
-  bool defined() const { return you + fei > 0; }
+  double highQuality = 0, other = 0;
+  bool defined() const { return highQuality + other > 0; }
 };
 
 struct SourceDistributions {

@@ -9,23 +9,23 @@ void ClearSourceTables(Database& db) {
 void WriteSourceTables(Database& db, const SourceDistributions& d) {
   const EnergyByFood& e = d.energy;
   db.exec(QStringLiteral("Insert Into foodre(gu,shu,dou,tizhi,dongwu,reneng) Values(?,?,?,?,?,?)"),
-          {RoundTo2(e.gu), RoundTo2(e.shu), RoundTo2(e.dou), RoundTo2(e.tizhi), RoundTo2(e.dongwu),
-           RoundTo2(e.reneng)});
+          {RoundTo2(e.cereals), RoundTo2(e.tubers), RoundTo2(e.legumes), RoundTo2(e.otherPlants), RoundTo2(e.animal),
+           RoundTo2(e.pureEnergy)});
   db.exec(QStringLiteral("Insert Into fooddbz(dbz,zf,tsh) Values(?,?,?)"),
-          {RoundTo2(d.nutrients.dbz), RoundTo2(d.nutrients.zf), RoundTo2(d.nutrients.tsh)});
+          {RoundTo2(d.nutrients.protein), RoundTo2(d.nutrients.fat), RoundTo2(d.nutrients.carbohydrate)});
   db.exec(QStringLiteral("Insert Into foodyou(you,fei) Values(?,?)"),
-          {RoundTo2(d.protein.you), RoundTo2(d.protein.fei)});
+          {RoundTo2(d.protein.highQuality), RoundTo2(d.protein.other)});
 }
 
 EnergyByFood ReadEnergyByFood(Database& db) {
   EnergyByFood e;
   if (const auto r = db.queryOne(QStringLiteral("select * from foodre"))) {
-    e.gu = r->number(QStringLiteral("gu"));
-    e.shu = r->number(QStringLiteral("shu"));
-    e.dou = r->number(QStringLiteral("dou"));
-    e.tizhi = r->number(QStringLiteral("tizhi"));
-    e.dongwu = r->number(QStringLiteral("dongwu"));
-    e.reneng = r->number(QStringLiteral("reneng"));
+    e.cereals = r->number(QStringLiteral("gu"));
+    e.tubers = r->number(QStringLiteral("shu"));
+    e.legumes = r->number(QStringLiteral("dou"));
+    e.otherPlants = r->number(QStringLiteral("tizhi"));
+    e.animal = r->number(QStringLiteral("dongwu"));
+    e.pureEnergy = r->number(QStringLiteral("reneng"));
   }
   return e;
 }
@@ -33,9 +33,9 @@ EnergyByFood ReadEnergyByFood(Database& db) {
 EnergyByNutrient ReadEnergyByNutrient(Database& db) {
   EnergyByNutrient e;
   if (const auto r = db.queryOne(QStringLiteral("select * from fooddbz"))) {
-    e.dbz = r->number(QStringLiteral("dbz"));
-    e.zf = r->number(QStringLiteral("zf"));
-    e.tsh = r->number(QStringLiteral("tsh"));
+    e.protein = r->number(QStringLiteral("dbz"));
+    e.fat = r->number(QStringLiteral("zf"));
+    e.carbohydrate = r->number(QStringLiteral("tsh"));
   }
   return e;
 }
@@ -43,8 +43,8 @@ EnergyByNutrient ReadEnergyByNutrient(Database& db) {
 ProteinSources ReadProteinSources(Database& db) {
   ProteinSources p;
   if (const auto r = db.queryOne(QStringLiteral("select * from foodyou"))) {
-    p.you = r->number(QStringLiteral("you"));
-    p.fei = r->number(QStringLiteral("fei"));
+    p.highQuality = r->number(QStringLiteral("you"));
+    p.other = r->number(QStringLiteral("fei"));
   }
   return p;
 }

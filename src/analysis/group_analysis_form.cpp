@@ -24,7 +24,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
-#include "widgets/meal_share_panel.h"
+#include "analysis/meal_share_panel.h"
 #include "widgets/readable_fields.h"
 #include "widgets/working_window.h"
 

@@ -95,8 +95,8 @@ bool ReadSavedFoodRows(const QStringList& lines, qsizetype first, std::vector<Gr
       if (detail) *detail = QStringLiteral("第%1行的单价超出输入框允许的范围").arg(i + 4);
       return false;
     }
-    r.sheru = *sheru;
-    r.Zprice = *zprice;
+    r.grams = *sheru;
+    r.cost = *zprice;
     rows.push_back(std::move(r));
     i += kLinesPerFood;
   }
@@ -141,8 +141,8 @@ QStringList GroupFileLines(const GroupFileSetup& setup, const std::vector<GroupF
 QStringList SavedFoodLines(const std::vector<GroupFileFoodRow>& foods) {
   QStringList lines;
   for (const GroupFileFoodRow& f : foods) {
-    lines << OneLine(f.foodid) << OneLine(f.foodname) << FormatGeneral(f.sheru) << OneLine(f.price)
-          << FormatGeneral(f.Zprice) << OneLine(f.id);
+    lines << OneLine(f.foodid) << OneLine(f.foodname) << FormatGeneral(f.grams) << OneLine(f.price)
+          << FormatGeneral(f.cost) << OneLine(f.id);
   }
   return lines;
 }

@@ -54,9 +54,9 @@ struct GroupFileSetup {
 struct GroupFileFoodRow {
   QString foodid;
   QString foodname;
-  double sheru = 0;
+  double grams = 0;
   QString price;
-  double Zprice = 0;
+  double cost = 0;
   QString id;
 };
 

@@ -49,8 +49,8 @@ Rows GroupReportBand(const std::vector<IntakeRow>& rows, long double W) {
   Rows out;
   out.reserve(rows.size());
   for (const IntakeRow& r : rows) {
-    out.emplace_back(header, QVector<QVariant>{r.foodid, r.foodname, r.price, static_cast<double>(r.sheru),
-                                                static_cast<double>(r.zprice), r.id, static_cast<double>(W)});
+    out.emplace_back(header, QVector<QVariant>{r.foodid, r.foodname, r.price, static_cast<double>(r.grams),
+                                                static_cast<double>(r.cost), r.id, static_cast<double>(W)});
   }
   return out;
 }
@@ -160,7 +160,7 @@ std::vector<GroupFileFoodRow> FileRowsOf(const std::vector<IntakeRow>& rows) {
   std::vector<GroupFileFoodRow> out;
   out.reserve(rows.size());
   for (const IntakeRow& r : rows)
-    out.push_back({r.foodid, r.foodname, static_cast<double>(r.sheru), r.price, static_cast<double>(r.zprice), r.id});
+    out.push_back({r.foodid, r.foodname, static_cast<double>(r.grams), r.price, static_cast<double>(r.cost), r.id});
   return out;
 }
 
@@ -172,8 +172,8 @@ std::vector<IntakeRow> IntakeRowsOf(const std::vector<GroupFileFoodRow>& rows) {
     i.foodid = r.foodid;
     i.foodname = r.foodname;
     i.price = r.price;
-    i.sheru = r.sheru;
-    i.zprice = r.Zprice;
+    i.grams = r.grams;
+    i.cost = r.cost;
     i.id = r.id;
     out.push_back(i);
   }

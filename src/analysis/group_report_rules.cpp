@@ -77,9 +77,9 @@ std::array<bool, kReportFoodGroups> FoodGroupsOf(const QString& rawId, const QSt
 void ReportTallies::add(const ReportFoodRow& row, const ReportComposition& food, LegumeSource legumes) {
   const std::array<bool, kReportFoodGroups> groups = FoodGroupsOf(row.foodid, row.foodname, food.carotene);
   for (int i = 0; i < kReportFoodGroups; ++i)
-    if (groups[i]) groupGrams[i] += row.sheru;
+    if (groups[i]) groupGrams[i] += row.grams;
 
-  const long double edible = (row.sheru / 100.0L) * (food.foodish / 100.0L);
+  const long double edible = (row.grams / 100.0L) * (food.ediblePercent / 100.0L);
   const int source = NutrientSourceOf(row.foodid);
   if (source >= 0) {
     const long double contents[kSourceNutrientCount] = {food.protein, food.ca, food.fe, food.zn, food.fat, food.vita};

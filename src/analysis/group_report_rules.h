@@ -19,9 +19,9 @@ enum class SourceNutrient { Protein = 0, Calcium, Iron, Zinc, Fat, VitaminA };
 inline constexpr int kSourceNutrientCount = 6;
 
 // Composition of a food per 100 g of edible portion (FoodNutrition), as far as the
-// tallies read it. foodish is the edible share in percent.
+// tallies read it. ediblePercent is the edible share (column foodish).
 struct ReportComposition {
-  long double foodish = 0;
+  long double ediblePercent = 0;
   long double protein = 0;
   long double fat = 0;
   long double carbohydra = 0;
@@ -33,11 +33,11 @@ struct ReportComposition {
   long double carotene = 0;
 };
 
-// One row of the food list: sheru is the raw amount in grams for the whole group.
+// One row of the food list: grams is the raw amount for the whole group.
 struct ReportFoodRow {
   QString foodid;
   QString foodname;
-  long double sheru = 0;
+  long double grams = 0;
 };
 
 // Source of a food by its code: 0 animal (08 … 12), 1 legume (03), 2 plant
@@ -61,7 +61,7 @@ struct ReportTallies {
   long double energyFromCarbohydrate = 0;  // kcal
 
   void clear() { *this = ReportTallies(); }
-  // Adds one food row; edible = sheru / 100 × foodish / 100.
+  // Adds one food row; edible = grams / 100 × ediblePercent / 100.
   void add(const ReportFoodRow& row, const ReportComposition& food,
            LegumeSource legumes = LegumeSource::OwnGroupOnly);
 };

@@ -12,14 +12,13 @@
 #include <QVBoxLayout>
 
 #include "analysis/diet_norm_store.h"
-#include "analysis/intake_entry_rules.h"
 #include "analysis/group_report.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/individual_report.h"
+#include "analysis/intake_entry_rules.h"
 #include "analysis/intake_panel.h"
 #include "analysis/intake_store.h"
 #include "analysis/nutrient_evaluation_dialog.h"
-#include "app/form_registry.h"
 #include "children/child_picker_dialog.h"
 #include "data/data_module.h"
 #include "data/messages.h"

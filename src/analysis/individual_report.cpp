@@ -9,15 +9,18 @@
 #include "analysis/individual_store.h"
 #include "analysis/intake_store.h"
 #include "analysis/nutrient_store.h"
+#include "children/child_store.h"
 #include "data/clock.h"
-#include "data/data_helpers.h"
 #include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/user_action.h"
 
 ChildData ChooseChild(Database& db, const QString& typedNumber) {
   const QString number = typedNumber.trimmed();
-  if (number.isEmpty() || !FindChildren(number, QStringLiteral("%"))) FailWith(QStringLiteral("无此编号!"));
+  if (number.isEmpty()) FailWith(QStringLiteral("无此编号!"));
+  const Rows found = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"),
+                                   [&] { return FindChildrenLike(db, number, QStringLiteral("%")); });
+  if (found.empty()) FailWith(QStringLiteral("无此编号!"));
   const std::optional<ChildRow> row =
       FailOnDbError(QStringLiteral("打开数据库出错!"), [&] { return ReadChild(db, number); });
   // The search matches patterns; only the child of exactly this number is analysed.

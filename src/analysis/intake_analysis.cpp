@@ -3,7 +3,7 @@
 namespace {
 ReportComposition ReportCompositionOf(const FoodComposition& food) {
   ReportComposition c;
-  c.foodish = food.foodish;
+  c.ediblePercent = food.ediblePercent;
   c.protein = food.content[kProtein];
   c.fat = food.content[kFat];
   c.carbohydra = food.content[kCarbohydrate];
@@ -19,34 +19,39 @@ ReportComposition ReportCompositionOf(const FoodComposition& food) {
 
 void IntakeAnalysis::setStandard(const NutrientStandard& standard) {
   standard_ = standard;
-  evaluate();
+  markStale();
 }
 
 void IntakeAnalysis::setDivisor(long double divisor) {
   divisor_ = divisor;
-  evaluate();
+  markStale();
 }
 
 void IntakeAnalysis::setSumsRetinol(bool on) {
   sumsRetinol_ = on;
-  evaluate();
+  markStale();
 }
 
 void IntakeAnalysis::setRows(std::vector<IntakeRow> rows, std::vector<FoodComposition> compositions) {
   rows_ = std::move(rows);
   compositions_ = std::move(compositions);
-  evaluate();
+  markStale();
 }
 
 void IntakeAnalysis::clearRows() { setRows({}, {}); }
 
-void IntakeAnalysis::evaluate() {
-  evaluation_ = EvaluateIntake(rows_, compositions_, divisor_, standard_, sumsRetinol_);
+const IntakeEvaluation& IntakeAnalysis::evaluation() const {
+  if (stale_) {
+    evaluation_ = EvaluateIntake(rows_, compositions_, divisor_, standard_, sumsRetinol_);
+    stale_ = false;
+    ++evaluations_;
+  }
+  return evaluation_;
 }
 
 long double IntakeAnalysis::totalCost() const {
   long double sum = 0;
-  for (const IntakeRow& r : rows_) sum += r.zprice;
+  for (const IntakeRow& r : rows_) sum += r.cost;
   return sum;
 }
 
@@ -54,7 +59,7 @@ ReportTallies IntakeAnalysis::reportTallies(LegumeSource legumes) const {
   ReportTallies t;
   const size_t count = std::min(rows_.size(), compositions_.size());
   for (size_t i = 0; i < count; ++i)
-    t.add({rows_[i].foodid, rows_[i].foodname, rows_[i].sheru}, ReportCompositionOf(compositions_[i]), legumes);
+    t.add({rows_[i].foodid, rows_[i].foodname, rows_[i].grams}, ReportCompositionOf(compositions_[i]), legumes);
   return t;
 }
 

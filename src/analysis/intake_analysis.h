@@ -11,7 +11,8 @@
 // individual analysis by its days, the weekly menu by the persons it feeds. It holds
 // the standard, the divisor, the rows and their foods' compositions, and gives the
 // evaluation, the total cost, the report tallies and the energy and protein sources.
-// Setting anything re-evaluates; reading never touches the database (the store fills it).
+// Setting anything marks the evaluation stale; the first read of a result evaluates, once,
+// however many things were set before. Reading never touches the database (the store fills it).
 class IntakeAnalysis {
  public:
   IntakeAnalysis() = default;
@@ -31,7 +32,9 @@ class IntakeAnalysis {
   const std::vector<FoodComposition>& compositions() const { return compositions_; }
   bool empty() const { return rows_.empty(); }
 
-  const IntakeEvaluation& evaluation() const { return evaluation_; }
+  const IntakeEvaluation& evaluation() const;
+  // How often the list was evaluated, for tests and benchmarks.
+  int evaluationCount() const { return evaluations_; }
   // Sum of the rows' total prices (Zprice), yuan over the period.
   long double totalCost() const;
   // What only the printed reports show: food-group amounts, nutrient sources, energy sources.
@@ -40,12 +43,14 @@ class IntakeAnalysis {
   SourceDistributions sources() const;
 
  private:
-  void evaluate();
+  void markStale() { stale_ = true; }
 
   NutrientStandard standard_{};
   long double divisor_ = 0;
   bool sumsRetinol_ = true;
   std::vector<IntakeRow> rows_;
   std::vector<FoodComposition> compositions_;
-  IntakeEvaluation evaluation_;
+  mutable IntakeEvaluation evaluation_;
+  mutable bool stale_ = true;
+  mutable int evaluations_ = 0;
 };

@@ -59,18 +59,18 @@ bool AcceptsEntryKey(QChar c) { return c.isDigit() || c == QLatin1Char('.') || c
 
 IntakeEntry MakeIntakeEntry(long double amount, int unit, const QString& priceText, long double unitPrice) {
   IntakeEntry e;
-  e.sheru = amount * GramsPerUnit(unit);
-  e.zprice = unitPrice * amount;
+  e.grams = amount * GramsPerUnit(unit);
+  e.cost = unitPrice * amount;
   e.price = priceText.trimmed() + UnitPriceLabel(unit);
   return e;
 }
 
-LoadedEntry LoadIntakeEntry(const QString& price, long double sheru) {
+LoadedEntry LoadIntakeEntry(const QString& price, long double grams) {
   LoadedEntry e;
   const qsizetype yuan = price.indexOf(QStringLiteral("元"));
   e.unitPriceText = yuan >= 0 ? price.left(yuan) : price;
   const qsizetype slash = price.indexOf(QLatin1Char('/'));
   if (slash >= 0) e.unit = UnitIndex(price.mid(slash + 1).trimmed());
-  if (e.unit >= 0) e.amountText = FormatGeneral(sheru / GramsPerUnit(e.unit));
+  if (e.unit >= 0) e.amountText = FormatGeneral(grams / GramsPerUnit(e.unit));
   return e;
 }

@@ -30,8 +30,8 @@ bool AcceptsEntryKey(QChar c);
 
 // The row values of "增加"/"修改" from what was typed.
 struct IntakeEntry {
-  long double sheru = 0;   // grams
-  long double zprice = 0;  // unit price × amount in the chosen unit
+  long double grams = 0;
+  long double cost = 0;    // unit price × amount in the chosen unit
   QString price;           // unit price text followed by the unit-price label
 };
 IntakeEntry MakeIntakeEntry(long double amount, int unit, const QString& priceText, long double unitPrice);
@@ -40,6 +40,6 @@ IntakeEntry MakeIntakeEntry(long double amount, int unit, const QString& priceTe
 struct LoadedEntry {
   QString unitPriceText;  // the part of price before "元"
   int unit = -1;          // -1 when the price names no known unit
-  QString amountText;     // sheru in that unit, shortest general format
+  QString amountText;     // the grams in that unit, shortest general format
 };
-LoadedEntry LoadIntakeEntry(const QString& price, long double sheru);
+LoadedEntry LoadIntakeEntry(const QString& price, long double grams);

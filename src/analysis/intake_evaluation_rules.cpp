@@ -2,7 +2,7 @@
 
 #include "analysis/number_text.h"
 
-long double EdibleOf(long double sheru, long double foodish) { return (sheru / 100) * (foodish / 100); }
+long double EdibleOf(long double grams, long double ediblePercent) { return (grams / 100) * (ediblePercent / 100); }
 
 long double ShownRatioOf(long double ratio) {
   const long double capped = ratio >= 2 ? 2.0L : ratio;
@@ -28,7 +28,7 @@ IntakeEvaluation EvaluateIntake(const std::vector<IntakeRow>& rows, const std::v
   const size_t count = std::min(rows.size(), compositions.size());
   for (size_t i = 0; i < count; ++i) {
     const FoodComposition& food = compositions[i];
-    const long double edible = EdibleOf(rows[i].sheru, food.foodish);
+    const long double edible = EdibleOf(rows[i].grams, food.ediblePercent);
     for (int n = 0; n < kNutrientCount; ++n) {
       if (divisor == 0) continue;
       ev.directIntake[n] += food.content[n] * edible / divisor;

@@ -11,23 +11,23 @@ struct IntakeRow {
   QString foodid;
   QString foodname;
   QString price;        // unit price text with its unit label, "3.5元/公斤"
-  long double sheru = 0;   // grams
-  long double zprice = 0;  // yuan
+  long double grams = 0;  // column sheru
+  long double cost = 0;   // yuan, column zprice
   QString id;           // row key "0001"
 };
 
 // The food-table values an evaluation needs, per 100 g of edible portion.
 struct FoodComposition {
   bool found = false;        // false when the food is no longer in the table: all 0
-  long double foodish = 0;   // edible share in percent
+  long double ediblePercent = 0;  // edible share (column foodish)
   std::array<long double, kNutrientCount> content{};  // NutrientSet order
   long double retinol = 0;
   long double carotene = 0;
   long double fiber = 0;
 };
 
-// Edible grams of a row divided by 100: (sheru / 100) × (foodish / 100).
-long double EdibleOf(long double sheru, long double foodish);
+// Edible grams of a row divided by 100: (grams / 100) × (ediblePercent / 100).
+long double EdibleOf(long double grams, long double ediblePercent);
 
 // Bar value of a ratio: capped at 2, then the number its "0.00" caption shows.
 long double ShownRatioOf(long double ratio);

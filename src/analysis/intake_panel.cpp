@@ -18,15 +18,15 @@
 #include "analysis/energy_source_form.h"
 #include "analysis/intake_entry_rules.h"
 #include "analysis/intake_store.h"
+#include "analysis/nutrient_bars_widget.h"
 #include "analysis/nutrient_evaluation_dialog.h"
-#include "app/form_registry.h"
-#include "data/data_helpers.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "food/food_picker.h"
+#include "food/food_store.h"
 #include "widgets/data_grid.h"
-#include "widgets/nutrient_bars.h"
+#include "widgets/shared_form.h"
 
 QLabel* MakeBusyNotice(QWidget* parent, const QString& text, const QString& objectName) {
   auto* l = new QLabel(text, parent);
@@ -71,7 +71,7 @@ GridColumn listColumn(const char* field, const QString& title, int width, const 
 }  // namespace
 
 IntakePanel::IntakePanel(const IntakePanelOptions& options, QWidget* parent) : QWidget(parent), options_(options) {
-  analysis_.setSumsRetinol(options_.sumsRetinol);
+  own_.setSumsRetinol(options_.sumsRetinol);
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(4, 4, 4, 4);
   h->setSpacing(4);
@@ -221,11 +221,16 @@ QToolButton* IntakePanel::addToolButton(const QString& text, const QString& obje
   return b;
 }
 
-void IntakePanel::setStandard(const NutrientStandard& standard) { analysis_.setStandard(standard); }
+void IntakePanel::setStandard(const NutrientStandard& standard) {
+  own_.setStandard(standard);
+  shown_ = &own_;
+}
 
-void IntakePanel::setDivisor(long double divisor) { analysis_.setDivisor(divisor); }
+void IntakePanel::setDivisor(long double divisor) {
+  own_.setDivisor(divisor);
+  shown_ = &own_;
+}
 
-bool IntakePanel::listEmpty() const { return foodList_->rowCount() == 0; }
 
 bool IntakePanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == foodNameBox_ && event->type() == QEvent::MouseButtonDblClick) {
@@ -277,7 +282,8 @@ void IntakePanel::startList() {
     amountEdit_->clear();
     unitPriceEdit_->clear();
   }
-  analysis_.clearRows();
+  own_.clearRows();
+  shown_ = &own_;
   foodList_->setRowsOrFail([] { return ReadIntakeList(Db()); }, QStringLiteral("插入数据库出错"));
   bars_->clearBars();
   unitBox_->setCurrentIndex(qBound(0, options_.defaultUnit, kUnitCount - 1));
@@ -285,7 +291,8 @@ void IntakePanel::startList() {
 }
 
 void IntakePanel::clearList() {
-  analysis_.clearRows();
+  own_.clearRows();
+  shown_ = &own_;
   foodList_->setRows({});
   setAddingMode(true);
   clearEntry();
@@ -324,29 +331,31 @@ IntakeRow IntakePanel::checkedEntry() {
   const auto price = ParseEntryNumber(priceText);
   if (!price) FailWith(QStringLiteral("单价必须是数字"));
   if (*price > kMaxEntryValue) FailWith(QStringLiteral("输入单价太大"));
-  if (!LookupFoodByName(name)) FailWith(QStringLiteral("食物库中无此名称"));
+  const std::optional<QString> foodId = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"),
+                                                      [&] { return FoodIdByName(Db(), name); });
+  if (!foodId) FailWith(QStringLiteral("食物库中无此名称"));
   const int unit = qMax(0, unitBox_->currentIndex());
   const IntakeEntry e = MakeIntakeEntry(*amount, unit, priceText, *price);
   IntakeRow row;
-  row.foodid = FoundFoodId;
+  row.foodid = *foodId;
   row.foodname = name;
-  row.sheru = e.sheru;
-  row.zprice = e.zprice;
+  row.grams = e.grams;
+  row.cost = e.cost;
   row.price = e.price;
   return row;
 }
 
 void IntakePanel::confirmPlausibleAmount(const IntakeRow& row) {
-  const long double divisor = analysis_.divisor();
+  const long double divisor = shown_->divisor();
   if (!(divisor > 0)) return;
   // In hundredths of a gram, as amounts are typed with two decimals.
-  if (std::llround(row.sheru * 100) <= std::llround(kMostGramsPerChildDay * divisor * 100)) return;
-  const QString grams = QString::number(static_cast<qint64>(std::llround(row.sheru / divisor)));
+  if (std::llround(row.grams * 100) <= std::llround(kMostGramsPerChildDay * divisor * 100)) return;
+  const QString grams = QString::number(static_cast<qint64>(std::llround(row.grams / divisor)));
   if (!AskYesNoDefaultNo(QStringLiteral("每人每日%1克，是否确认？").arg(grams))) throw SilentAbort{};
 }
 
 void IntakePanel::onAddClicked() {
-  if (options_.checkHeadCount && analysis_.divisor() == 0) FailWith(QStringLiteral("折合人数不能为0"));
+  if (options_.checkHeadCount && shown_->divisor() == 0) FailWith(QStringLiteral("折合人数不能为0"));
   const IntakeRow row = checkedEntry();
   confirmPlausibleAmount(row);
   FailOnDbError(QStringLiteral("插入数据库出错"), [&] { AppendIntakeRow(Db(), row); });
@@ -360,7 +369,7 @@ void IntakePanel::onRowDoubleClicked() {
   if (foodList_->rowCount() == 0 || !row) return;
   const IntakeRow r = IntakeRowFrom(*row);
   foodNameBox_->setText(r.foodname);
-  const LoadedEntry e = LoadIntakeEntry(r.price, r.sheru);
+  const LoadedEntry e = LoadIntakeEntry(r.price, r.grams);
   {
     const QSignalBlocker block(unitPriceEdit_);
     unitPriceEdit_->setText(e.unitPriceText);
@@ -410,9 +419,9 @@ void IntakePanel::onPieChartClicked() {
 void IntakePanel::setMealEnergyShares(const std::optional<MealGroupShares>& shares) { mealShares_ = shares; }
 
 void IntakePanel::onDietNormClicked() {
-  if (analysis_.empty()) FailWith(QStringLiteral("您未加入食物!"));
+  if (shown_->empty()) FailWith(QStringLiteral("您未加入食物!"));
   std::vector<DietNormRow> rows;
-  FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { rows = DietNormsOf(Db(), analysis_, mealShares_); });
+  FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { rows = DietNormsOf(Db(), *shown_, mealShares_); });
   auto* dialog = new DietNormDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setRows(rows, mealShares_.has_value());
@@ -421,14 +430,14 @@ void IntakePanel::onDietNormClicked() {
 
 void IntakePanel::onBarClicked(int n) {
   if (n < 0 || n >= kNutrientCount) return;
-  const IntakeEvaluation& ev = analysis_.evaluation();
+  const IntakeEvaluation& ev = shown_->evaluation();
   ShowNutrientEvaluation(this, n,
                          NutrientEvaluationValues{ev.intake(n), ev.standard[n], ev.ratio[n], ev.shownRatio[n],
                                                   ev.defined[n]});
 }
 
 void IntakePanel::showBars() {
-  const IntakeEvaluation& ev = analysis_.evaluation();
+  const IntakeEvaluation& ev = shown_->evaluation();
   // An empty list has no ratios to caption.
   if (ev.empty) {
     bars_->clearBars();
@@ -443,15 +452,16 @@ void IntakePanel::showBars() {
 }
 
 void IntakePanel::reloadAndEvaluate() {
-  analysis_.clearRows();
+  own_.clearRows();
+  shown_ = &own_;
   foodList_->setRowsOrFail([] { return ReadIntakeList(Db()); }, QStringLiteral("插入数据库出错"));
   std::vector<IntakeRow> rows;
   rows.reserve(foodList_->rows().size());
   for (const Row& r : foodList_->rows()) rows.push_back(IntakeRowFrom(r));
   try {
-    LoadIntakeRows(Db(), analysis_, rows);
+    LoadIntakeRows(Db(), own_, rows);
   } catch (const DbError&) {
-    analysis_.setRows(std::move(rows), {});  // the list stays, with nothing evaluated
+    own_.setRows(std::move(rows), {});  // the list stays, with nothing evaluated
     showBars();
     FailWith(QStringLiteral("打开食物库出错"));
   }
@@ -460,7 +470,14 @@ void IntakePanel::reloadAndEvaluate() {
 }
 
 void IntakePanel::showRows(std::vector<IntakeRow> rows, std::vector<FoodComposition> compositions) {
-  analysis_.setRows(std::move(rows), std::move(compositions));
+  own_.setRows(std::move(rows), std::move(compositions));
+  shown_ = &own_;
+  showBars();
+  Q_EMIT evaluated();
+}
+
+void IntakePanel::showAnalysis(const IntakeAnalysis& analysis) {
+  shown_ = &analysis;
   showBars();
   Q_EMIT evaluated();
 }

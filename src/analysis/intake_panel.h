@@ -59,10 +59,11 @@ class IntakePanel : public QWidget {
   void setHeader(const QList<QWidget*>& row, QWidget* below = nullptr);
   QToolButton* addToolButton(const QString& text, const QString& objectName);
 
-  // What every intake is measured against. Takes effect at the next evaluation.
+  // What the panel's own list is measured against. Takes effect at the next evaluation.
   void setStandard(const NutrientStandard& standard);
   void setDivisor(long double divisor);
-  const IntakeAnalysis& analysis() const { return analysis_; }
+  // The analysis shown: the panel's own list, or the one a window handed to showAnalysis.
+  const IntakeAnalysis& analysis() const { return *shown_; }
   // Energy shares of the meals where the window knows them (the weekly menu); without
   // them the meal rows of the diet norm check are not assessed.
   void setMealEnergyShares(const std::optional<MealGroupShares>& shares);
@@ -70,8 +71,11 @@ class IntakePanel : public QWidget {
   // Rereads the working list into the grid and evaluates it: "插入数据库出错" when the
   // list cannot be read, "打开食物库出错" when a food cannot (FailWith).
   void reloadAndEvaluate();
-  // Rows that the window reads itself (the weekly menu's meals): evaluated and shown.
+  // Rows that the window reads itself, evaluated in the panel's own analysis and shown.
   void showRows(std::vector<IntakeRow> rows, std::vector<FoodComposition> compositions);
+  // Shows a window's own analysis (the weekly menu's) without copying it; the window keeps
+  // it alive and calls this again after changing it.
+  void showAnalysis(const IntakeAnalysis& analysis);
   // A list about to be worked on: adding mode, amount and price emptied, the default unit,
   // the list reread (FailWith "插入数据库出错"), bars empty until it is evaluated.
   void startList();
@@ -79,7 +83,6 @@ class IntakePanel : public QWidget {
   // entry fields empty, the list at its top.
   void clearList();
 
-  bool listEmpty() const;
   // Adding mode ("增加" and "删除" shown) rather than modifying a row.
   bool adding() const { return editingId_.isEmpty(); }
   // The entry fields as a user fills them.
@@ -115,7 +118,8 @@ class IntakePanel : public QWidget {
   void showBars();
 
   IntakePanelOptions options_;
-  IntakeAnalysis analysis_;
+  IntakeAnalysis own_;  // the list of the working table
+  const IntakeAnalysis* shown_ = &own_;
   QString editingId_;
 
   QGridLayout* headerLayout_ = nullptr;

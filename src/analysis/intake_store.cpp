@@ -13,8 +13,8 @@ IntakeRow IntakeRowFrom(const Row& r) {
   i.foodid = r.text(QStringLiteral("foodid"));
   i.foodname = r.text(QStringLiteral("foodname"));
   i.price = r.text(QStringLiteral("price"));
-  i.sheru = r.number(QStringLiteral("sheru"));
-  i.zprice = r.number(QStringLiteral("Zprice"));
+  i.grams = r.number(QStringLiteral("sheru"));
+  i.cost = r.number(QStringLiteral("Zprice"));
   i.id = r.text(QStringLiteral("id"));
   return i;
 }
@@ -31,7 +31,7 @@ void ClearIntakeRows(Database& db) { db.exec(QStringLiteral("Delete from  food "
 
 void InsertIntakeRow(Database& db, const IntakeRow& row) {
   db.exec(QStringLiteral("insert into food(foodid,foodname,price,sheru,Zprice,id) values(?,?,?,?,?,?)"),
-          {row.foodid, row.foodname, row.price, static_cast<double>(row.sheru), static_cast<double>(row.zprice),
+          {row.foodid, row.foodname, row.price, static_cast<double>(row.grams), static_cast<double>(row.cost),
            row.id});
 }
 
@@ -44,7 +44,7 @@ QString AppendIntakeRow(Database& db, const IntakeRow& row) {
 
 void UpdateIntakeRow(Database& db, const QString& id, const IntakeRow& row) {
   db.exec(QStringLiteral("update food set foodid=?,foodname=?,price=?,sheru=?,Zprice=? where id=?"),
-          {row.foodid, row.foodname, row.price, static_cast<double>(row.sheru), static_cast<double>(row.zprice), id});
+          {row.foodid, row.foodname, row.price, static_cast<double>(row.grams), static_cast<double>(row.cost), id});
 }
 
 void DeleteIntakeRow(Database& db, const QString& id) {

@@ -9,7 +9,7 @@
 
 #include "analysis/advice_rules.h"
 #include "analysis/nutrient_rules.h"
-#include "app/form_registry.h"
+#include "widgets/shared_form.h"
 
 namespace {
 AnalysisDialogRunner& runner() {

@@ -17,7 +17,7 @@ StandardRow ReadStandardRow(Database& db, int age) {
 FoodComposition CompositionFromRow(const Row& row) {
   FoodComposition f;
   f.found = true;
-  f.foodish = row.number(QStringLiteral("foodish"));
+  f.ediblePercent = row.number(QStringLiteral("foodish"));
   for (int n = 0; n < kNutrientCount; ++n) f.content[n] = row.number(QString::fromLatin1(NutrientSet()[n].foodColumn));
   f.retinol = row.number(QStringLiteral("Retinol"));
   f.carotene = row.number(QStringLiteral("carotene"));
@@ -50,7 +50,7 @@ std::vector<FoodComposition> ReadCompositions(Database& db, const std::vector<In
       if (known.contains(id)) continue;
       FoodComposition f;
       f.found = true;
-      f.foodish = r.at(1).toDouble();
+      f.ediblePercent = r.at(1).toDouble();
       f.retinol = r.at(2).toDouble();
       f.carotene = r.at(3).toDouble();
       f.fiber = r.at(4).toDouble();

@@ -12,6 +12,7 @@ StandardRow ReadStandardRow(Database& db, int age);
 
 // Composition of one food from FoodNutrition; found is false when it is not there.
 FoodComposition CompositionFromRow(const Row& row);
-FoodComposition ReadComposition(Database& db, const QString& foodid);
 // The compositions of a list, one per row (each food read once).
+// One food's composition; all 0 (found false) when it is no longer in the table.
+FoodComposition ReadComposition(Database& db, const QString& foodid);
 std::vector<FoodComposition> ReadCompositions(Database& db, const std::vector<IntakeRow>& rows);

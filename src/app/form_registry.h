@@ -1,7 +1,8 @@
 #pragma once
-#include <QPointer>
 #include <QWidget>
 #include <functional>
+
+#include "widgets/shared_form.h"
 
 // Windows open by their navigation code (app_rules.h). Each subsystem registers the
 // windows it has; menu entries and tree leaves of unregistered codes stay disabled.
@@ -13,12 +14,3 @@ bool HasFormOpener(int code);
 bool OpenFormByCode(int code, QWidget* mainWindow);
 // Registers every window the program has (forms.cpp).
 void RegisterAllForms();
-
-// One instance per window class for the whole run, created on first use with the
-// main window as parent: a window keeps its field values between showings.
-template <class Form>
-Form* SharedForm(QWidget* parent) {
-  static QPointer<Form> form;
-  if (!form) form = new Form(parent);
-  return form;
-}

@@ -192,3 +192,8 @@ AddChildrenResult AddChildren(Database& db, const QList<ChildRecord>& children, 
   if (numbers) *numbers = *given;
   return AddChildrenResult::Added;
 }
+
+Rows FindChildrenLike(Database& db, const QString& numberPattern, const QString& classPattern) {
+  return db.query(QStringLiteral("select * from StudentInfo where 编号 like ? and 班级类别 like ?"),
+                  {numberPattern, classPattern});
+}

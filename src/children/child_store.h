@@ -15,6 +15,8 @@ inline constexpr const char* kChildRowKey = "iuk";
 
 // The list's columns and the row key (never the photo), ordered by 编号.
 Rows SearchChildren(Database& db, const ChildSearch& search);
+// Children whose 编号 and 班级类别 match the two LIKE patterns.
+Rows FindChildrenLike(Database& db, const QString& numberPattern, const QString& classPattern);
 // The same rows, read as the register's list shows them.
 std::unique_ptr<RowCursor> OpenChildSearch(Database& db, const ChildSearch& search);
 Rows ListPresentChildren(Database& db);  // every child with status 1

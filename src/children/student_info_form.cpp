@@ -25,10 +25,9 @@
 #include "children/child_rules.h"
 #include "children/child_store.h"
 #include "children/roster_file.h"
-#include "children/roster_import_rules.h"
 #include "children/roster_import_dialog.h"
+#include "children/roster_import_rules.h"
 #include "data/clock.h"
-#include "data/data_helpers.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
@@ -37,8 +36,8 @@
 #include "export/report_template.h"
 #include "growth/growth_rules.h"
 #include "widgets/data_grid.h"
-#include "widgets/date_box.h"
 #include "widgets/data_grid_export.h"
+#include "widgets/date_box.h"
 #include "widgets/navigator_bar.h"
 #include "widgets/working_window.h"
 
@@ -615,8 +614,9 @@ void StudentInfoForm::onNumberEdited() {
   const QString typed = numberEdit_->text().trimmed();
   if (typed.isEmpty() || typed == editedRow_->text("编号")) return;
   // The box takes digits only, so the lookup's pattern is the number itself.
-  if (!FindChildren(typed, QStringLiteral("%"))) return;
-  for (const Row& r : frmDM->SearchResult)
+  const Rows found = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"),
+                                   [&] { return FindChildrenLike(Db(), typed, QStringLiteral("%")); });
+  for (const Row& r : found)
     if (r.integer(QString::fromLatin1(kChildRowKey)) != editedRowKey_) {
       showBoundFields(*editedRow_);  // the row's edit is cancelled
       FailWith(QStringLiteral("相同编号已存在!"));

@@ -3,10 +3,6 @@
 #include <stdexcept>
 
 #include "data/data_module.h"
-#include "data/messages.h"
-#include "data/user_action.h"
-
-QString FoundFoodId;
 
 QString NextNumberAfter(const QString& maximum, int width) {
   const QString m = maximum.trimmed();
@@ -31,28 +27,4 @@ QString NextNumber(Database& db, const QString& column, const QString& table, in
 
 QString NextNumber(const QString& column, const QString& table, int width) {
   return NextNumber(Db(), column, table, width);
-}
-
-bool FindChildren(const QString& numberPattern, const QString& classPattern) {
-  frmDM->SearchResult = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] {
-    return Db().query(QStringLiteral("select * from StudentInfo where 编号 like ? and 班级类别 like ?"),
-                      {numberPattern, classPattern});
-  });
-  return !frmDM->SearchResult.empty();
-}
-
-bool LookupFoodByName(const QString& name) {
-  const std::optional<Row> r = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] {
-    return Db().queryOne(QStringLiteral("select foodid,foodname from FoodNutrition where foodname = ?"), {name});
-  });
-  if (!r) return false;
-  FoundFoodId = r->text("foodid");
-  return true;
-}
-
-bool IsRichInCarotene(const QString& foodId) {
-  const std::optional<Row> r = FailOnDbError(QStringLiteral("数据连接错误，请重新操作"), [&] {
-    return Db().queryOne(QStringLiteral("select carotene from FoodNutrition where foodid = ?"), {foodId});
-  });
-  return r && !r->isNull("carotene") && r->number("carotene") > 850.0;
 }

@@ -22,9 +22,6 @@ class TfrmDM {
   void closeConnection();
   const QString& path() const { return path_; }
 
-  // Rows left by the last FindChildren.
-  Rows SearchResult;
-
  private:
   std::unique_ptr<Database> db_;
   QString path_;

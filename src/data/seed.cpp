@@ -10,7 +10,7 @@
 #include "data/paths.h"
 #include "data/schema.h"
 #include "data/settings.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 
 QStringList SplitCsvLine(const QString& line) {
   QStringList fields;

@@ -166,7 +166,7 @@ int FillDemoDishLibrary(Database& db) {
       for (int meal = 0; meal < kMealCount; ++meal) {
         const std::vector<MenuLine> lines = LoadMealLines(db, meal, day, group);
         for (const MenuLine& line : lines) {
-          const QString name = line.caiming.trimmed();
+          const QString name = line.dish.trimmed();
           if (seen.contains(name)) continue;
           seen.insert(name);
           const Dish made = DishFromMenuLines(lines, name, *age, persons);
@@ -356,10 +356,10 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
             if (!names.contains(id)) names.insert(id, FoodName(db, id));
             if (names.value(id).isEmpty()) continue;
             MenuLine line;
-            line.caiming = QString::fromUtf8(dish.name);
-            line.pei = names.value(id);
+            line.dish = QString::fromUtf8(dish.name);
+            line.ingredient = names.value(id);
             line.id = id;
-            line.zhi = std::round(ing.grams * portion * persons);
+            line.grams = std::round(ing.grams * portion * persons);
             SaveMenuLine(db, meal, MenuWeekdays()[day], group, line);
             ++summary.menuLines;
           }
@@ -385,11 +385,11 @@ QStringList WriteDemoAnalyses(Database& db, const QString& folder, const QDate& 
           rowOf.insert(line.id, foods.size());
           GroupFileFoodRow row;
           row.foodid = line.id;
-          row.foodname = line.pei;
+          row.foodname = line.ingredient;
           row.id = QString::number(foods.size() + 1);
           foods.push_back(row);
         }
-        foods[rowOf.value(line.id)].sheru += line.zhi;
+        foods[rowOf.value(line.id)].grams += line.grams;
       }
   GroupFileSetup setup;
   setup.startDate = QDateTime(monday, QTime(0, 0));
@@ -431,8 +431,8 @@ QStringList WriteDemoAnalyses(Database& db, const QString& folder, const QDate& 
       for (const MenuLine& line : LoadMealLines(db, meal, MenuWeekdays()[0], group)) {
         GroupFileFoodRow row;
         row.foodid = line.id;
-        row.foodname = line.pei;
-        row.sheru = std::round(line.zhi / double(divisor));
+        row.foodname = line.ingredient;
+        row.grams = std::round(line.grams / double(divisor));
         row.id = QString::number(eaten.size() + 1);
         eaten.push_back(row);
       }

@@ -63,7 +63,6 @@ class TExcelObject {
 
   bool started() const { return started_; }
   // Cells whose text was longer than a sheet cell holds and was cut (this export).
-  int cutCells() const { return cutCells_; }
   bool visible() const { return visible_; }
 
  private:

@@ -25,7 +25,6 @@ class GridPrintSetupDialog : public QDialog {
   QCheckBox* colour() const { return colour_; }
   QCheckBox* fit() const { return fit_; }
   QRadioButton* scaleGrid() const { return scaleGrid_; }
-  QRadioButton* changeWidths() const { return changeWidths_; }
   QCheckBox* optimal() const { return optimal_; }
   QPushButton* okButton() const { return ok_; }
   void setPrintFont(const QFont& font);

@@ -45,7 +45,6 @@ class GridPrinter : public PagedDocument {
   void setCells(const QList<QStringList>& rows) { cells_ = rows; }
   // The leading columns printed again at the left of every further page of columns.
   void setRepeatedColumns(int count) { repeatedColumns_ = count; }
-  int repeatedColumns() const { return repeatedColumns_; }
   const QList<GridPrintColumn>& columns() const { return columns_; }
   int rowCount() const { return cells_.size(); }
 

@@ -42,7 +42,6 @@ class PrintPreviewWindow : public QMainWindow {
   void relayout();
   bool savePdf(const QString& path);
 
-  QAction* printAction() const { return print_; }
   QAction* setUpAction() const { return setUp_; }
 
  protected:

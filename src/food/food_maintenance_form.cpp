@@ -34,14 +34,14 @@ FoodMaintenanceForm::FoodMaintenanceForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("食物基本信息维护"));
   setModal(true);
   resize(1000, 620);
-  PageControl1 = new QTabWidget(this);
-  TabSheet1 = buildListPage();
-  TabSheet2 = buildEditPage();
-  PageControl1->addTab(TabSheet1, QStringLiteral("查询"));
-  PageControl1->addTab(TabSheet2, QStringLiteral("明细与编辑"));
+  pages_ = new QTabWidget(this);
+  searchPage_ = buildListPage();
+  editPage_ = buildEditPage();
+  pages_->addTab(searchPage_, QStringLiteral("查询"));
+  pages_->addTab(editPage_, QStringLiteral("明细与编辑"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(PageControl1);
-  connectAction(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+  layout->addWidget(pages_);
+  connectAction(pages_, &QTabWidget::currentChanged, this, [this](int page) {
     if (page == 1) showEditPage();
   });
   setState(EditState::Browse);
@@ -51,56 +51,56 @@ FoodMaintenanceForm::FoodMaintenanceForm(QWidget* parent) : QDialog(parent) {
 
 QWidget* FoodMaintenanceForm::buildListPage() {
   auto* page = new QWidget(this);
-  Edit1 = new QLineEdit(page);
-  Edit1->setMaxLength(8);
-  ComboBox1 = new QComboBox(page);
-  ComboBox1->addItems(FoodCategoryList());
-  ComboBox1->setCurrentIndex(kFoodCategoryCount);
-  Edit2 = new QLineEdit(page);
-  Edit2->setMaxLength(60);
-  CheckBox1 = new QCheckBox(QStringLiteral("模糊查询"), page);
-  CheckBox1->setChecked(true);
-  BitBtn1 = new QPushButton(QStringLiteral("查询(&Q)"), page);
-  BitBtn2 = new QPushButton(QStringLiteral("返回(&B)"), page);
+  foodIdEdit_ = new QLineEdit(page);
+  foodIdEdit_->setMaxLength(8);
+  categoryBox_ = new QComboBox(page);
+  categoryBox_->addItems(FoodCategoryList());
+  categoryBox_->setCurrentIndex(kFoodCategoryCount);
+  nameEdit_ = new QLineEdit(page);
+  nameEdit_->setMaxLength(60);
+  fuzzyCheck_ = new QCheckBox(QStringLiteral("模糊查询"), page);
+  fuzzyCheck_->setChecked(true);
+  searchButton_ = new QPushButton(QStringLiteral("查询(&Q)"), page);
+  listBackButton_ = new QPushButton(QStringLiteral("返回(&B)"), page);
 
-  DBGrid1 = MakeFoodGrid(MaintenanceGridColumns(), page);
-  DBGrid1->setMultiSelect(true);
-  navigator = new NavigatorBar(DBGrid1, page);
-  ToolButtonPrint = navigator->addButton(QStringLiteral("打印"));
+  foodGrid_ = MakeFoodGrid(MaintenanceGridColumns(), page);
+  foodGrid_->setMultiSelect(true);
+  navigator_ = new NavigatorBar(foodGrid_, page);
+  printAction_ = navigator_->addButton(QStringLiteral("打印"));
 
-  PopupMenu1 = new QMenu(this);
-  N1 = PopupMenu1->addAction(QStringLiteral("修改"));
-  N2 = PopupMenu1->addAction(QStringLiteral("删除"));
+  gridMenu_ = new QMenu(this);
+  changeRowAction_ = gridMenu_->addAction(QStringLiteral("修改"));
+  deleteRowsAction_ = gridMenu_->addAction(QStringLiteral("删除"));
 
   auto* filter = new QGridLayout;
   filter->addWidget(new QLabel(QStringLiteral("食物编号："), page), 0, 0);
-  filter->addWidget(Edit1, 0, 1);
+  filter->addWidget(foodIdEdit_, 0, 1);
   filter->addWidget(new QLabel(QStringLiteral("食物类别："), page), 0, 2);
-  filter->addWidget(ComboBox1, 0, 3);
-  filter->addWidget(BitBtn1, 0, 5);
+  filter->addWidget(categoryBox_, 0, 3);
+  filter->addWidget(searchButton_, 0, 5);
   filter->addWidget(new QLabel(QStringLiteral("食物简拼或名称"), page), 1, 0);
-  filter->addWidget(Edit2, 1, 1);
-  filter->addWidget(CheckBox1, 1, 2);
+  filter->addWidget(nameEdit_, 1, 1);
+  filter->addWidget(fuzzyCheck_, 1, 2);
   filter->addWidget(new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), page), 1, 3);
-  filter->addWidget(BitBtn2, 1, 5);
+  filter->addWidget(listBackButton_, 1, 5);
   filter->setColumnStretch(4, 1);
 
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(filter);
-  layout->addWidget(DBGrid1, 1);
-  layout->addWidget(navigator);
+  layout->addWidget(foodGrid_, 1);
+  layout->addWidget(navigator_);
 
-  connectAction(BitBtn1, &QPushButton::clicked, this, &FoodMaintenanceForm::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &FoodMaintenanceForm::ComboBox1Change);
-  connectAction(DBGrid1, &DataGrid::rowDoubleClicked, this, &FoodMaintenanceForm::DBGrid1DblClick);
-  connectAction(ToolButtonPrint, &QAction::triggered, this, &FoodMaintenanceForm::ToolButtonPrintClick);
-  connectAction(DBGrid1, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
-    PopupMenu1Popup();
-    PopupMenu1->popup(pos);
+  connectAction(searchButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onSearchClicked);
+  connect(listBackButton_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(categoryBox_, &QComboBox::currentIndexChanged, this, &FoodMaintenanceForm::onCategoryChanged);
+  connectAction(foodGrid_, &DataGrid::rowDoubleClicked, this, &FoodMaintenanceForm::onRowDoubleClicked);
+  connectAction(printAction_, &QAction::triggered, this, &FoodMaintenanceForm::onPrintClicked);
+  connectAction(foodGrid_, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) {
+    onGridMenuAboutToShow();
+    gridMenu_->popup(pos);
   });
-  connectAction(N1, &QAction::triggered, this, &FoodMaintenanceForm::N1Click);
-  connectAction(N2, &QAction::triggered, this, &FoodMaintenanceForm::N2Click);
+  connectAction(changeRowAction_, &QAction::triggered, this, &FoodMaintenanceForm::onChangeRowChosen);
+  connectAction(deleteRowsAction_, &QAction::triggered, this, &FoodMaintenanceForm::onDeleteRowsChosen);
   return page;
 }
 
@@ -127,15 +127,15 @@ QWidget* FoodMaintenanceForm::buildEditPage() {
   for (int c = 0; c < kPairsPerRow; ++c) grid->setColumnStretch(c * 2 + 1, 1);
   connect(field("foodname"), &QLineEdit::textEdited, this, &FoodMaintenanceForm::nameEdited);
 
-  AddButton = new QPushButton(QStringLiteral("增加"), page);
-  ModifyButton = new QPushButton(QStringLiteral("修改"), page);
-  SaveButton = new QPushButton(QStringLiteral(" 保存"), page);
-  DeleteButton = new QPushButton(QStringLiteral("删除"), page);
-  CancelButton = new QPushButton(QStringLiteral("取消"), page);
-  BackButton = new QPushButton(QStringLiteral("返回"), page);
+  addButton_ = new QPushButton(QStringLiteral("增加"), page);
+  changeButton_ = new QPushButton(QStringLiteral("修改"), page);
+  saveButton_ = new QPushButton(QStringLiteral(" 保存"), page);
+  deleteButton_ = new QPushButton(QStringLiteral("删除"), page);
+  cancelButton_ = new QPushButton(QStringLiteral("取消"), page);
+  editBackButton_ = new QPushButton(QStringLiteral("返回"), page);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  for (QPushButton* b : {AddButton, ModifyButton, SaveButton, DeleteButton, CancelButton, BackButton}) {
+  for (QPushButton* b : {addButton_, changeButton_, saveButton_, deleteButton_, cancelButton_, editBackButton_}) {
     b->setAutoDefault(false);
     buttons->addWidget(b);
   }
@@ -146,12 +146,12 @@ QWidget* FoodMaintenanceForm::buildEditPage() {
   layout->addStretch();
   layout->addLayout(buttons);
 
-  connectAction(AddButton, &QPushButton::clicked, this, &FoodMaintenanceForm::AddButtonClick);
-  connectAction(ModifyButton, &QPushButton::clicked, this, &FoodMaintenanceForm::ModifyButtonClick);
-  connectAction(SaveButton, &QPushButton::clicked, this, &FoodMaintenanceForm::SaveButtonClick);
-  connectAction(DeleteButton, &QPushButton::clicked, this, &FoodMaintenanceForm::DeleteButtonClick);
-  connectAction(CancelButton, &QPushButton::clicked, this, &FoodMaintenanceForm::CancelButtonClick);
-  connect(BackButton, &QPushButton::clicked, this, &QDialog::reject);
+  connectAction(addButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onAddClicked);
+  connectAction(changeButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onChangeClicked);
+  connectAction(saveButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onSaveClicked);
+  connectAction(deleteButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onDeleteClicked);
+  connectAction(cancelButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onCancelClicked);
+  connect(editBackButton_, &QPushButton::clicked, this, &QDialog::reject);
   return page;
 }
 
@@ -161,58 +161,58 @@ void FoodMaintenanceForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // Only a new showing resets the window; the window system showing it again after
   // minimizing must leave filters and an unsaved entry alone.
-  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
+  if (!e->spontaneous()) runUserAction([&] { onShown(); });
 }
 
-void FoodMaintenanceForm::FormShow() {
+void FoodMaintenanceForm::onShown() {
   pending_ = false;
   pendingInsert_ = false;
   setState(EditState::Browse);
   setFieldsEnabled(false);
-  PageControl1->setCurrentIndex(0);
-  Edit1->clear();
-  Edit2->clear();
-  const QSignalBlocker block(ComboBox1);
-  ComboBox1->setCurrentIndex(kFoodCategoryCount);
+  pages_->setCurrentIndex(0);
+  foodIdEdit_->clear();
+  nameEdit_->clear();
+  const QSignalBlocker block(categoryBox_);
+  categoryBox_->setCurrentIndex(kFoodCategoryCount);
   categoryPattern_ = QStringLiteral("%");
-  BitBtn1Click();
+  onSearchClicked();
 }
 
-void FoodMaintenanceForm::ComboBox1Change(int index) { categoryPattern_ = CategoryPattern(index); }
+void FoodMaintenanceForm::onCategoryChanged(int index) { categoryPattern_ = CategoryPattern(index); }
 
-void FoodMaintenanceForm::BitBtn1Click() {
-  const QString number = FoodNumberPattern(Edit1->text());
-  const QString name = NamePattern(Edit2->text(), CheckBox1->isChecked());
+void FoodMaintenanceForm::onSearchClicked() {
+  const QString number = FoodNumberPattern(foodIdEdit_->text());
+  const QString name = NamePattern(nameEdit_->text(), fuzzyCheck_->isChecked());
   listLoaded_ = false;
-  DBGrid1->setRowsOrFail([&] { return SearchFoods(Db(), number, name, categoryPattern_); },
+  foodGrid_->setRowsOrFail([&] { return SearchFoods(Db(), number, name, categoryPattern_); },
                          QStringLiteral("查询食物信息时出错!"));
-  DBGrid1->setCurrentRow(0);  // a new result starts at its first food
+  foodGrid_->setCurrentRow(0);  // a new result starts at its first food
   listLoaded_ = true;
 }
 
 void FoodMaintenanceForm::reloadAllFoods() {
   listLoaded_ = false;
-  DBGrid1->setRowsOrFail([&] { return ListAllFoods(Db()); }, QStringLiteral("食物显示出错！"));
+  foodGrid_->setRowsOrFail([&] { return ListAllFoods(Db()); }, QStringLiteral("食物显示出错！"));
   listLoaded_ = true;
 }
 
-void FoodMaintenanceForm::DBGrid1DblClick() { openCurrentRow(); }
+void FoodMaintenanceForm::onRowDoubleClicked() { openCurrentRow(); }
 
 bool FoodMaintenanceForm::openCurrentRow() {
   bool keptUnsaved = false;
   if (pending_) {
-    const std::optional<Row> row = DBGrid1->current();
+    const std::optional<Row> row = foodGrid_->current();
     const bool sameRow = !pendingInsert_ && row && row->integer(kFoodRowKey) == editedRowKey_;
     // Another food must not open under the unsaved row; the user decides which goes.
     if (!sameRow) keptUnsaved = !SettleUnsavedWork(unsavedWork());
   }
   showEditPage();
-  return !keptUnsaved && DBGrid1->current().has_value();
+  return !keptUnsaved && foodGrid_->current().has_value();
 }
 
 void FoodMaintenanceForm::showEditPage() {
-  if (PageControl1->currentIndex() != 1) {
-    PageControl1->setCurrentIndex(1);  // comes back here through currentChanged
+  if (pages_->currentIndex() != 1) {
+    pages_->setCurrentIndex(1);  // comes back here through currentChanged
     return;
   }
   // An unsaved row stays as the user left it, and the list shows it as current.
@@ -227,15 +227,15 @@ void FoodMaintenanceForm::showEditPage() {
 
 void FoodMaintenanceForm::selectEditedRow() {
   if (pendingInsert_ || editedRowKey_ < 0) return;
-  const Rows& rows = DBGrid1->rows();
+  const Rows& rows = foodGrid_->rows();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].integer(kFoodRowKey) != editedRowKey_) continue;
-    if (DBGrid1->currentRow() != static_cast<int>(i)) DBGrid1->setCurrentRow(static_cast<int>(i));
+    if (foodGrid_->currentRow() != static_cast<int>(i)) foodGrid_->setCurrentRow(static_cast<int>(i));
     return;
   }
 }
 
-void FoodMaintenanceForm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }
+void FoodMaintenanceForm::onPrintClicked() { PrintFoodGrid(foodGrid_, listLoaded_, this); }
 
 void FoodMaintenanceForm::setState(EditState state) {
   state_ = state;
@@ -243,12 +243,12 @@ void FoodMaintenanceForm::setState(EditState state) {
 }
 
 void FoodMaintenanceForm::setButtons(bool browse) {
-  SaveButton->setEnabled(!browse);
-  AddButton->setEnabled(browse);
-  ModifyButton->setEnabled(browse);
-  DeleteButton->setEnabled(browse);
-  CancelButton->setEnabled(true);
-  BackButton->setEnabled(true);
+  saveButton_->setEnabled(!browse);
+  addButton_->setEnabled(browse);
+  changeButton_->setEnabled(browse);
+  deleteButton_->setEnabled(browse);
+  cancelButton_->setEnabled(true);
+  editBackButton_->setEnabled(true);
 }
 
 void FoodMaintenanceForm::setFieldsEnabled(bool on) {
@@ -256,7 +256,7 @@ void FoodMaintenanceForm::setFieldsEnabled(bool on) {
 }
 
 void FoodMaintenanceForm::loadFields() {
-  const std::optional<Row> row = DBGrid1->current();
+  const std::optional<Row> row = foodGrid_->current();
   for (const FoodColumnInfo& c : FoodColumns()) {
     QLineEdit* box = field(c.column);
     if (!box) continue;
@@ -279,7 +279,7 @@ void FoodMaintenanceForm::nameEdited(const QString& name) {
 }
 
 UnsavedWork FoodMaintenanceForm::unsavedWork() {
-  return {[this] { return pending_; }, [this] { SaveButtonClick(); },
+  return {[this] { return pending_; }, [this] { onSaveClicked(); },
           [this] {
             pending_ = false;
             pendingInsert_ = false;
@@ -291,7 +291,7 @@ void FoodMaintenanceForm::done(int result) {
   QDialog::done(result);
 }
 
-void FoodMaintenanceForm::AddButtonClick() {
+void FoodMaintenanceForm::onAddClicked() {
   // A row typed and not saved is not wiped by the new one without a word.
   if (!SettleUnsavedWork(unsavedWork())) return;
   for (QLineEdit* box : std::as_const(fields_)) box->clear();
@@ -304,9 +304,9 @@ void FoodMaintenanceForm::AddButtonClick() {
   field("foodid")->setFocus();
 }
 
-void FoodMaintenanceForm::ModifyButtonClick() {
+void FoodMaintenanceForm::onChangeClicked() {
   if (!pending_) {
-    if (!DBGrid1->current()) return;  // nothing to change
+    if (!foodGrid_->current()) return;  // nothing to change
     loadFields();
     pendingInsert_ = false;
   }
@@ -316,11 +316,11 @@ void FoodMaintenanceForm::ModifyButtonClick() {
   field("foodid")->setFocus();
 }
 
-void FoodMaintenanceForm::SaveButtonClick() {
+void FoodMaintenanceForm::onSaveClicked() {
   // The buttons go to browse with " 保存" off before the checks; a refused row stays
   // added or changed, with its fields open, until 修改, 取消 or 删除.
   setButtons(true);
-  SaveButton->setEnabled(false);
+  saveButton_->setEnabled(false);
   const QString number = field("foodid")->text().trimmed();
   if (number.isEmpty()) {
     field("foodid")->setFocus();
@@ -378,7 +378,7 @@ void FoodMaintenanceForm::showSavedRow(qint64 rowKey) {
   } catch (const DbError&) {
   }
   if (!saved) return;
-  Rows rows = DBGrid1->rows();
+  Rows rows = foodGrid_->rows();
   int at = -1;
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].integer(kFoodRowKey) == rowKey) at = static_cast<int>(i);
@@ -388,13 +388,13 @@ void FoodMaintenanceForm::showSavedRow(qint64 rowKey) {
   } else {
     rows[static_cast<size_t>(at)] = *saved;
   }
-  DBGrid1->setRows(std::move(rows));
+  foodGrid_->setRows(std::move(rows));
   listLoaded_ = true;
-  DBGrid1->setCurrentRow(at);
+  foodGrid_->setCurrentRow(at);
   loadFields();
 }
 
-void FoodMaintenanceForm::CancelButtonClick() { discardPending(); }
+void FoodMaintenanceForm::onCancelClicked() { discardPending(); }
 
 void FoodMaintenanceForm::discardPending() {
   selectEditedRow();
@@ -411,7 +411,7 @@ QString FoodLogRecord(const Row& food) {
 }
 }  // namespace
 
-void FoodMaintenanceForm::DeleteButtonClick() {
+void FoodMaintenanceForm::onDeleteClicked() {
   // Acts on the row the page shows: an unsaved new row is simply dropped, a shown or
   // changed food is deleted by its key, whatever row the list has moved to.
   if (pending_ && pendingInsert_) {
@@ -436,25 +436,25 @@ void FoodMaintenanceForm::DeleteButtonClick() {
   loadFields();
 }
 
-void FoodMaintenanceForm::PopupMenu1Popup() {
-  const int rows = DBGrid1->rowCount();
-  const int selected = DBGrid1->selectedRows().size();
-  N1->setEnabled(rows > 0 && selected <= 1);
-  N2->setEnabled(rows > 0);
+void FoodMaintenanceForm::onGridMenuAboutToShow() {
+  const int rows = foodGrid_->rowCount();
+  const int selected = foodGrid_->selectedRows().size();
+  changeRowAction_->setEnabled(rows > 0 && selected <= 1);
+  deleteRowsAction_->setEnabled(rows > 0);
 }
 
-void FoodMaintenanceForm::N1Click() {
-  if (openCurrentRow()) ModifyButtonClick();
+void FoodMaintenanceForm::onChangeRowChosen() {
+  if (openCurrentRow()) onChangeClicked();
 }
 
-void FoodMaintenanceForm::N2Click() {
+void FoodMaintenanceForm::onDeleteRowsChosen() {
   if (AskYesNoDefaultNo(QStringLiteral("确认要注销所选中的项吗"))) {
     QList<qint64> keys;
     QStringList records;
-    for (int r : DBGrid1->selectedOrCurrentRows()) {
-      keys << DBGrid1->value(r, kFoodRowKey).toLongLong();
-      records << QStringLiteral("%1 %2").arg(DBGrid1->value(r, QStringLiteral("foodid")).toString(),
-                                            DBGrid1->value(r, QStringLiteral("foodname")).toString());
+    for (int r : foodGrid_->selectedOrCurrentRows()) {
+      keys << foodGrid_->value(r, kFoodRowKey).toLongLong();
+      records << QStringLiteral("%1 %2").arg(foodGrid_->value(r, QStringLiteral("foodid")).toString(),
+                                            foodGrid_->value(r, QStringLiteral("foodname")).toString());
     }
     FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [&] {
       Transaction tx(Db());

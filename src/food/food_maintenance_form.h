@@ -29,46 +29,40 @@ class FoodMaintenanceForm : public QDialog {
   // The edit box of a FoodNutrition column (any letter case), nullptr for Remark.
   QLineEdit* field(const QString& column) const;
 
-  QTabWidget* PageControl1 = nullptr;
-  QWidget* TabSheet1 = nullptr;  // "查询"
-  QWidget* TabSheet2 = nullptr;  // "明细与编辑"
-  // Page "查询"
-  QLineEdit* Edit1 = nullptr;      // "食物编号："
-  QComboBox* ComboBox1 = nullptr;  // "食物类别："
-  QLineEdit* Edit2 = nullptr;      // "食物简拼或名称"
-  QCheckBox* CheckBox1 = nullptr;  // "模糊查询"
-  QPushButton* BitBtn1 = nullptr;  // "查询(&Q)"
-  QPushButton* BitBtn2 = nullptr;  // "返回(&B)"
-  DataGrid* DBGrid1 = nullptr;
-  NavigatorBar* navigator = nullptr;
-  QAction* ToolButtonPrint = nullptr;  // "打印"
-  // Page "明细与编辑"
-  QPushButton* AddButton = nullptr;     // "增加"
-  QPushButton* ModifyButton = nullptr;  // "修改"
-  QPushButton* SaveButton = nullptr;    // " 保存"
-  QPushButton* DeleteButton = nullptr;  // "删除"
-  QPushButton* CancelButton = nullptr;  // "取消"
-  QPushButton* BackButton = nullptr;    // "返回"
-  // Context menu of the grid
-  QMenu* PopupMenu1 = nullptr;
-  QAction* N1 = nullptr;  // "修改"
-  QAction* N2 = nullptr;  // "删除"
+  // The controls, for tests.
+  QTabWidget* pages() const { return pages_; }
+  QLineEdit* foodIdEdit() const { return foodIdEdit_; }
+  QComboBox* categoryBox() const { return categoryBox_; }
+  QLineEdit* nameEdit() const { return nameEdit_; }
+  QCheckBox* fuzzyCheck() const { return fuzzyCheck_; }
+  QPushButton* searchButton() const { return searchButton_; }
+  QPushButton* listBackButton() const { return listBackButton_; }
+  DataGrid* foodGrid() const { return foodGrid_; }
+  QAction* printAction() const { return printAction_; }
+  QPushButton* addButton() const { return addButton_; }
+  QPushButton* changeButton() const { return changeButton_; }
+  QPushButton* saveButton() const { return saveButton_; }
+  QPushButton* deleteButton() const { return deleteButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
+  QPushButton* editBackButton() const { return editBackButton_; }
+  QAction* changeRowAction() const { return changeRowAction_; }
+  QAction* deleteRowsAction() const { return deleteRowsAction_; }
 
  public Q_SLOTS:
-  void FormShow();
-  void BitBtn1Click();  // search
-  void ComboBox1Change(int index);
-  void DBGrid1DblClick();
-  void ToolButtonPrintClick();
-  void AddButtonClick();
-  void ModifyButtonClick();
-  void SaveButtonClick();
-  void DeleteButtonClick();
-  void CancelButtonClick();
+  void onShown();
+  void onSearchClicked();
+  void onCategoryChanged(int index);
+  void onRowDoubleClicked();
+  void onPrintClicked();
+  void onAddClicked();
+  void onChangeClicked();
+  void onSaveClicked();
+  void onDeleteClicked();
+  void onCancelClicked();
   // Context menu: enables its entries for the current selection.
-  void PopupMenu1Popup();
-  void N1Click();  // 修改
-  void N2Click();  // 删除
+  void onGridMenuAboutToShow();
+  void onChangeRowChosen();
+  void onDeleteRowsChosen();
   void showEditPage();
 
  protected:
@@ -92,6 +86,31 @@ class FoodMaintenanceForm : public QDialog {
   void reloadAllFoods();    // after a delete
   void showSavedRow(qint64 rowKey);
   void nameEdited(const QString& name);
+
+  QTabWidget* pages_ = nullptr;
+  QWidget* searchPage_ = nullptr;  // "查询"
+  QWidget* editPage_ = nullptr;    // "明细与编辑"
+  // Page "查询"
+  QLineEdit* foodIdEdit_ = nullptr;       // "食物编号："
+  QComboBox* categoryBox_ = nullptr;      // "食物类别："
+  QLineEdit* nameEdit_ = nullptr;         // "食物简拼或名称"
+  QCheckBox* fuzzyCheck_ = nullptr;       // "模糊查询"
+  QPushButton* searchButton_ = nullptr;   // "查询(&Q)"
+  QPushButton* listBackButton_ = nullptr; // "返回(&B)"
+  DataGrid* foodGrid_ = nullptr;
+  NavigatorBar* navigator_ = nullptr;
+  QAction* printAction_ = nullptr;        // "打印"
+  // Page "明细与编辑"
+  QPushButton* addButton_ = nullptr;      // "增加"
+  QPushButton* changeButton_ = nullptr;   // "修改"
+  QPushButton* saveButton_ = nullptr;     // " 保存"
+  QPushButton* deleteButton_ = nullptr;   // "删除"
+  QPushButton* cancelButton_ = nullptr;   // "取消"
+  QPushButton* editBackButton_ = nullptr; // "返回"
+  // Context menu of the list
+  QMenu* gridMenu_ = nullptr;
+  QAction* changeRowAction_ = nullptr;   // "修改"
+  QAction* deleteRowsAction_ = nullptr;  // "删除"
 
   QHash<QString, QLineEdit*> fields_;  // lower-cased column -> box
   EditState state_ = EditState::Browse;

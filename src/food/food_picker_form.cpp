@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/form_registry.h"
+#include "widgets/shared_form.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"

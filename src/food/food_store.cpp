@@ -98,3 +98,10 @@ void UpdateFood(Database& db, qint64 rowKey, const FoodValues& values) {
   params << rowKey;
   db.exec(QStringLiteral("UPDATE FoodNutrition SET %1 WHERE rowid = ?").arg(sets.join(',')), params);
 }
+
+std::optional<QString> FoodIdByName(Database& db, const QString& name) {
+  const std::optional<Row> r =
+      db.queryOne(QStringLiteral("select foodid from FoodNutrition where foodname = ?"), {name});
+  if (!r) return std::nullopt;
+  return r->text("foodid");
+}

@@ -16,6 +16,8 @@ inline const char* const kFoodRowKey = "row_key";
 Rows SearchFoods(Database& db, const QString& numberPattern, const QString& namePattern,
                  const QString& categoryPattern);
 // Picker search: name/spell and category patterns; row_key and the picker's columns.
+// The foodid of the food of exactly this name, if there is one.
+std::optional<QString> FoodIdByName(Database& db, const QString& name);
 Rows PickerSearchFoods(Database& db, const QString& namePattern, const QString& categoryPattern);
 // All foods.
 Rows ListAllFoods(Database& db);

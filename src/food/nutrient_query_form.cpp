@@ -25,47 +25,47 @@ NutrientQueryForm::NutrientQueryForm(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(1000, 600);
 
-  ComboBox1 = new QComboBox(this);
-  for (const QueryNutrient& n : QueryNutrients()) ComboBox1->addItem(n.name);
-  ComboBox1->setCurrentIndex(-1);
-  ComboBox2 = new QComboBox(this);
-  for (const QueryCondition& c : QueryConditions()) ComboBox2->addItem(c.name);
-  ComboBox2->setCurrentIndex(-1);
-  Edit1 = new QLineEdit(QStringLiteral("0"), this);
-  Edit1->installEventFilter(this);
-  Label4 = new QLabel(this);
-  Label4->setMinimumWidth(64);
-  BitBtn1 = new QPushButton(QStringLiteral("查询(&Q)"), this);
-  BitBtn2 = new QPushButton(QStringLiteral("返回(&B)"), this);
-  BitBtn1->setAutoDefault(false);
-  BitBtn2->setAutoDefault(false);
-  DBGrid1 = MakeFoodGrid(NutrientQueryGridColumns(), this);
-  navigator = new NavigatorBar(DBGrid1, this);
-  ToolButtonPrint = navigator->addButton(QStringLiteral("打印"));
+  nutrientBox_ = new QComboBox(this);
+  for (const QueryNutrient& n : QueryNutrients()) nutrientBox_->addItem(n.name);
+  nutrientBox_->setCurrentIndex(-1);
+  conditionBox_ = new QComboBox(this);
+  for (const QueryCondition& c : QueryConditions()) conditionBox_->addItem(c.name);
+  conditionBox_->setCurrentIndex(-1);
+  valueEdit_ = new QLineEdit(QStringLiteral("0"), this);
+  valueEdit_->installEventFilter(this);
+  unitLabel_ = new QLabel(this);
+  unitLabel_->setMinimumWidth(64);
+  searchButton_ = new QPushButton(QStringLiteral("查询(&Q)"), this);
+  backButton_ = new QPushButton(QStringLiteral("返回(&B)"), this);
+  searchButton_->setAutoDefault(false);
+  backButton_->setAutoDefault(false);
+  foodGrid_ = MakeFoodGrid(NutrientQueryGridColumns(), this);
+  navigator_ = new NavigatorBar(foodGrid_, this);
+  printAction_ = navigator_->addButton(QStringLiteral("打印"));
 
   auto* filter = new QHBoxLayout;
   filter->addWidget(new QLabel(QStringLiteral("营养素名称："), this));
-  filter->addWidget(ComboBox1);
+  filter->addWidget(nutrientBox_);
   filter->addSpacing(12);
   filter->addWidget(new QLabel(QStringLiteral("条件(每100克)："), this));
-  filter->addWidget(ComboBox2);
+  filter->addWidget(conditionBox_);
   filter->addSpacing(12);
   filter->addWidget(new QLabel(QStringLiteral("值："), this));
-  filter->addWidget(Edit1);
-  filter->addWidget(Label4);
+  filter->addWidget(valueEdit_);
+  filter->addWidget(unitLabel_);
   filter->addStretch();
-  filter->addWidget(BitBtn1);
-  filter->addWidget(BitBtn2);
+  filter->addWidget(searchButton_);
+  filter->addWidget(backButton_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(filter);
-  layout->addWidget(DBGrid1, 1);
-  layout->addWidget(navigator);
+  layout->addWidget(foodGrid_, 1);
+  layout->addWidget(navigator_);
 
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &NutrientQueryForm::ComboBox1Change);
-  connect(ComboBox2, &QComboBox::currentIndexChanged, this, &NutrientQueryForm::ComboBox2Change);
-  connectAction(BitBtn1, &QPushButton::clicked, this, &NutrientQueryForm::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  connectAction(ToolButtonPrint, &QAction::triggered, this, &NutrientQueryForm::ToolButtonPrintClick);
+  connect(nutrientBox_, &QComboBox::currentIndexChanged, this, &NutrientQueryForm::onNutrientChanged);
+  connect(conditionBox_, &QComboBox::currentIndexChanged, this, &NutrientQueryForm::onConditionChanged);
+  connectAction(searchButton_, &QPushButton::clicked, this, &NutrientQueryForm::onSearchClicked);
+  connect(backButton_, &QPushButton::clicked, this, &QDialog::reject);
+  connectAction(printAction_, &QAction::triggered, this, &NutrientQueryForm::onPrintClicked);
   KeepOpenOnEscape(this);
 }
 
@@ -73,13 +73,13 @@ void NutrientQueryForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // Only a new showing resets the window; the window system showing it again after
   // minimizing must leave filters and an unsaved entry alone.
-  if (!e->spontaneous()) runUserAction([&] { FormShow(); });
+  if (!e->spontaneous()) runUserAction([&] { onShown(); });
 }
 
 bool NutrientQueryForm::eventFilter(QObject* watched, QEvent* event) {
   // Only digits, "." and backspace can be typed; editing keys and shortcuts (paste)
   // still work, and a pasted value is checked when the query runs.
-  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+  if (watched == valueEdit_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
     const bool printable = text.size() == 1 && text.at(0).isPrint() &&
@@ -89,40 +89,40 @@ bool NutrientQueryForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void NutrientQueryForm::FormShow() {
+void NutrientQueryForm::onShown() {
   // The value text is kept between showings, but one the last query refused would
   // greet every later opening with an error: the window opens with the initial value.
-  if (!ParseNutrientValue(Edit1->text())) Edit1->setText(QStringLiteral("0"));
-  ComboBox1->setCurrentIndex(0);  // 蛋白质
-  ComboBox2->setCurrentIndex(0);  // 含量大于
-  ComboBox1Change(0);
-  ComboBox2Change(0);
-  BitBtn1Click();
+  if (!ParseNutrientValue(valueEdit_->text())) valueEdit_->setText(QStringLiteral("0"));
+  nutrientBox_->setCurrentIndex(0);  // 蛋白质
+  conditionBox_->setCurrentIndex(0);  // 含量大于
+  onNutrientChanged(0);
+  onConditionChanged(0);
+  onSearchClicked();
 }
 
-void NutrientQueryForm::ComboBox1Change(int index) {
-  const auto nutrient = FindQueryNutrient(ComboBox1->itemText(index));
+void NutrientQueryForm::onNutrientChanged(int index) {
+  const auto nutrient = FindQueryNutrient(nutrientBox_->itemText(index));
   column_ = nutrient ? nutrient->column : QString();
-  Label4->setText(nutrient ? nutrient->unit : QString());
+  unitLabel_->setText(nutrient ? nutrient->unit : QString());
 }
 
-void NutrientQueryForm::ComboBox2Change(int index) { op_ = ConditionOperator(ComboBox2->itemText(index)); }
+void NutrientQueryForm::onConditionChanged(int index) { op_ = ConditionOperator(conditionBox_->itemText(index)); }
 
-void NutrientQueryForm::BitBtn1Click() {
-  if (ComboBox1->currentText().isEmpty()) FailWith(QStringLiteral("营养素不能为空"));
-  if (ComboBox2->currentText().isEmpty() || Edit1->text().trimmed().isEmpty())
+void NutrientQueryForm::onSearchClicked() {
+  if (nutrientBox_->currentText().isEmpty()) FailWith(QStringLiteral("营养素不能为空"));
+  if (conditionBox_->currentText().isEmpty() || valueEdit_->text().trimmed().isEmpty())
     FailWith(QStringLiteral("条件不能为空"));
-  const std::optional<double> value = ParseNutrientValue(Edit1->text());
+  const std::optional<double> value = ParseNutrientValue(valueEdit_->text());
   listLoaded_ = false;
-  DBGrid1->setRowsOrFail(
+  foodGrid_->setRowsOrFail(
       [&] {
         // A value that is no number fails as the query would.
         if (!value) throw DbError(1, QStringLiteral("not a number"));
         return QueryFoodsByNutrient(Db(), column_, op_, *value);
       },
       QStringLiteral("查询食物信息时出错!"));
-  DBGrid1->setCurrentRow(0);  // a new result starts at its first food
+  foodGrid_->setCurrentRow(0);  // a new result starts at its first food
   listLoaded_ = true;
 }
 
-void NutrientQueryForm::ToolButtonPrintClick() { PrintFoodGrid(DBGrid1, listLoaded_, this); }
+void NutrientQueryForm::onPrintClicked() { PrintFoodGrid(foodGrid_, listLoaded_, this); }

@@ -19,28 +19,36 @@ class NutrientQueryForm : public QDialog {
   QString column() const { return column_; }
   QString op() const { return op_; }
 
-  QComboBox* ComboBox1 = nullptr;  // "营养素名称："
-  QComboBox* ComboBox2 = nullptr;  // "条件(每100克)："
-  QLineEdit* Edit1 = nullptr;      // "值："
-  QLabel* Label4 = nullptr;        // unit
-  QPushButton* BitBtn1 = nullptr;  // "查询(&Q)"
-  QPushButton* BitBtn2 = nullptr;  // "返回(&B)"
-  DataGrid* DBGrid1 = nullptr;
-  NavigatorBar* navigator = nullptr;
-  QAction* ToolButtonPrint = nullptr;  // "打印"
+  // The controls, for tests.
+  QComboBox* nutrientBox() const { return nutrientBox_; }
+  QComboBox* conditionBox() const { return conditionBox_; }
+  QLineEdit* valueEdit() const { return valueEdit_; }
+  QLabel* unitLabel() const { return unitLabel_; }
+  QPushButton* searchButton() const { return searchButton_; }
+  DataGrid* foodGrid() const { return foodGrid_; }
+  QAction* printAction() const { return printAction_; }
 
  public Q_SLOTS:
-  void FormShow();
-  void ComboBox1Change(int index);
-  void ComboBox2Change(int index);
-  void BitBtn1Click();
-  void ToolButtonPrintClick();
+  void onShown();
+  void onNutrientChanged(int index);
+  void onConditionChanged(int index);
+  void onSearchClicked();
+  void onPrintClicked();
 
  protected:
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QComboBox* nutrientBox_ = nullptr;    // "营养素名称："
+  QComboBox* conditionBox_ = nullptr;   // "条件(每100克)："
+  QLineEdit* valueEdit_ = nullptr;      // "值："
+  QLabel* unitLabel_ = nullptr;         // unit of the nutrient
+  QPushButton* searchButton_ = nullptr; // "查询(&Q)"
+  QPushButton* backButton_ = nullptr;   // "返回(&B)"
+  DataGrid* foodGrid_ = nullptr;
+  NavigatorBar* navigator_ = nullptr;
+  QAction* printAction_ = nullptr;      // "打印"
   QString column_;
   QString op_;
   bool listLoaded_ = false;

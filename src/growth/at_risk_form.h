@@ -25,7 +25,6 @@ class AtRiskForm : public QDialog {
   void waitUntilLoaded();
 
   QComboBox* classBox() const { return classBox_; }
-  QCheckBox* showClosedCheck() const { return showClosedCheck_; }
   DataGrid* registerGrid() const { return registerGrid_; }
   DataGrid* notesGrid() const { return notesGrid_; }
   DateBox* noteDateEdit() const { return noteDateEdit_; }

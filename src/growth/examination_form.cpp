@@ -368,7 +368,6 @@ QWidget* ExaminationForm::buildDetailPage() {
   return page;
 }
 
-bool ExaminationForm::onDetailPage() const { return pages_->currentIndex() == 1; }
 
 namespace {
 // How the operation log names an examination: the child's number and the day.

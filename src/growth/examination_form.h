@@ -35,9 +35,6 @@ class ExaminationForm : public QDialog {
 
   State state() const { return state_; }
   DataGrid* examinationList() const { return list_; }
-  qint64 currentExaminationId() const { return examId_; }
-  bool onDetailPage() const;
-  const ExaminationSearch& lastSearch() const { return search_; }
 
  public Q_SLOTS:
   void search();                     // 查询(&Q), 刷新

@@ -68,6 +68,6 @@ std::vector<AllergenWarning> ReadMenuAllergenWarnings(Database& db, const QStrin
   std::vector<DishFood> foods;
   for (int meal = 0; meal < kMealCount; ++meal)
     for (const MenuLine& l : LoadMealLines(db, meal, weekday, ageGroup))
-      foods.push_back({meal, l.caiming.trimmed(), l.pei.trimmed(), ReadFoodAllergens(db, l.id, l.pei)});
+      foods.push_back({meal, l.dish.trimmed(), l.ingredient.trimmed(), ReadFoodAllergens(db, l.id, l.ingredient)});
   return FindAllergenWarnings(children, foods);
 }

@@ -21,7 +21,7 @@
 #include "menu/meal_list_widget.h"
 #include "menu/menu_store.h"
 #include "menu/weekly_menu_form.h"
-#include "widgets/meal_share_panel.h"
+#include "analysis/meal_share_panel.h"
 
 DishChoiceDialog::DishChoiceDialog(const std::vector<Dish>& library, const std::vector<int>& meals, QWidget* parent)
     : QDialog(parent), library_(library) {
@@ -129,7 +129,7 @@ void OnSaveDish(WeeklyMenuForm* form) {
     dishBox->clear();
     QStringList names;
     for (const MenuLine& l : form->mealList(mealBox->currentData().toInt())->lines())
-      if (!l.caiming.trimmed().isEmpty() && !names.contains(l.caiming.trimmed())) names << l.caiming.trimmed();
+      if (!l.dish.trimmed().isEmpty() && !names.contains(l.dish.trimmed())) names << l.dish.trimmed();
     dishBox->addItems(names);
   };
   fillDishes();

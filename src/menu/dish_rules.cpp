@@ -76,7 +76,7 @@ DishFigures FiguresPerChild(const Dish& dish, int ageIndex, const std::vector<Fo
     const long double grams = dish.ingredients[i].grams[ageIndex];
     if (i < compositions.size() && compositions[i].found) {
       const FoodComposition& c = compositions[i];
-      const long double edible = EdibleOf(grams, c.foodish);
+      const long double edible = EdibleOf(grams, c.ediblePercent);
       f.energy += c.content[kEnergy] * edible;
       f.protein += c.content[kProtein] * edible;
       f.fat += c.content[kFat] * edible;
@@ -129,14 +129,14 @@ std::vector<RecountedLine> RecountDishLines(const MealLists& lists, const std::v
   std::vector<RecountedLine> changed;
   for (int m = 0; m < kMealCount; ++m) {
     for (const MenuLine& line : lists[m]) {
-      const Dish* dish = byName.value(line.caiming.trimmed());
+      const Dish* dish = byName.value(line.dish.trimmed());
       if (!dish) continue;
       for (const DishIngredient& i : dish->ingredients) {
         if (i.foodid != line.id) continue;
         const double grams = MenuGramsOf(i, weights);
-        if (grams != line.zhi) {
+        if (grams != line.grams) {
           MenuLine updated = line;
-          updated.zhi = grams;
+          updated.grams = grams;
           changed.push_back({m, updated});
         }
         break;
@@ -150,14 +150,14 @@ Dish DishFromMenuLines(const std::vector<MenuLine>& lines, const QString& caimin
   Dish dish;
   dish.name = caiming.trimmed();
   for (const MenuLine& line : lines) {
-    if (line.caiming.trimmed() != dish.name) continue;
-    const long double perChild = persons > 0 ? line.zhi / persons : 0;
+    if (line.dish.trimmed() != dish.name) continue;
+    const long double perChild = persons > 0 ? line.grams / persons : 0;
     auto same = std::find_if(dish.ingredients.begin(), dish.ingredients.end(),
                              [&](const DishIngredient& i) { return i.foodid == line.id; });
     if (same == dish.ingredients.end()) {
       DishIngredient i;
       i.foodid = line.id;
-      i.foodname = line.pei;
+      i.foodname = line.ingredient;
       dish.ingredients.push_back(i);
       same = dish.ingredients.end() - 1;
     }

@@ -205,7 +205,7 @@ int RecountDishLinesOfDay(Database& db, const QString& weekday, const QString& a
   for (int m = 0; m < kMealCount; ++m) lists[m] = LoadMealLines(db, m, weekday, ageGroup);
   QStringList names;
   for (const auto& meal : lists)
-    for (const MenuLine& l : meal) names << l.caiming;
+    for (const MenuLine& l : meal) names << l.dish;
   const std::vector<RecountedLine> changed = RecountDishLines(lists, LoadDishesNamed(db, names), weights);
   if (changed.empty()) return 0;
   LoggedChange(db, QString::fromUtf8(LoggedAction::kMenuChanged), QStringLiteral("%1 %2 按人数重算").arg(weekday, ageGroup),

@@ -151,12 +151,12 @@ void MealListWidget::showLines(int current) {
   grid_->setRowCount(static_cast<int>(lines_.size()));
   for (int r = 0; r < static_cast<int>(lines_.size()); ++r) {
     const MenuLine& l = lines_[static_cast<size_t>(r)];
-    grid_->setItem(r, kDishColumn, new QTableWidgetItem(l.caiming));
-    auto* ingredient = new QTableWidgetItem(l.pei);
+    grid_->setItem(r, kDishColumn, new QTableWidgetItem(l.dish));
+    auto* ingredient = new QTableWidgetItem(l.ingredient);
     ingredient->setFlags(ingredient->flags() & ~Qt::ItemIsEditable);
     ingredient->setData(Qt::UserRole, l.id);
     grid_->setItem(r, kIngredientColumn, ingredient);
-    auto* grams = new QTableWidgetItem(FormatGeneral(l.zhi));
+    auto* grams = new QTableWidgetItem(FormatGeneral(l.grams));
     grams->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid_->setItem(r, kGramsColumn, grams);
   }
@@ -257,10 +257,10 @@ void MealListWidget::save() {
   if (!problem.isEmpty()) FailWith(problem);
   MenuLine line;
   line.rowid = mode_ == Mode::Editing ? lines_[static_cast<size_t>(row)].rowid : 0;
-  line.caiming = dish;
-  line.pei = ingredient;
+  line.dish = dish;
+  line.ingredient = ingredient;
   line.id = grid_->item(row, kIngredientColumn)->data(Qt::UserRole).toString();
-  line.zhi = grams.trimmed().toDouble();
+  line.grams = grams.trimmed().toDouble();
   const qint64 key = FailOnDbError(QStringLiteral("保存食谱时数据库出错！"), [&] {
     return LoggedChange(Db(), QString::fromUtf8(LoggedAction::kMenuChanged), logRecord(line),
                         [&] { return SaveMenuLine(Db(), meal_, weekday_, ageGroup_, line); });
@@ -285,7 +285,7 @@ void MealListWidget::save() {
 
 QString MealListWidget::logRecord(const MenuLine& line) const {
   return QStringLiteral("%1 %2岁 %3 %4 %5 %6克")
-      .arg(weekday_, ageGroup_, MealName(meal_), line.caiming, line.pei, QString::number(line.zhi, 'g', 10));
+      .arg(weekday_, ageGroup_, MealName(meal_), line.dish, line.ingredient, QString::number(line.grams, 'g', 10));
 }
 
 void MealListWidget::onCancelClicked() {

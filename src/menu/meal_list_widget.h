@@ -22,7 +22,6 @@ class MealListWidget : public QWidget {
   // ("打开早餐表出错，请再查" …) with the list closed when it cannot.
   void load(const QString& weekday, const QString& ageGroup);
   const std::vector<MenuLine>& lines() const { return lines_; }
-  QString lastSavedDish() const { return lastDish_; }
   enum class Mode { Browsing, Editing, Adding };
   Mode mode() const { return mode_; }
   // A line being typed (added or changed) that is not written yet; a cell editor still

@@ -16,7 +16,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
-#include "widgets/nutrient_bars.h"
+#include "analysis/nutrient_bars_widget.h"
 #include "widgets/working_window.h"
 
 namespace {

@@ -101,7 +101,7 @@ IntakeAnalysis BalanceAnalysis(const BalanceProblem& problem, const std::vector<
   compositions.reserve(problem.lines.size());
   for (size_t i = 0; i < problem.lines.size(); ++i) {
     IntakeRow r = problem.lines[i].row;
-    if (i < grams.size()) r.sheru = grams[i];
+    if (i < grams.size()) r.grams = grams[i];
     rows.push_back(r);
     compositions.push_back(problem.lines[i].composition);
   }
@@ -142,7 +142,7 @@ BalanceProposal ProposeBalance(const BalanceProblem& problem, const BalanceOptio
   BalanceProposal out;
   out.targets = BalanceTargets(problem.limits, problem.mealsKnown);
   const size_t count = problem.lines.size();
-  for (const BalanceLine& l : problem.lines) out.oldGrams.push_back(l.row.sheru);
+  for (const BalanceLine& l : problem.lines) out.oldGrams.push_back(l.row.grams);
   out.newGrams = out.oldGrams;
 
   // One column per line, or per dish when dishes move as a whole; a share of today's grams.
@@ -153,7 +153,7 @@ BalanceProposal ProposeBalance(const BalanceProblem& problem, const BalanceOptio
   QHash<QString, int> dishColumn;
   for (size_t i = 0; i < count; ++i) {
     const BalanceLine& l = problem.lines[i];
-    const bool movable = l.row.sheru > 0;
+    const bool movable = l.row.grams > 0;
     QString key;
     if (options.keepDishes && movable && !l.dish.trimmed().isEmpty())
       key = QStringLiteral("%1|%2|%3").arg(l.day).arg(l.meal).arg(l.dish.trimmed());
@@ -174,7 +174,7 @@ BalanceProposal ProposeBalance(const BalanceProblem& problem, const BalanceOptio
 
   std::vector<long double> edible(count);
   for (size_t i = 0; i < count; ++i)
-    edible[i] = EdibleOf(problem.lines[i].row.sheru, problem.lines[i].composition.foodish);
+    edible[i] = EdibleOf(problem.lines[i].row.grams, problem.lines[i].composition.ediblePercent);
 
   // Each limit: a row with a penalty column for each side it has.
   std::vector<std::pair<int, double>> penalties;
@@ -239,7 +239,7 @@ BalanceProposal ProposeBalance(const BalanceProblem& problem, const BalanceOptio
   if (out.byCost) {
     for (size_t i = 0; i < count; ++i)
       if (problem.lines[i].price)
-        objective.push_back({columnOf[i], problem.lines[i].row.sheru / 1000.0 * *problem.lines[i].price});
+        objective.push_back({columnOf[i], problem.lines[i].row.grams / 1000.0 * *problem.lines[i].price});
   } else {
     // |share − 1| per line as up − down with share − up + down = 1.
     for (int c = 0; c < shareColumns; ++c) {

@@ -7,6 +7,7 @@
 #include "data/operation_log.h"
 #include "data/user_action.h"
 #include "food/food_rules.h"
+#include "menu/menu_analysis.h"
 #include "menu/menu_store.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::optional<MenuBalance> LoadMenuBalance(Database& db, const QString& weekday,
       FailOnDbError(QStringLiteral("读取食物价格出错"), [&] { return ReadPrices(db); });
   bool standardSet = false;
   for (const QString& day : days) {
-    const std::optional<StoredDayAnalysis> analysed = AnalyseStoredDay(db, day, out.ageGroup);
+    const std::optional<MenuDayAnalysis> analysed = AnalyseStoredDay(db, day, out.ageGroup);
     if (!analysed) continue;
     const int dayIndex = static_cast<int>(out.weekdays.size());
     out.weekdays << day;
@@ -49,7 +50,7 @@ std::optional<MenuBalance> LoadMenuBalance(Database& db, const QString& weekday,
         b.day = dayIndex;
         b.meal = m;
         b.rowid = line.rowid;
-        b.dish = line.caiming;
+        b.dish = line.dish;
         b.row = a.rows()[k];
         b.composition = a.compositions()[k];
         if (prices.contains(line.id.trimmed())) b.price = prices.value(line.id.trimmed());
@@ -115,7 +116,7 @@ int ApplyMenuBalance(Database& db, const MenuBalance& balance, const BalanceProp
       if (proposal.newGrams[i] == proposal.oldGrams[i]) continue;
       const BalanceLine& l = lines[i];
       MenuLine line = balance.menuLines[i];
-      line.zhi = proposal.newGrams[i];
+      line.grams = proposal.newGrams[i];
       SaveMenuLine(db, l.meal, balance.weekdays.value(l.day), balance.ageGroup, line);
       ++written;
     }

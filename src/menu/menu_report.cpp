@@ -23,6 +23,20 @@ void FillMenuReport(ReportTemplate& report, const IntakeEvaluation& evaluation, 
   report.setRows(std::move(listing));
 }
 
+namespace {
+QList<DatasetField> MenuListingFields() {
+  return {
+      {QStringLiteral("bb"), QStringLiteral("餐次"), 25, {}},
+      {QStringLiteral("nl"), QStringLiteral("年龄"), 10, {}},
+      {QStringLiteral("riqi"), QStringLiteral("日期"), 10, {}},
+      {QStringLiteral("caiming"), QStringLiteral("菜名"), 20, {}},
+      {QStringLiteral("pei"), QStringLiteral("配料"), 20, {}},
+      {QStringLiteral("zhi"), QStringLiteral("克数"), 10, {}},
+      {QStringLiteral("id"), QStringLiteral("食物编号"), 10, {}},
+  };
+}
+}  // namespace
+
 QString ExportMenuListing(const Rows& listing) {
   if (listing.empty()) FailWith(QStringLiteral("没有可导出的数据！"));
   return ExportDatasetToExcel(QStringLiteral("菜谱"), listing, MenuListingFields());

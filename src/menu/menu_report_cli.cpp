@@ -1,13 +1,11 @@
 #include "menu/menu_report_cli.h"
 
-#include "analysis/diet_norm_store.h"
 #include "data/command_line.h"
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "export/report_template.h"
-#include "menu/menu_report.h"
-#include "menu/menu_store.h"
+#include "menu/menu_analysis.h"
 #include "operators/operator_login.h"
 
 const CommandSyntax kMenuReportCommand{
@@ -30,17 +28,10 @@ int Run(const CommandArgs& args) {
   CommandConnection connection;
   CheckCommandOperator(Db(), args.option(QStringLiteral("--operator")));
 
-  const std::optional<StoredDayAnalysis> day = AnalyseStoredDay(Db(), weekday, ageGroup);
+  const std::optional<MenuDayAnalysis> day = AnalyseStoredDay(Db(), weekday, ageGroup);
   if (!day) FailWith(QStringLiteral("没有可导出的数据！"));
-  Rows listing = FailOnDbError(QStringLiteral("打开早餐表出错，请再查"), [&] {
-    return ReadMenuListing(Db(), weekday, ageGroup, MealsInListing(day->lists, day->shares));
-  });
   ReportTemplate report;
-  const std::optional<MealGroupShares> meals = MealEnergyShares(
-      day->analysis.rows(), day->analysis.compositions(), MenuIntakeMeals(day->lists, day->shares));
-  const std::vector<DietNormRow> norms =
-      FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), day->analysis, meals); });
-  FillMenuReport(report, day->analysis.evaluation(), std::move(listing), norms);
+  FillMenuDayReport(Db(), report, *day);
   if (!report.writePdf(pdf))
     FailWith(QStringLiteral("无法写入PDF文件“%1”，请检查文件夹是否存在并且可以写入").arg(pdf));
   return kCommandOk;

@@ -1,5 +1,7 @@
 #include "menu/menu_rules.h"
 
+#include <cmath>
+
 namespace {
 const char* const kTables[kMealCount] = {"zaocan", "zaodian", "wucan", "wudian", "wancan", "wandian"};
 }
@@ -99,41 +101,21 @@ std::vector<IntakeRow> MenuIntakeRows(const MealLists& lists, const MealShares& 
     for (const MenuLine& line : lists[m]) {
       IntakeRow r;
       r.foodid = line.id;
-      r.foodname = line.pei;
-      r.sheru = line.zhi;
+      r.foodname = line.ingredient;
+      r.grams = line.grams;
       rows.push_back(r);
     }
   }
   return rows;
 }
 
-QString MenuListingSql(const std::array<bool, kMealCount>& included) {
-  QString sql = QStringLiteral("select '0' as aa, '早餐' as bb, nl, riqi, caiming, pei, zhi, id from caipu "
-                               "where riqi=? and nl=?");
-  for (int m = 0; m < kMealCount; ++m) {
-    if (!included[m]) continue;
-    sql += QStringLiteral(" union select '%1' as aa, '%2' as bb, nl, riqi, caiming, pei, zhi, id from %3 "
-                          "where riqi=? and nl=?")
-               .arg(m + 1)
-               .arg(MealName(m), MealTable(m));
-  }
-  return sql;
+double CopiedGrams(double grams, qint64 fromChildren, qint64 toChildren) {
+  const double scale = fromChildren > 0 && toChildren > 0
+                           ? static_cast<double>(toChildren) / static_cast<double>(fromChildren)
+                           : 1.0;
+  return std::round(grams * scale * 10) / 10;
 }
 
-int MenuListingParameterCount(const std::array<bool, kMealCount>& included) {
-  int parts = 1;
-  for (bool in : included) parts += in ? 1 : 0;
-  return parts * 2;
-}
-
-QList<DatasetField> MenuListingFields() {
-  return {
-      {QStringLiteral("bb"), QStringLiteral("餐次"), 25, {}},
-      {QStringLiteral("nl"), QStringLiteral("年龄"), 10, {}},
-      {QStringLiteral("riqi"), QStringLiteral("日期"), 10, {}},
-      {QStringLiteral("caiming"), QStringLiteral("菜名"), 20, {}},
-      {QStringLiteral("pei"), QStringLiteral("配料"), 20, {}},
-      {QStringLiteral("zhi"), QStringLiteral("克数"), 10, {}},
-      {QStringLiteral("id"), QStringLiteral("食物编号"), 10, {}},
-  };
+double TemplateGrams(double kilogramsPerChild, qint64 children) {
+  return std::round(kilogramsPerChild * 1000 * static_cast<double>(children) * 10) / 10;
 }

@@ -10,7 +10,6 @@
 #include "analysis/intake_evaluation_rules.h"
 #include "analysis/meal_rules.h"
 #include "analysis/nutrient_rules.h"
-#include "export/excel_object.h"
 
 // The weekly menu: for each weekday and age group up to six meals, each a list of
 // ingredient lines with the grams cooked for the whole group.
@@ -33,10 +32,10 @@ constexpr int kDishNameMaxLength = 50;
 // One ingredient line of a meal list. rowid is the table's row key (0 for a new line).
 struct MenuLine {
   qint64 rowid = 0;
-  QString caiming;  // dish name
-  QString pei;      // ingredient: foodname
-  QString id;       // ingredient: foodid
-  double zhi = 0;   // grams for the whole group
+  QString dish;        // column caiming
+  QString ingredient;  // foodname (column pei)
+  QString id;          // ingredient: foodid
+  double grams = 0;    // for the whole group (column zhi)
 };
 using MealLists = std::array<std::vector<MenuLine>, kMealCount>;
 
@@ -75,10 +74,9 @@ std::vector<int> MenuIntakeMeals(const MealLists& lists, const MealShares& share
 // Which meals join the listing: ticked and with a non-empty list.
 std::array<bool, kMealCount> MealsInListing(const MealLists& lists, const MealShares& shares);
 
-// The listing statement: the caipu rows, then each included meal's table, joined by a
-// UNION; two parameters (weekday, age group) per part.
-QString MenuListingSql(const std::array<bool, kMealCount>& included);
-int MenuListingParameterCount(const std::array<bool, kMealCount>& included);
-
-// The listing's fields as the spreadsheet shows them: "餐次" … "食物编号".
-QList<DatasetField> MenuListingFields();
+// The grams of a copied line: scaled by the target group's registered children over the
+// source group's when both have some, to one decimal.
+double CopiedGrams(double grams, qint64 fromChildren, qint64 toChildren);
+// The grams of a recipe template line for a group: kilograms per child and day × 1000 ×
+// the registered children, to one decimal.
+double TemplateGrams(double kilogramsPerChild, qint64 children);

@@ -4,6 +4,7 @@
 #include "data/settings.h"
 #include "data/user_action.h"
 #include "menu/allergy_store.h"
+#include "menu/menu_analysis.h"
 #include "menu/menu_rules.h"
 #include "menu/menu_store.h"
 
@@ -31,14 +32,14 @@ MenuSheet MakeMenuSheet(Database& db, const QString& ageGroup, const QDate& mond
     for (int meal = 0; meal < kMealCount; ++meal) {
       const std::vector<MenuLine> lines =
           FailOnDbError(MealListFailure(meal), [&] { return LoadMealLines(db, meal, weekday, sheet.ageGroup); });
-      for (const MenuLine& l : lines) AddSheetDish(sheet, meal, day, l.caiming);
+      for (const MenuLine& l : lines) AddSheetDish(sheet, meal, day, l.dish);
     }
     const auto warnings = FailOnDbError(QStringLiteral("打开幼儿库出错"), [&] {
       return ReadMenuAllergenWarnings(db, weekday, sheet.ageGroup, monday.addDays(day));
     });
     for (const AllergenWarning& w : warnings) sheet.allergenDishes[day].insert(w.dish);
     if (!persons) continue;
-    const std::optional<StoredDayAnalysis> analysed = AnalyseStoredDay(db, weekday, sheet.ageGroup);
+    const std::optional<MenuDayAnalysis> analysed = AnalyseStoredDay(db, weekday, sheet.ageGroup);
     if (!analysed) continue;
     const IntakeEvaluation& e = analysed->analysis.evaluation();
     SheetDayIntake& in = sheet.intake[day];

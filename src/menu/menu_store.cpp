@@ -1,11 +1,5 @@
 #include "menu/menu_store.h"
 
-#include <cmath>
-
-#include "analysis/intake_store.h"
-#include "analysis/nutrient_store.h"
-#include "data/messages.h"
-#include "data/user_action.h"
 
 std::vector<MenuLine> LoadMealLines(Database& db, int meal, const QString& weekday, const QString& ageGroup) {
   const Rows rows = db.query(
@@ -17,9 +11,9 @@ std::vector<MenuLine> LoadMealLines(Database& db, int meal, const QString& weekd
   for (const Row& r : rows) {
     MenuLine l;
     l.rowid = r.integer(QStringLiteral("rk"));
-    l.caiming = r.text(QStringLiteral("caiming"));
-    l.pei = r.text(QStringLiteral("pei"));
-    l.zhi = r.number(QStringLiteral("zhi"));
+    l.dish = r.text(QStringLiteral("caiming"));
+    l.ingredient = r.text(QStringLiteral("pei"));
+    l.grams = r.number(QStringLiteral("zhi"));
     l.id = r.text(QStringLiteral("id"));
     lines.push_back(l);
   }
@@ -30,11 +24,11 @@ qint64 SaveMenuLine(Database& db, int meal, const QString& weekday, const QStrin
   const QString table = MealTable(meal);
   if (line.rowid == 0) {
     db.exec(QStringLiteral("insert into %1 (nl, riqi, caiming, pei, zhi, id) values (?, ?, ?, ?, ?, ?)").arg(table),
-            {ageGroup.trimmed(), weekday.trimmed(), line.caiming, line.pei, line.zhi, line.id});
+            {ageGroup.trimmed(), weekday.trimmed(), line.dish, line.ingredient, line.grams, line.id});
     return db.lastInsertRowId();
   }
   db.exec(QStringLiteral("update %1 set nl=?, riqi=?, caiming=?, pei=?, zhi=?, id=? where rowid=?").arg(table),
-          {ageGroup.trimmed(), weekday.trimmed(), line.caiming, line.pei, line.zhi, line.id, line.rowid});
+          {ageGroup.trimmed(), weekday.trimmed(), line.dish, line.ingredient, line.grams, line.id, line.rowid});
   return line.rowid;
 }
 
@@ -59,67 +53,31 @@ void SaveHeadCount(Database& db, const QString& ageGroup, qint64 boys, qint64 gi
   db.exec(QStringLiteral("update renshu set nan=?, nv=? where nl=?"), {boys, girls, ageGroup.trimmed()});
 }
 
+QString MenuListingSql(const std::array<bool, kMealCount>& included) {
+  QString sql = QStringLiteral("select '0' as aa, '早餐' as bb, nl, riqi, caiming, pei, zhi, id from caipu "
+                               "where riqi=? and nl=?");
+  for (int m = 0; m < kMealCount; ++m) {
+    if (!included[m]) continue;
+    sql += QStringLiteral(" union select '%1' as aa, '%2' as bb, nl, riqi, caiming, pei, zhi, id from %3 "
+                          "where riqi=? and nl=?")
+               .arg(m + 1)
+               .arg(MealName(m), MealTable(m));
+  }
+  return sql;
+}
+
+int MenuListingParameterCount(const std::array<bool, kMealCount>& included) {
+  int parts = 1;
+  for (bool in : included) parts += in ? 1 : 0;
+  return parts * 2;
+}
+
 Rows ReadMenuListing(Database& db, const QString& weekday, const QString& ageGroup,
                      const std::array<bool, kMealCount>& included) {
   QVariantList params;
   const int count = MenuListingParameterCount(included);
   for (int i = 0; i < count; i += 2) params << weekday.trimmed() << ageGroup.trimmed();
   return db.query(MenuListingSql(included), params);
-}
-
-QString NoPersonsMessage() { return QStringLiteral("            没有加入人数!                     "); }
-
-IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double boyEquivalent,
-                           long double girlEquivalent, std::vector<IntakeRow> rows) {
-  std::optional<MenuStandard> formed;
-  if (!IsAllAges(ageGroup)) {
-    if (boyEquivalent + girlEquivalent == 0) FailWith(NoPersonsMessage());
-    const StandardRow row = FailOnDbError(QStringLiteral("查询数据库出错！"),
-                                          [&] { return ReadStandardRow(db, ageGroup.trimmed().toInt()); });
-    formed = MenuStandardForAge(row, boyEquivalent, girlEquivalent);
-  } else {
-    std::vector<AgeHeadCount> ages;
-    for (int age = 2; age <= 6; ++age) {
-      AgeHeadCount a;
-      if (const auto counts = FailOnDbError(QStringLiteral("打开人数库错误"),
-                                            [&] { return ReadHeadCount(db, QString::number(age)); })) {
-        a.boys = counts->first;
-        a.girls = counts->second;
-      }
-      if (a.boys + a.girls == 0) continue;
-      a.row = FailOnDbError(QStringLiteral("查询数据库出错！"), [&] { return ReadStandardRow(db, age); });
-      ages.push_back(a);
-    }
-    formed = MenuStandardForAll(ages);
-  }
-  if (!formed) FailWith(NoPersonsMessage());
-
-  IntakeAnalysis analysis;
-  analysis.setSumsRetinol(false);
-  analysis.setStandard(formed->standard);
-  analysis.setDivisor(formed->persons);
-  FailOnDbError(QStringLiteral("打开食物库出错"), [&] { LoadIntakeRows(db, analysis, std::move(rows)); });
-  return analysis;
-}
-
-std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup) {
-  StoredDayAnalysis day;
-  day.shares = DefaultGroupMealShares();
-  for (int m = 0; m < kMealCount; ++m) {
-    day.lists[m] = FailOnDbError(MealListFailure(m), [&] { return LoadMealLines(db, m, weekday, ageGroup); });
-    day.shares.ticked[m] = !day.lists[m].empty();
-  }
-  std::vector<IntakeRow> rows = MenuIntakeRows(day.lists, day.shares);
-  if (rows.empty()) return std::nullopt;
-  long double boys = 0, girls = 0;
-  if (!IsAllAges(ageGroup)) {
-    if (const auto counts = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(db, ageGroup); })) {
-      boys = MealEquivalent(counts->first, day.shares);
-      girls = MealEquivalent(counts->second, day.shares);
-    }
-  }
-  day.analysis = AnalyseMenu(db, ageGroup, boys, girls, std::move(rows));
-  return day;
 }
 
 namespace {
@@ -143,7 +101,6 @@ int CopyMenuDay(Database& db, const QString& fromDay, const QString& fromGroup, 
                 const QString& toGroup, int meal, bool replace) {
   const qint64 from = RegisteredOf(db, fromGroup);
   const qint64 to = RegisteredOf(db, toGroup);
-  const double scale = from > 0 && to > 0 ? static_cast<double>(to) / static_cast<double>(from) : 1.0;
   Transaction tx(db);
   int written = 0;
   for (int m = 0; m < kMealCount; ++m) {
@@ -153,7 +110,7 @@ int CopyMenuDay(Database& db, const QString& fromDay, const QString& fromGroup, 
       db.exec(QStringLiteral("delete from %1 where riqi=? and nl=?").arg(MealTable(m)), {toDay.trimmed(), toGroup.trimmed()});
     for (MenuLine l : lines) {
       l.rowid = 0;
-      l.zhi = std::round(l.zhi * scale * 10) / 10;  // grams to one decimal
+      l.grams = CopiedGrams(l.grams, from, to);
       SaveMenuLine(db, m, toDay, toGroup, l);
       ++written;
     }
@@ -178,10 +135,10 @@ int FillMealFromTemplate(Database& db, const QString& day, const QString& group,
     db.exec(QStringLiteral("delete from %1 where riqi=? and nl=?").arg(MealTable(meal)), {day.trimmed(), group.trimmed()});
   for (const Row& r : rows) {
     MenuLine l;
-    l.caiming = QStringLiteral("推荐食谱") + ageStep.trimmed();
+    l.dish = QStringLiteral("推荐食谱") + ageStep.trimmed();
     l.id = r.text(QStringLiteral("foodid")).trimmed();
-    l.pei = r.text(QStringLiteral("foodName")).trimmed();
-    l.zhi = std::round(r.number(QStringLiteral("foodgross")) * 1000 * static_cast<double>(children) * 10) / 10;
+    l.ingredient = r.text(QStringLiteral("foodName")).trimmed();
+    l.grams = TemplateGrams(r.number(QStringLiteral("foodgross")), children);
     SaveMenuLine(db, meal, day, group, l);
   }
   tx.commit();

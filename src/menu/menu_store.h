@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/intake_analysis.h"
 #include "data/database.h"
 #include "menu/menu_rules.h"
 
@@ -24,26 +23,16 @@ std::pair<qint64, qint64> SumHeadCounts(Database& db);
 // Updates the age group's row; without a row nothing is written.
 void SaveHeadCount(Database& db, const QString& ageGroup, qint64 boys, qint64 girls);
 
+// The listing statement: the caipu rows, then each included meal's table, joined by a
+// UNION; two parameters (weekday, age group) per part.
+QString MenuListingSql(const std::array<bool, kMealCount>& included);
+int MenuListingParameterCount(const std::array<bool, kMealCount>& included);
+
 // The menu listing: caipu's rows and those of the included meals (fields aa, bb, nl,
 // riqi, caiming, pei, zhi, id).
 Rows ReadMenuListing(Database& db, const QString& weekday, const QString& ageGroup,
                      const std::array<bool, kMealCount>& included);
 
-// The evaluation of a menu, for the window and the report command: the persons and
-// the standard (one age from the equivalents, "全部" from renshu), then the foods of
-// the lines. Ends the action with the window's sentences (FailWith): the person-count
-// message, "查询数据库出错！", "打开人数库错误", "打开食物库出错".
-IntakeAnalysis AnalyseMenu(Database& db, const QString& ageGroup, long double boyEquivalent,
-                           long double girlEquivalent, std::vector<IntakeRow> rows);
-// A stored day analysed as the report command does: every meal with lines ticked at
-// the default shares, the persons from the saved head counts. nullopt when the day has
-// no lines. Ends the action as AnalyseMenu does (and "打开人数库出错").
-struct StoredDayAnalysis {
-  MealLists lists;
-  MealShares shares;
-  IntakeAnalysis analysis;
-};
-std::optional<StoredDayAnalysis> AnalyseStoredDay(Database& db, const QString& weekday, const QString& ageGroup);
 // Copies a day's menu (meal -1: every meal) to another weekday and/or age group. The
 // grams are scaled by the target group's registered children over the source group's
 // when both have some. With replace, the target meals' lines are deleted first; without,
@@ -60,5 +49,3 @@ int FillMealFromTemplate(Database& db, const QString& day, const QString& group,
 QString TemplateStepOf(const QString& ageGroup);
 // Whether the target already has lines in the meals a copy would write.
 bool MenuDayHasLines(Database& db, const QString& day, const QString& group, int meal);
-// "            没有加入人数!                     " (twelve blanks before, twenty-one after).
-QString NoPersonsMessage();

@@ -91,3 +91,15 @@ QString WritePurchaseListXlsx(const PurchaseList& list, const QString& path) {
   return WriteDatasetToExcel(path, PurchaseListTitle(list.weekdays), PurchaseBandRows(list.rows, list.total),
                              PurchaseListFields());
 }
+
+QList<DatasetField> PurchaseListFields() {
+  return {{"riqi", QStringLiteral("采购日"), 8, {}},
+          {"foodid", QStringLiteral("食物编号"), 8, {}},
+          {"foodname", QStringLiteral("食物名称"), 16, {}},
+          {"kg", QStringLiteral("采购重量(公斤)"), 12, QStringLiteral("0.00")},
+          {"foodish", QStringLiteral("食部(%)"), 8, QStringLiteral("0")},
+          {"edible", QStringLiteral("可食重量(公斤)"), 12, QStringLiteral("0.00")},
+          {"price", QStringLiteral("单价(元/公斤)"), 12, QStringLiteral("0.00")},
+          {"amount", QStringLiteral("金额(元)"), 10, QStringLiteral("0.00")},
+          {"note", QStringLiteral("备注"), 14, {}}};
+}

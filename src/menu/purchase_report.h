@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "export/excel_object.h"
 #include "export/report_template.h"
 #include "menu/purchase_rules.h"
 
@@ -33,6 +34,8 @@ QString PurchaseListTitle(const QStringList& weekdays);
 
 // The template "采购单" filled with the list; "未加载打印模板" (FailWith) when missing.
 void FillPurchaseReport(ReportTemplate& report, const PurchaseList& list);
+// The columns of the list as the window and the spreadsheet show them.
+QList<DatasetField> PurchaseListFields();
 // "保存为Excel": the rows and a "合计" row; "没有可导出的数据！" when empty. The file written.
 QString ExportPurchaseList(const PurchaseList& list);
 // The same sheet written to a given file, not opened (the command's --xlsx).

@@ -9,8 +9,8 @@
 #include "menu/menu_rules.h"
 
 EdibleShare EdibleShareOf(const FoodBuyingFacts& facts) {
-  if (!facts.found || !(facts.foodish > 0) || facts.foodish > 100) return {};
-  return {facts.foodish / 100.0, true};
+  if (!facts.found || !(facts.ediblePercent > 0) || facts.ediblePercent > 100) return {};
+  return {facts.ediblePercent / 100.0, true};
 }
 
 double HeadCountScale(qint64 registered, std::optional<qint64> expected) {
@@ -79,7 +79,7 @@ std::vector<PurchaseRow> BuildPurchaseList(const std::vector<PurchaseSource>& li
       r.foodname = l.foodname.trimmed();
       const FoodBuyingFacts f = facts.value(r.foodid);
       const EdibleShare share = EdibleShareOf(f);
-      r.foodish = share.share * 100;
+      r.ediblePercent = share.share * 100;
       r.foodishKnown = share.known;
       r.price = f.price;
     }
@@ -90,7 +90,7 @@ std::vector<PurchaseRow> BuildPurchaseList(const std::vector<PurchaseSource>& li
   for (auto& [key, r] : byDayFood) {
     // The menu's grams are what is bought; the analyses take foodish % of them as eaten.
     r.purchasedKg = RoundKg(r.menuKg);
-    r.edibleKg = RoundKg(r.menuKg * r.foodish / 100.0);
+    r.edibleKg = RoundKg(r.menuKg * r.ediblePercent / 100.0);
     r.amount = r.price ? RoundYuan(r.purchasedKg * *r.price) : 0;
     out.push_back(r);
   }
@@ -183,7 +183,7 @@ Rows PurchaseBandRows(const std::vector<PurchaseRow>& rows, std::optional<double
   Rows out;
   out.reserve(rows.size());
   for (const PurchaseRow& r : rows) {
-    out.emplace_back(header, QVector<QVariant>{r.weekday, r.foodid, r.foodname, r.purchasedKg, r.foodish,
+    out.emplace_back(header, QVector<QVariant>{r.weekday, r.foodid, r.foodname, r.purchasedKg, r.ediblePercent,
                                                 r.edibleKg, r.price ? QVariant(*r.price) : QVariant(),
                                                 r.price ? QVariant(r.amount) : QVariant(), PurchaseNote(r)});
   }
@@ -191,16 +191,4 @@ Rows PurchaseBandRows(const std::vector<PurchaseRow>& rows, std::optional<double
     out.emplace_back(header, QVector<QVariant>{QStringLiteral("合计"), QVariant(), QVariant(), QVariant(), QVariant(),
                                                 QVariant(), QVariant(), *total, QVariant()});
   return out;
-}
-
-QList<DatasetField> PurchaseListFields() {
-  return {{"riqi", QStringLiteral("采购日"), 8, {}},
-          {"foodid", QStringLiteral("食物编号"), 8, {}},
-          {"foodname", QStringLiteral("食物名称"), 16, {}},
-          {"kg", QStringLiteral("采购重量(公斤)"), 12, QStringLiteral("0.00")},
-          {"foodish", QStringLiteral("食部(%)"), 8, QStringLiteral("0")},
-          {"edible", QStringLiteral("可食重量(公斤)"), 12, QStringLiteral("0.00")},
-          {"price", QStringLiteral("单价(元/公斤)"), 12, QStringLiteral("0.00")},
-          {"amount", QStringLiteral("金额(元)"), 10, QStringLiteral("0.00")},
-          {"note", QStringLiteral("备注"), 14, {}}};
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/database.h"
-#include "export/excel_object.h"
 
 // The kitchen's purchase list "采购单" and the food cost per child, from the weekly menus.
 // Menu grams are the weight bought for the whole age group, as every analysis reads
@@ -44,7 +43,7 @@ std::vector<PurchaseSource> LinesOf(const std::vector<PurchaseSource>& lines, Pu
 // What the food table and the price list know of a food.
 struct FoodBuyingFacts {
   bool found = false;
-  double foodish = 0;            // edible share in percent
+  double ediblePercent = 0;      // edible share in percent
   std::optional<double> price;   // yuan per 公斤 purchased
 };
 using FoodFacts = QHash<QString, FoodBuyingFacts>;  // by foodid
@@ -68,7 +67,7 @@ struct PurchaseRow {
   QString weekday;
   QString foodid;
   QString foodname;
-  double foodish = 100;      // percent used for the edible weight
+  double ediblePercent = 100;  // percent used for the edible weight
   bool foodishKnown = true;
   double menuKg = 0;         // the menus' grams summed over groups and meals, after scaling
   double purchasedKg = 0;    // menuKg rounded to 0.01
@@ -113,6 +112,5 @@ QString CostText(const std::optional<double>& cost, int unpricedFoods);
 // foodname, kg, foodish, edible, price, amount, note); with a total, a last row "合计"
 // showing only the amount.
 Rows PurchaseBandRows(const std::vector<PurchaseRow>& rows, std::optional<double> total = std::nullopt);
-QList<DatasetField> PurchaseListFields();
 // The note of a row: "无食部,按100%" and/or "未定价".
 QString PurchaseNote(const PurchaseRow& row);

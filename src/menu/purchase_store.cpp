@@ -38,7 +38,7 @@ FoodFacts LoadFoodFacts(Database& db, const std::vector<PurchaseSource>& lines) 
     FoodBuyingFacts f;
     if (const auto r = db.queryOne(QStringLiteral("select foodish from FoodNutrition where foodid=?"), {l.foodid})) {
       f.found = !r->isNull(QStringLiteral("foodish"));
-      f.foodish = r->number(QStringLiteral("foodish"));
+      f.ediblePercent = r->number(QStringLiteral("foodish"));
     }
     f.price = ReadFoodPrice(db, l.foodid);
     facts.insert(l.foodid, f);

@@ -6,6 +6,7 @@
 #include "menu/dish_choice_dialog.h"
 #include "menu/diet_dialog.h"
 #include "menu/menu_balance_dialog.h"
+#include "menu/menu_analysis.h"
 #include "menu/menu_sheet_report.h"
 #include "menu/purchase_form.h"
 #include "menu/purchase_store.h"
@@ -26,6 +27,7 @@
 
 #include "analysis/diet_norm_store.h"
 #include "analysis/intake_panel.h"
+#include "analysis/meal_share_panel.h"
 #include "analysis/number_text.h"
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -35,7 +37,6 @@
 #include "menu/meal_list_widget.h"
 #include "menu/menu_report.h"
 #include "menu/menu_store.h"
-#include "widgets/meal_share_panel.h"
 #include "widgets/working_window.h"
 #include "widgets/age_group_box.h"
 
@@ -181,7 +182,6 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   av->setContentsMargins(0, 0, 0, 0);
   IntakePanelOptions options;
   options.checkHeadCount = false;
-  options.sumsRetinol = false;
   options.showReportHint = false;
   options.showList = false;
   options.showPieChart = false;
@@ -229,8 +229,6 @@ bool WeeklyMenuForm::analysisShown() const { return !analysisBox_->isHidden(); }
 bool WeeklyMenuForm::mealListShown(int meal) const {
   return !lists_[meal]->isHidden() && !bandWidgets_[meal / 2]->isHidden();
 }
-
-int WeeklyMenuForm::mealListWidth(int meal) const { return lists_[meal]->width(); }
 
 MealLists WeeklyMenuForm::mealLists() const {
   MealLists l;
@@ -290,7 +288,10 @@ void WeeklyMenuForm::loadLists(bool onlyNewlyTicked) {
   }
 }
 
-void WeeklyMenuForm::hideAnalysis() { analysisBox_->hide(); }
+void WeeklyMenuForm::hideAnalysis() {
+  analysisBox_->hide();
+  analysisCurrent_ = false;
+}
 
 UnsavedWork WeeklyMenuForm::unsavedWork() {
   auto unsaved = [this] {
@@ -390,7 +391,10 @@ void WeeklyMenuForm::onShareChanged() {
   updateEquivalents();
 }
 
-void WeeklyMenuForm::onCountsChanged() { updateEquivalents(); }
+void WeeklyMenuForm::onCountsChanged() {
+  analysisCurrent_ = false;  // the report counts the persons typed now
+  updateEquivalents();
+}
 
 void WeeklyMenuForm::updateEquivalents() {
   const MealShares s = shares_->shares();
@@ -415,26 +419,12 @@ void WeeklyMenuForm::onSaveCountsClicked() {
   FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] { SaveHeadCount(Db(), ageGroup(), *b, *g); });
 }
 
-void WeeklyMenuForm::rebuildListing() {
-  try {
-    listing_ = ReadMenuListing(Db(), weekday(), ageGroup(), MealsInListing(mealLists(), shares_->shares()));
-  } catch (const DbError&) {
-    listing_.clear();
-    FailWith(QStringLiteral("打开早餐表出错，请再查"));
-  }
-}
-
 void WeeklyMenuForm::evaluate() {
-  const MealLists lists = mealLists();
-  analysis_ = AnalyseMenu(Db(), ageGroup(), boyEquivalent_, girlEquivalent_,
-                          MenuIntakeRows(lists, shares_->shares()));
-  intakePanel_->setStandard(analysis_.standard());
-  intakePanel_->setDivisor(analysis_.divisor());
-  mealEnergyShares_ =
-      MealEnergyShares(analysis_.rows(), analysis_.compositions(), MenuIntakeMeals(lists, shares_->shares()));
-  intakePanel_->setMealEnergyShares(mealEnergyShares_);
-  intakePanel_->showRows(analysis_.rows(), analysis_.compositions());
-  rebuildListing();
+  analysisCurrent_ = false;
+  day_ = AnalyseMenuDay(Db(), weekday(), ageGroup(), mealLists(), shares_->shares(), boyEquivalent_, girlEquivalent_);
+  intakePanel_->setMealEnergyShares(day_.mealEnergyShares);
+  intakePanel_->showAnalysis(day_.analysis);
+  analysisCurrent_ = true;
 }
 
 void WeeklyMenuForm::onAnalyseClicked() {
@@ -443,19 +433,17 @@ void WeeklyMenuForm::onAnalyseClicked() {
 }
 
 void WeeklyMenuForm::onReportClicked() {
-  evaluate();
+  // The analysis on screen is printed as it stands; only a stale one is made again.
+  if (!analysisCurrent_) evaluate();
   auto report = std::make_shared<ReportTemplate>();
-  const std::vector<DietNormRow> norms = FailOnDbError(
-      QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), analysis_, mealEnergyShares_); });
-  FillMenuReport(*report, analysis_.evaluation(), listing_, norms);
+  FillMenuDayReport(Db(), *report, day_);
   PreviewOptions options;
   options.caption = QStringLiteral("分析参考报告");
   ShowPrintPreview(report, options, this);
 }
 
 void WeeklyMenuForm::onExportClicked() {
-  rebuildListing();
-  ExportMenuListing(listing_);
+  ExportMenuListing(ReadDayListing(Db(), weekday(), ageGroup(), mealLists(), shares_->shares()));
 }
 
 void WeeklyMenuForm::onCloseAnalysisClicked() { hideAnalysis(); }
@@ -473,7 +461,6 @@ void WeeklyMenuForm::updateDayNotes() {
   allergyLabel_->setText(MenuAllergyText(this));
 }
 
-QString WeeklyMenuForm::varietyText() const { return varietyLabel_->text(); }
 
 QString WeeklyMenuForm::allergyText() const { return allergyLabel_->text(); }
 

@@ -3,9 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "analysis/diet_norm_rules.h"
-#include "analysis/intake_analysis.h"
 #include "data/database.h"
+#include "menu/menu_analysis.h"
 #include "menu/menu_rules.h"
 #include "widgets/working_window.h"
 
@@ -42,14 +41,12 @@ class WeeklyMenuForm : public QDialog {
   QString girlEquivalentText() const;
   bool analysisShown() const;
   QString costText() const;  // "本日每人伙食费 … 本周平均 …"
-  QString allergyText() const;
-  QString varietyText() const;  // "食物种类：本日 … 种…"  // "过敏提醒：…", empty without a warning
+  QString allergyText() const;  // "过敏提醒：…", empty without a warning
   IntakePanel* analysisPanel() const { return intakePanel_; }
-  const IntakeAnalysis& analysis() const { return analysis_; }
-  const Rows& listing() const { return listing_; }
+  const IntakeAnalysis& analysis() const { return day_.analysis; }
+  const Rows& listing() const { return day_.listing; }
   // Whether a meal's list is on screen (its band shown and the list not hidden).
   bool mealListShown(int meal) const;
-  int mealListWidth(int meal) const;
 
   // The preparation of creation and of every showing.
   void prepare();
@@ -94,9 +91,8 @@ class WeeklyMenuForm : public QDialog {
   void updateEquivalents();
   void updateBands();
   void hideAnalysis();
-  // The evaluation of both buttons; rebuilds the listing at its end.
+  // The analysis of both buttons, listing included.
   void evaluate();
-  void rebuildListing();
   // The cost per child and the allergen warnings of the chosen day and age group.
   void updateDayNotes();
 
@@ -130,8 +126,7 @@ class WeeklyMenuForm : public QDialog {
   std::array<bool, kMealCount> shownTicks_{};
   long double boyEquivalent_ = 0;
   long double girlEquivalent_ = 0;
-  IntakeAnalysis analysis_;
-  std::optional<MealGroupShares> mealEnergyShares_;  // of the last evaluation
-  Rows listing_;
+  MenuDayAnalysis day_;           // of the last evaluation, shown by the intake panel
+  bool analysisCurrent_ = false;  // nothing it depends on changed since
   bool preparing_ = false;
 };

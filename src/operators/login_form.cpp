@@ -13,7 +13,7 @@
 #include "data/user_action.h"
 #include "operators/operator_login.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "widgets/password_box.h"
 #include "widgets/pictures.h"
 

@@ -3,7 +3,7 @@
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 
 namespace {
 // A refusal is logged where it can be; a log that cannot be written never hides the

@@ -17,7 +17,7 @@
 #include "data/user_action.h"
 #include "operators/operator_rules.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "widgets/data_grid.h"
 #include "widgets/password_box.h"
 #include "widgets/working_window.h"

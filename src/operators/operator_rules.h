@@ -5,7 +5,24 @@
 #include <optional>
 
 #include "data/database.h"
-#include "operators/operator_store.h"
+
+// An operator as stored (table Operator).
+struct OperatorRecord {
+  QString Login;
+  QString PWD;  // the stored hash, trimmed
+  QString OperatorName;
+  int Status = 0;
+  int type = 0;
+};
+
+// What operator maintenance writes. An empty password hash keeps the stored one.
+struct OperatorEdit {
+  QString Login;
+  QString OperatorName;
+  QString passwordHash;
+  int Status = 1;
+  int type = 0;
+};
 
 // Grid texts of Status and type; any other value shows as empty text.
 QString OperatorStatusText(const QVariant& status);  // 1 "启用", 0 "禁用"

@@ -4,14 +4,7 @@
 #include <optional>
 
 #include "data/database.h"
-
-struct OperatorRecord {
-  QString Login;
-  QString PWD;  // the stored hash, trimmed
-  QString OperatorName;
-  int Status = 0;
-  int type = 0;
-};
+#include "operators/operator_rules.h"
 
 // The logged-in operator, filled once by the login.
 extern OperatorRecord CurrentOperator;
@@ -20,15 +13,6 @@ extern OperatorRecord CurrentOperator;
 QStringList ListOperatorLogins(Database& db);
 // The enabled operator with this account, if any.
 std::optional<OperatorRecord> FindEnabledOperator(Database& db, const QString& login);
-
-// What operator maintenance writes. An empty password hash keeps the stored one.
-struct OperatorEdit {
-  QString Login;
-  QString OperatorName;
-  QString passwordHash;
-  int Status = 1;
-  int type = 0;
-};
 
 // The list of operator maintenance, without the passwords.
 Rows ListOperators(Database& db);

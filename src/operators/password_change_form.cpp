@@ -13,7 +13,7 @@
 #include "data/operation_log.h"
 #include "data/user_action.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "widgets/password_box.h"
 
 PasswordChangeForm::PasswordChangeForm(QWidget* parent) : QDialog(parent) {

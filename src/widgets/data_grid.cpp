@@ -71,11 +71,6 @@ void DataGridModel::resolveFields() {
   }
 }
 
-int DataGridModel::rowOfRecord(int id) const {
-  auto it = std::find(ids_.begin(), ids_.end(), id);
-  return it == ids_.end() ? -1 : static_cast<int>(it - ids_.begin());
-}
-
 QVariant DataGridModel::rawValue(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= columns_.size())
     return {};

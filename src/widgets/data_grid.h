@@ -49,7 +49,6 @@ class DataGridModel : public QAbstractTableModel {
   const Rows& rows() const { return rows_; }
   // Identity of the record at a position: its place in the list given to setRows.
   int recordId(int row) const { return ids_[static_cast<size_t>(row)]; }
-  int rowOfRecord(int id) const;
 
   QVariant rawValue(int row, int column) const;
   QString cellText(int row, int column) const;
@@ -112,7 +111,6 @@ class DataGrid : public QWidget {
   QList<int> selectedOrCurrentRows() const;
 
   void setMultiSelect(bool on);
-  bool multiSelect() const { return multiSelect_; }
   void setFrozenColumns(int count);
   int frozenColumns() const { return frozen_; }
   void setSortable(bool on);

@@ -28,7 +28,7 @@ IntakeAnalysis OneFood(const QString& foodid, long double energy, long double pr
                        const NutrientStandard& standard) {
   FoodComposition f;
   f.found = true;
-  f.foodish = 100;
+  f.ediblePercent = 100;
   f.content[kEnergy] = energy;
   f.content[kProtein] = protein;
   f.content[kFat] = fat;
@@ -38,7 +38,7 @@ IntakeAnalysis OneFood(const QString& foodid, long double energy, long double pr
   IntakeRow r;
   r.foodid = foodid;
   r.foodname = QStringLiteral("试验食物");
-  r.sheru = 100;
+  r.grams = 100;
   r.id = QStringLiteral("0001");
   IntakeAnalysis a;
   a.setStandard(standard);
@@ -135,7 +135,7 @@ TEST(DietNormRules, FiguresOfAnAnalysisAtTheLimits) {
 static IntakeAnalysis RiceAndPork(long double W) {
   FoodComposition rice, pork;
   rice.found = pork.found = true;
-  rice.foodish = pork.foodish = 100;
+  rice.ediblePercent = pork.ediblePercent = 100;
   rice.content[kProtein] = 7.9L;
   rice.content[kEnergy] = 346;
   pork.content[kProtein] = 20.3L;
@@ -143,11 +143,11 @@ static IntakeAnalysis RiceAndPork(long double W) {
   IntakeRow r1, r2;
   r1.foodid = QStringLiteral("012001x");
   r1.foodname = QStringLiteral("稻米（代表值）");
-  r1.sheru = 10000;
+  r1.grams = 10000;
   r1.id = QStringLiteral("0001");
   r2.foodid = QStringLiteral("081110");
   r2.foodname = QStringLiteral("猪肉（瘦）");
-  r2.sheru = 3845;
+  r2.grams = 3845;
   r2.id = QStringLiteral("0002");
   IntakeAnalysis a;
   a.setStandard(Standard(1000, 20));
@@ -185,7 +185,7 @@ TEST(DietNormReport, IndividualReportTellsOneStoryOfItsEnergy) {
   // read 40.00 / 45.00 / 15.00; in the report's 能量来源 38.10 / 42.86 / 19.05.
   FoodComposition f;
   f.found = true;
-  f.foodish = 100;
+  f.ediblePercent = 100;
   f.content[kEnergy] = 100;
   f.content[kProtein] = 10;
   f.content[kFat] = 5;
@@ -194,7 +194,7 @@ TEST(DietNormReport, IndividualReportTellsOneStoryOfItsEnergy) {
   IntakeRow r;
   r.foodid = QStringLiteral("111101");
   r.foodname = QStringLiteral("试验食物");
-  r.sheru = 100;
+  r.grams = 100;
   r.id = QStringLiteral("0001");
   IntakeAnalysis a;
   a.setStandard(Standard(1000, 20));
@@ -242,12 +242,12 @@ TEST(GroupReportPages, FoodListRepeatsItsHeaderOnEveryPage) {
     r.foodid = QStringLiteral("0111%1").arg(i, 2, 10, QChar('0'));
     r.foodname = QStringLiteral("试验食物%1").arg(i);
     r.price = QStringLiteral("3元/公斤");
-    r.sheru = 1000 + i;
+    r.grams = 1000 + i;
     r.id = QStringLiteral("%1").arg(i, 4, 10, QChar('0'));
     rows.push_back(r);
     FoodComposition f;
     f.found = true;
-    f.foodish = 100;
+    f.ediblePercent = 100;
     f.content[kEnergy] = 300;
     f.content[kProtein] = 8;
     foods.push_back(f);
@@ -289,9 +289,9 @@ TEST(DietNormRules, MealSharesGroupTheSnacksWithTheirMeals) {
   std::vector<FoodComposition> foods(5);
   const long double energy[] = {300, 100, 350, 50, 200};
   for (int i = 0; i < 5; ++i) {
-    rows[i].sheru = 100;
+    rows[i].grams = 100;
     foods[i].found = true;
-    foods[i].foodish = 100;
+    foods[i].ediblePercent = 100;
     foods[i].content[kEnergy] = energy[i];
   }
   const auto shares =

@@ -6,7 +6,7 @@ namespace {
 FoodComposition comp(long double energy, long double protein, long double fat) {
   FoodComposition f;
   f.found = true;
-  f.foodish = 100;
+  f.ediblePercent = 100;
   f.content[kEnergy] = energy;
   f.content[kProtein] = protein;
   f.content[kFat] = fat;
@@ -18,22 +18,22 @@ TEST(EnergySourceTest, OnlyCerealsAndGroupless) {
   const SourceDistributions d = ComputeSources(
       {IntakeRow{"011101", "", "", 100, 0, ""}, IntakeRow{"131101", "", "", 100, 0, ""}},
       {comp(350, 8, 1), comp(100, 0, 0)});
-  EXPECT_EQ(d.energy.gu, 1.0);
-  EXPECT_EQ(d.energy.dongwu, 0.0);
+  EXPECT_EQ(d.energy.cereals, 1.0);
+  EXPECT_EQ(d.energy.animal, 0.0);
   EXPECT_EQ(EnergyByFoodVerdict(d.energy),
             QStringList({"不合理。", "一般儿童每天从谷类食物中获得的热量应小于总热能的摄入量的70%。",
                          "一般儿童每天从动物食物性和豆类获得的热量应大于总热能的摄入量的20%。"}));
   // The groupless food counts in the total energy of the nutrient percentages: 32 of 450.
-  EXPECT_DOUBLE_EQ(d.nutrients.dbz, 7.11);
+  EXPECT_DOUBLE_EQ(d.nutrients.protein, 7.11);
 }
 
 TEST(EnergySourceTest, EnergyByFoodVerdicts) {
   EnergyByFood e;
-  e.gu = 0.70;
-  e.dongwu = 0.30;
+  e.cereals = 0.70;
+  e.animal = 0.30;
   EXPECT_EQ(EnergyByFoodVerdict(e), QStringList());  // neither "不合理。" nor "合理。"
-  e.gu = 0.6;
-  e.dongwu = 0.25;
+  e.cereals = 0.6;
+  e.animal = 0.25;
   EXPECT_EQ(EnergyByFoodVerdict(e).size(), 1);
   EXPECT_TRUE(EnergyByFoodVerdict(e).first().startsWith("合理。"));
 }
@@ -55,11 +55,11 @@ TEST(EnergySourceTest, ProteinVerdictsAndShares) {
       ComputeSources({IntakeRow{"031101", "", "", 100, 0, ""}, IntakeRow{"111101", "", "", 100, 0, ""},
                       IntakeRow{"011101", "", "", 200, 0, ""}},
                      {comp(100, 10, 0), comp(100, 20, 0), comp(100, 10, 0)});
-  EXPECT_DOUBLE_EQ(d.protein.you, 0.6);
-  EXPECT_DOUBLE_EQ(d.protein.fei, 0.4);
-  EXPECT_DOUBLE_EQ(d.energy.dou, 0.25);
-  EXPECT_DOUBLE_EQ(d.energy.dongwu, 0.25);
-  EXPECT_DOUBLE_EQ(d.energy.gu, 0.5);
+  EXPECT_DOUBLE_EQ(d.protein.highQuality, 0.6);
+  EXPECT_DOUBLE_EQ(d.protein.other, 0.4);
+  EXPECT_DOUBLE_EQ(d.energy.legumes, 0.25);
+  EXPECT_DOUBLE_EQ(d.energy.animal, 0.25);
+  EXPECT_DOUBLE_EQ(d.energy.cereals, 0.5);
 }
 
 TEST(EnergySourceTest, NoEnergyOrNoProteinGivesDash) {

@@ -27,8 +27,8 @@
 #include "food/food_picker.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
-#include "widgets/meal_share_panel.h"
-#include "widgets/nutrient_bars.h"
+#include "analysis/meal_share_panel.h"
+#include "analysis/nutrient_bars_widget.h"
 
 namespace {
 
@@ -93,22 +93,22 @@ TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
 
 TEST_F(GroupAnalysisFormTest, MealSharesAndTheirColumns) {
   MealSharePanel* meals = child<MealSharePanel>();
-  meals->SpinEdit[kLunch]->setValue(40);
+  meals->shareSpin(kLunch)->setValue(40);
   EXPECT_EQ(form->remainderText(), "0");
-  meals->SpinEdit[kLunch]->stepUp();
-  EXPECT_EQ(meals->SpinEdit[kLunch]->value(), 40);
+  meals->shareSpin(kLunch)->stepUp();
+  EXPECT_EQ(meals->shareSpin(kLunch)->value(), 40);
   EXPECT_EQ(form->remainderText(), "0");
 
-  meals->CheckBox[kDinner]->click();
-  EXPECT_EQ(meals->SpinEdit[kDinner]->value(), 0);
-  EXPECT_FALSE(meals->SpinEdit[kDinner]->isEnabled());
+  meals->mealTick(kDinner)->click();
+  EXPECT_EQ(meals->shareSpin(kDinner)->value(), 0);
+  EXPECT_FALSE(meals->shareSpin(kDinner)->isEnabled());
   EXPECT_FALSE(form->gridColumnShown(6));
   EXPECT_EQ(form->remainderText(), "30");
 
   // Per-meal entry off hides every meal column; a meal tick switches it on again.
   click(form, "每餐人数输入");
   EXPECT_FALSE(form->gridColumnShown(2));
-  meals->CheckBox[kMorningSnack]->click();
+  meals->mealTick(kMorningSnack)->click();
   EXPECT_TRUE(form->perMealEntry());
   EXPECT_TRUE(form->gridColumnShown(2));
   EXPECT_TRUE(form->gridColumnShown(3));

@@ -91,7 +91,7 @@ TEST(GroupFileOpen, SaveThenOpenRestoresTheAnalysis) {
   const std::vector<IntakeRow> rows = ReadIntakeRows(home.db());
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].id, "0007");
-  EXPECT_EQ(static_cast<double>(rows[0].sheru), 12345.5);
+  EXPECT_EQ(static_cast<double>(rows[0].grams), 12345.5);
   EXPECT_EQ(rows[0].price, QStringLiteral("4.5元/公斤"));
 
   // The same ratios as before saving.

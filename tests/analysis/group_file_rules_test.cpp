@@ -116,9 +116,9 @@ TEST(GroupFileRules, SaveThenParseRestoresEverything) {
   for (size_t i = 0; i < foods.size(); ++i) {
     EXPECT_EQ(back->foods[i].foodid, foods[i].foodid);
     EXPECT_EQ(back->foods[i].foodname, foods[i].foodname);
-    EXPECT_EQ(back->foods[i].sheru, foods[i].sheru);
+    EXPECT_EQ(back->foods[i].grams, foods[i].grams);
     EXPECT_EQ(back->foods[i].price, foods[i].price);
-    EXPECT_EQ(back->foods[i].Zprice, foods[i].Zprice);
+    EXPECT_EQ(back->foods[i].cost, foods[i].cost);
     EXPECT_EQ(back->foods[i].id, foods[i].id);
   }
 }
@@ -188,7 +188,7 @@ TEST(GroupFileRules, FileWithoutHeaderIsAFoodListFromItsThirdLine) {
   EXPECT_FALSE(c->hasSetup);
   ASSERT_EQ(c->foods.size(), 2u);
   EXPECT_EQ(c->foods[1].foodname, QStringLiteral("猪肝"));
-  EXPECT_EQ(c->foods[1].sheru, 500);
+  EXPECT_EQ(c->foods[1].grams, 500);
 
   // A text where an amount belongs spoils the whole file.
   QString bad = text;
@@ -279,7 +279,7 @@ TEST(GroupFileRules, TenThousandRowsRoundTripQuickly) {
   const std::optional<GroupFileContent> c = ParseGroupFile(bytes);
   ASSERT_TRUE(c);
   ASSERT_EQ(c->foods.size(), 10000u);
-  EXPECT_EQ(c->foods[9999].sheru, 100.0 + 9999 * 0.25);
+  EXPECT_EQ(c->foods[9999].grams, 100.0 + 9999 * 0.25);
   EXPECT_EQ(c->foods[9999].id, "10000");
   EXPECT_LT(t.elapsed(), 5000);
 }

@@ -9,7 +9,7 @@ namespace {
 
 ReportComposition Food(double foodish = 100) {
   ReportComposition c;
-  c.foodish = foodish;
+  c.ediblePercent = foodish;
   return c;
 }
 

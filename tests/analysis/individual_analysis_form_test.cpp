@@ -19,7 +19,7 @@
 #include "export/report_template.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
-#include "widgets/nutrient_bars.h"
+#include "analysis/nutrient_bars_widget.h"
 
 namespace {
 

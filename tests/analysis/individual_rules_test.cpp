@@ -26,7 +26,7 @@ TEST(IndividualFile, WritesTheFormatAndReadsItBack) {
   EXPECT_EQ(content->child.age, 1);
   EXPECT_EQ(content->days, 3);
   ASSERT_EQ(content->foods.size(), 2u);
-  EXPECT_EQ(content->foods[1].sheru, 150.5);
+  EXPECT_EQ(content->foods[1].grams, 150.5);
   EXPECT_EQ(content->foods[1].id, "0002");
 
   // No rows after "食谱信息": an empty list.

@@ -9,7 +9,7 @@ namespace {
 FoodComposition food(long double foodish, long double protein) {
   FoodComposition f;
   f.found = true;
-  f.foodish = foodish;
+  f.ediblePercent = foodish;
   f.content[kProtein] = protein;
   return f;
 }
@@ -29,8 +29,8 @@ TEST(IntakeEntryTest, UnitsGiveTheSameGrams) {
   };
   for (const Case& c : {Case{2, 0, 3, 6}, Case{4, 1, 3, 12}, Case{40, 2, 3, 120}, Case{2000, 3, 3, 6000}}) {
     const IntakeEntry e = MakeIntakeEntry(c.amount, c.unit, " 3 ", c.price);
-    EXPECT_EQ(e.sheru, 2000) << c.unit;
-    EXPECT_EQ(e.zprice, c.total);
+    EXPECT_EQ(e.grams, 2000) << c.unit;
+    EXPECT_EQ(e.cost, c.total);
     EXPECT_EQ(e.price, "3" + UnitPriceLabel(c.unit));
   }
   EXPECT_EQ(MakeIntakeEntry(2, 0, "0", 0).price, "0元/公斤");
@@ -159,12 +159,37 @@ TEST(IntakeAnalysisTest, DivisorStandardRowsCostTalliesAndSources) {
   EXPECT_NEAR((double)t.sources[0][0], 48, 1e-12);                                    // egg protein, animal
   EXPECT_NEAR((double)t.energyFromProtein, (20 + 48) * 4, 1e-9);
   const SourceDistributions d = a.sources();
-  EXPECT_DOUBLE_EQ(d.energy.gu, RoundTo2(700.0L / 1300));  // 350 × 2 of 350 × 2 + 150 × 4
-  EXPECT_DOUBLE_EQ(d.protein.you, RoundTo2(48.0L / 68));
+  EXPECT_DOUBLE_EQ(d.energy.cereals, RoundTo2(700.0L / 1300));  // 350 × 2 of 350 × 2 + 150 × 4
+  EXPECT_DOUBLE_EQ(d.protein.highQuality, RoundTo2(48.0L / 68));
 
   a.clearRows();
   EXPECT_TRUE(a.evaluation().empty);
   EXPECT_EQ(a.totalCost(), 0);
+}
+
+// Setting the standard, the divisor and the rows evaluates nothing; the first result read
+// evaluates once for all of them, and further reads reuse it.
+TEST(IntakeAnalysisTest, EvaluatesOnceWhenAResultIsRead) {
+  IntakeAnalysis a;
+  a.setSumsRetinol(false);
+  a.setStandard(standardWithProtein(40));
+  a.setDivisor(2);
+  a.setRows({IntakeRow{"011101", "稻米", "", 200, 0, "0001"}}, {food(100, 10)});
+  EXPECT_EQ(a.evaluationCount(), 0);
+  EXPECT_NEAR((double)a.evaluation().ratio[kProtein], 10 * 2 / 2.0 / 40, 1e-12);
+  a.evaluation();
+  a.totalCost();
+  a.sources();
+  EXPECT_EQ(a.evaluationCount(), 1);
+  // A copy carries the evaluation with it.
+  const IntakeAnalysis copy = a;
+  copy.evaluation();
+  EXPECT_EQ(copy.evaluationCount(), 1);
+  a.setDivisor(1);
+  a.setDivisor(4);
+  EXPECT_EQ(a.evaluationCount(), 1);
+  EXPECT_NEAR((double)a.evaluation().ratio[kProtein], 10 * 2 / 4.0 / 40, 1e-12);
+  EXPECT_EQ(a.evaluationCount(), 2);
 }
 
 TEST(AdviceTest, ProteinAndEnergyThresholds) {

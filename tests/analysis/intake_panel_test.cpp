@@ -7,7 +7,7 @@
 #include "analysis/intake_panel.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
-#include "widgets/nutrient_bars.h"
+#include "analysis/nutrient_bars_widget.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(IntakePanelTest, TheGroupIsAskedAboutMoreThanTwoKilogramsPerChildAndDay) 
   sink.clear();
   click(&panel, QStringLiteral("修改"));
   EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("每人每日3000克，是否确认？")});
-  EXPECT_EQ(panel.analysis().rows()[0].sheru, 20000);
+  EXPECT_EQ(panel.analysis().rows()[0].grams, 20000);
 }
 
 TEST_F(IntakePanelTest, BarsOnlyForRowsTheWindowReads) {
@@ -107,7 +107,7 @@ TEST_F(IntakePanelTest, BarsOnlyForRowsTheWindowReads) {
 
   FoodComposition rice;
   rice.found = true;
-  rice.foodish = 100;
+  rice.ediblePercent = 100;
   rice.content[kProtein] = 7.4L;
   NutrientStandard standard{};
   standard[kProtein] = 30;

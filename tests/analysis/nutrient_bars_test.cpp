@@ -7,8 +7,8 @@
 
 #include "analysis/number_text.h"
 #include "analysis/nutrient_evaluation_dialog.h"
-#include "widgets/meal_share_panel.h"
-#include "widgets/nutrient_bars.h"
+#include "analysis/meal_share_panel.h"
+#include "analysis/nutrient_bars_widget.h"
 
 TEST(NutrientBarsTest, BarRuleFatHiddenAndUndefined) {
   NutrientBars bars(nullptr, "APanel");
@@ -85,7 +85,7 @@ TEST(MealSharePanelTest, SettingMealsAsAFileDoes) {
   EXPECT_EQ(panel.remainderText(), "40");
   panel.setMeal(kMorningSnack, 5);
   EXPECT_TRUE(panel.shares().ticked[kMorningSnack]);
-  EXPECT_TRUE(panel.SpinEdit[kMorningSnack]->isEnabled());
+  EXPECT_TRUE(panel.shareSpin(kMorningSnack)->isEnabled());
   EXPECT_EQ(panel.remainderText(), "35");
   EXPECT_EQ(ticks.size(), 2);
   panel.setRemainderText("7");  // shown as read

@@ -36,7 +36,7 @@
 #include "data/settings.h"
 #include "operators/login_form.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "operators/operator_store.h"
 #include "support/window_test.h"
 

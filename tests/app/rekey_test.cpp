@@ -13,7 +13,7 @@
 #include "data/settings.h"
 #include "operators/database_key_dialog.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "support/command_capture.h"
 #include "support/window_test.h"
 

@@ -16,7 +16,7 @@
 #include <cstdio>
 
 #include "data/backup_archive.h"
-#include "data/backup_dialog.h"
+#include "app/backup_dialog.h"
 #include "data/backup_rules.h"
 #include "data/data_module.h"
 #include "data/database.h"

@@ -14,15 +14,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "children/child_store.h"
+#include "data/backup_archive.h"
 #include "data/data_helpers.h"
 #include "data/data_module.h"
-#include "data/backup_archive.h"
 #include "data/database.h"
 #include "data/file_modes.h"
 #include "data/messages.h"
 #include "data/schema.h"
 #include "data/seed.h"
 #include "data/settings.h"
+#include "food/food_store.h"
 #include "support/recording_sink.h"
 #include "support/temp_home.h"
 
@@ -78,36 +80,22 @@ TEST(NextNumber, NonNumericMaximumEndsTheActionInTheErrorBox) {
 
 // ---- Shared lookups ----
 
-TEST(LookupFoodByName, FindsNamesWithQuotesAndKeepsTheLastIdWhenNothingIsFound) {
+TEST(FoodIdByName, FindsNamesWithQuotesAndNothingForAnUnknownName) {
   TempHome home;
-  FoundFoodId.clear();
-  EXPECT_TRUE(LookupFoodByName("O'Brien's 饼干"));
-  EXPECT_EQ(FoundFoodId, QString("141001"));
-  EXPECT_FALSE(LookupFoodByName("不存在的食物"));
-  EXPECT_EQ(FoundFoodId, QString("141001"));
+  EXPECT_EQ(FoodIdByName(home.db(), "O'Brien's 饼干"), QString("141001"));
+  EXPECT_EQ(FoodIdByName(home.db(), "不存在的食物"), std::nullopt);
   // A pattern character is an ordinary character in an exact lookup.
-  EXPECT_FALSE(LookupFoodByName("白%"));
-  EXPECT_EQ(FoundFoodId, QString("141001"));
-  EXPECT_TRUE(LookupFoodByName("白菜"));
-  EXPECT_EQ(FoundFoodId, QString("045102"));
+  EXPECT_EQ(FoodIdByName(home.db(), "白%"), std::nullopt);
+  EXPECT_EQ(FoodIdByName(home.db(), "白菜"), QString("045102"));
 }
 
-TEST(IsRichInCarotene, ComparesStrictlyAbove850) {
-  TempHome home;
-  EXPECT_FALSE(IsRichInCarotene("041202"));  // 850
-  EXPECT_TRUE(IsRichInCarotene("041203"));   // 850.1
-  EXPECT_TRUE(IsRichInCarotene("041201"));   // 胡萝卜
-  EXPECT_FALSE(IsRichInCarotene("011101"));  // empty carotene
-  EXPECT_FALSE(IsRichInCarotene("999999"));  // unknown food
-}
-
-TEST(FindChildren, MatchesBothPatternsAndKeepsTheRows) {
+TEST(FindChildrenLike, MatchesBothPatterns) {
   TempHome home;
   home.db().exec("insert into StudentInfo (编号, 幼儿姓名, 班级类别) values ('0001','张三','小1'), ('0002','李四','中1')");
-  EXPECT_TRUE(FindChildren("%", "小%"));
-  ASSERT_EQ(frmDM->SearchResult.size(), 1u);
-  EXPECT_EQ(frmDM->SearchResult[0].text("幼儿姓名"), QString("张三"));
-  EXPECT_FALSE(FindChildren("0001' or '1'='1", "%"));
+  const Rows found = FindChildrenLike(home.db(), "%", "小%");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].text("幼儿姓名"), QString("张三"));
+  EXPECT_TRUE(FindChildrenLike(home.db(), "0001' or '1'='1", "%").empty());
 }
 
 TEST(Database, RowsAreReadByNameIgnoringCaseAndValuesRoundTrip) {

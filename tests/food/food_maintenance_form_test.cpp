@@ -24,18 +24,18 @@ class MaintenanceTest : public WindowTestFor<FoodMaintenanceForm> {
  protected:
   MaintenanceTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {}
   int foodCount() { return static_cast<int>(ListAllFoods(home.db()).size()); }
-  QStringList shownIds() const { return gridValues(form.DBGrid1, "foodid"); }
+  QStringList shownIds() const { return gridValues(form.foodGrid(), "foodid"); }
   int rowOfFood(const QString& id) const { return shownIds().indexOf(id); }
   void searchFor(const QString& number, const QString& name, bool fuzzy, int category = 21) {
-    form.Edit1->setText(number);
-    form.Edit2->setText(name);
-    form.CheckBox1->setChecked(fuzzy);
-    form.ComboBox1->setCurrentIndex(category);
-    click(form.BitBtn1);
+    form.foodIdEdit()->setText(number);
+    form.nameEdit()->setText(name);
+    form.fuzzyCheck()->setChecked(fuzzy);
+    form.categoryBox()->setCurrentIndex(category);
+    click(form.searchButton());
   }
   void openRow(const QString& id) {
-    form.DBGrid1->setCurrentRow(rowOfFood(id));
-    act([&] { form.DBGrid1DblClick(); });
+    form.foodGrid()->setCurrentRow(rowOfFood(id));
+    act([&] { form.onRowDoubleClicked(); });
   }
   void type(const QString& column, const QString& text) { WindowTest::type(form.field(column), text); }
   FoodMaintenanceForm& form = *window;
@@ -44,7 +44,7 @@ class MaintenanceTest : public WindowTestFor<FoodMaintenanceForm> {
 }  // namespace
 
 TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
-  EXPECT_EQ(form.DBGrid1->rowCount(), 9);  // shown with every food
+  EXPECT_EQ(form.foodGrid()->rowCount(), 9);  // shown with every food
   struct Case {
     const char* number;
     const char* name;
@@ -62,42 +62,42 @@ TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
       {"", "O'Brien", true, 21, {"141001"}},
   };
   for (const Case& c : cases) {
-    form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
+    form.foodGrid()->setCurrentRow(form.foodGrid()->rowCount() - 1);
     searchFor(c.number, QString::fromUtf8(c.name), c.fuzzy, c.category);
     EXPECT_EQ(shownIds(), c.expected) << c.number << "/" << c.name << "/" << c.fuzzy;
-    EXPECT_EQ(form.DBGrid1->currentRow(), c.expected.isEmpty() ? -1 : 0) << "a new result starts at the top";
+    EXPECT_EQ(form.foodGrid()->currentRow(), c.expected.isEmpty() ? -1 : 0) << "a new result starts at the top";
   }
   // Choosing a category alone does not search.
-  form.ComboBox1->setCurrentIndex(9);
+  form.categoryBox()->setCurrentIndex(9);
   EXPECT_EQ(shownIds(), QStringList{"141001"});
   EXPECT_TRUE(sink.boxes.isEmpty());
 
   // Showing again resets the panel and lists everything.
   form.hide();
   form.show();
-  EXPECT_TRUE(form.Edit1->text().isEmpty());
-  EXPECT_TRUE(form.Edit2->text().isEmpty());
-  EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("全部"));
-  EXPECT_EQ(form.DBGrid1->rowCount(), 9);
-  EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+  EXPECT_TRUE(form.foodIdEdit()->text().isEmpty());
+  EXPECT_TRUE(form.nameEdit()->text().isEmpty());
+  EXPECT_EQ(form.categoryBox()->currentText(), QStringLiteral("全部"));
+  EXPECT_EQ(form.foodGrid()->rowCount(), 9);
+  EXPECT_EQ(form.pages()->currentIndex(), 0);
 }
 
 TEST_F(MaintenanceTest, DeleteButtonAsksAndReloadsAllFoods) {
   searchFor("", "bc", true);
   openRow("045102");
   sink.answers.enqueue(false);
-  form.DeleteButton->click();
+  form.deleteButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("您确认要删除编号为'045102'的食物信息吗"));
   EXPECT_EQ(foodCount(), 9);
-  EXPECT_EQ(form.DBGrid1->rowCount(), 2);  // No: nothing changes
+  EXPECT_EQ(form.foodGrid()->rowCount(), 2);  // No: nothing changes
 
   // A database from before numbers were unique may hold a second 045102: only the
   // row the page shows goes.
   home.db().exec("DROP INDEX FoodNutrition_foodid_unique");
   InsertFood(home.db(), {{"foodid", "045102"}, {"foodname", QStringLiteral("白菜(二)")}});
-  form.DeleteButton->click();  // Yes
+  form.deleteButton()->click();  // Yes
   EXPECT_EQ(foodCount(), 9);
-  EXPECT_EQ(form.DBGrid1->rowCount(), 9);  // the filter is not applied again
+  EXPECT_EQ(form.foodGrid()->rowCount(), 9);  // the filter is not applied again
   const Rows left = SearchFoods(home.db(), "045102", "%", "%");
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].text("foodname"), QStringLiteral("白菜(二)"));
@@ -106,13 +106,13 @@ TEST_F(MaintenanceTest, DeleteButtonAsksAndReloadsAllFoods) {
 TEST_F(MaintenanceTest, FailedCheckKeepsTheRowUnsavedAndDeleteActsOnTheShownRow) {
   // A new row that failed its check: 删除 discards it and deletes nothing.
   openRow("011101");
-  form.AddButton->click();
+  form.addButton()->click();
   type("foodid", "999999");
-  form.SaveButton->click();
+  form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("食物名称不能为空"));
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
   const int boxes = sink.boxes.size();
-  form.DeleteButton->click();
+  form.deleteButton()->click();
   EXPECT_EQ(sink.boxes.size(), boxes) << "nothing to ask about an unsaved new row";
   EXPECT_EQ(foodCount(), 9);
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
@@ -121,13 +121,13 @@ TEST_F(MaintenanceTest, FailedCheckKeepsTheRowUnsavedAndDeleteActsOnTheShownRow)
 
   // A changed row that failed its check: 删除 asks about that row and deletes it alone.
   openRow("045102");
-  form.ModifyButton->click();
+  form.changeButton()->click();
   type("foodname", "");
-  form.SaveButton->click();
+  form.saveButton()->click();
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Changing);
-  form.DBGrid1->setCurrentRow(rowOfFood("011101"));  // the list moved on meanwhile
+  form.foodGrid()->setCurrentRow(rowOfFood("011101"));  // the list moved on meanwhile
   sink.answers.enqueue(true);
-  form.DeleteButton->click();
+  form.deleteButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("您确认要删除编号为'045102'的食物信息吗"));
   EXPECT_EQ(foodCount(), 8);
   EXPECT_EQ(SearchFoods(home.db(), "045102", "%", "%").size(), 0u);
@@ -146,18 +146,18 @@ TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
     form.show();
     openRow("045101");
     if (c.adding) {
-      form.AddButton->click();
+      form.addButton()->click();
       type("foodid", "999998");
     } else {
-      form.ModifyButton->click();
+      form.changeButton()->click();
       type("energy", "99");
     }
-    form.PageControl1->setCurrentIndex(0);
-    form.DBGrid1->setCurrentRow(rowOfFood("111101"));
+    form.pages()->setCurrentIndex(0);
+    form.foodGrid()->setCurrentRow(rowOfFood("111101"));
     sink.saveAnswers.enqueue(c.discard ? SaveAnswer::Discard : SaveAnswer::Cancel);
-    act([&] { form.DBGrid1DblClick(); });
+    act([&] { form.onRowDoubleClicked(); });
     EXPECT_EQ(sink.last(), question);
-    EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(form.pages()->currentIndex(), 1);
     if (c.discard) {
       EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
       EXPECT_EQ(form.field("foodid")->text(), "111101");
@@ -167,7 +167,7 @@ TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
       EXPECT_EQ(form.field("foodid")->text(), c.adding ? "999998" : "045101");
       if (!c.adding) {
         EXPECT_EQ(form.field("energy")->text(), "99");
-        EXPECT_EQ(form.DBGrid1->current()->text("foodid"), "045101") << "the list shows the row being changed";
+        EXPECT_EQ(form.foodGrid()->current()->text("foodid"), "045101") << "the list shows the row being changed";
       }
     }
     EXPECT_EQ(foodCount(), 9);
@@ -176,11 +176,11 @@ TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
 }
 
 TEST_F(MaintenanceTest, ExistingNumberIsRefusedAndNothingWritten) {
-  form.PageControl1->setCurrentIndex(1);
-  form.AddButton->click();
+  form.pages()->setCurrentIndex(1);
+  form.addButton()->click();
   type("foodid", "011101");
   type("foodname", QStringLiteral("小麦"));
-  form.SaveButton->click();
+  form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("相同编号已存在!"));
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
   EXPECT_EQ(form.focusWidget(), form.field("foodid"));
@@ -190,15 +190,15 @@ TEST_F(MaintenanceTest, ExistingNumberIsRefusedAndNothingWritten) {
   // Changing a food to another food's number is refused too; keeping its own is not.
   sink.saveAnswers.enqueue(SaveAnswer::Discard);  // the refused new row goes
   openRow("045102");
-  form.ModifyButton->click();
+  form.changeButton()->click();
   type("foodid", "045101");
-  form.SaveButton->click();
+  form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("相同编号已存在!"));
   EXPECT_EQ(SearchFoods(home.db(), "045101", "%", "%").size(), 1u);
   type("foodid", "045102");
   type("energy", "16");
-  form.ModifyButton->click();
-  form.SaveButton->click();
+  form.changeButton()->click();
+  form.saveButton()->click();
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
   const Rows changed = SearchFoods(home.db(), "045102", "%", "%");
   ASSERT_EQ(changed.size(), 1u);
@@ -207,8 +207,8 @@ TEST_F(MaintenanceTest, ExistingNumberIsRefusedAndNothingWritten) {
 }
 
 TEST_F(MaintenanceTest, EscapeLeavesTheWindowOpenWithItsWork) {
-  form.PageControl1->setCurrentIndex(1);
-  form.AddButton->click();
+  form.pages()->setCurrentIndex(1);
+  form.addButton()->click();
   type("foodid", "999997");
   QTest::keyClick(form.field("foodid"), Qt::Key_Escape);
   QTest::keyClick(&form, Qt::Key_Escape);
@@ -235,73 +235,73 @@ TEST_F(MaintenanceTest, ContextMenuDeletePaths) {
       searchFor("", "", true, 21);
       QList<int> rows;
       for (const QString& id : c.selected) rows << rowOfFood(id);
-      form.DBGrid1->selectRows(rows);
+      form.foodGrid()->selectRows(rows);
     } else {
-      form.DBGrid1->setCurrentRow(rowOfFood(c.selected.first()));
+      form.foodGrid()->setCurrentRow(rowOfFood(c.selected.first()));
     }
     sink.answers.enqueue(c.yes);
-    form.N2->trigger();
+    form.deleteRowsAction()->trigger();
     EXPECT_EQ(sink.last(), QStringLiteral("确认要注销所选中的项吗"));
     EXPECT_EQ(foodCount(), before - c.gone.size());
-    EXPECT_EQ(form.DBGrid1->rowCount(), foodCount()) << "all foods listed again";
+    EXPECT_EQ(form.foodGrid()->rowCount(), foodCount()) << "all foods listed again";
     for (const QString& id : c.gone) EXPECT_EQ(rowOfFood(id), -1) << id.toStdString();
   }
 }
 
 TEST_F(MaintenanceTest, ContextMenuEnabling) {
-  act([&] { form.PopupMenu1Popup(); });
-  EXPECT_TRUE(form.N1->isEnabled());
-  EXPECT_TRUE(form.N2->isEnabled());
-  form.DBGrid1->selectRows({0, 2});
-  act([&] { form.PopupMenu1Popup(); });
-  EXPECT_FALSE(form.N1->isEnabled());
-  EXPECT_TRUE(form.N2->isEnabled());
+  act([&] { form.onGridMenuAboutToShow(); });
+  EXPECT_TRUE(form.changeRowAction()->isEnabled());
+  EXPECT_TRUE(form.deleteRowsAction()->isEnabled());
+  form.foodGrid()->selectRows({0, 2});
+  act([&] { form.onGridMenuAboutToShow(); });
+  EXPECT_FALSE(form.changeRowAction()->isEnabled());
+  EXPECT_TRUE(form.deleteRowsAction()->isEnabled());
   searchFor("nothing", "", true);
-  act([&] { form.PopupMenu1Popup(); });
-  EXPECT_FALSE(form.N1->isEnabled());
-  EXPECT_FALSE(form.N2->isEnabled());
+  act([&] { form.onGridMenuAboutToShow(); });
+  EXPECT_FALSE(form.changeRowAction()->isEnabled());
+  EXPECT_FALSE(form.deleteRowsAction()->isEnabled());
 }
 
 TEST_F(MaintenanceTest, AddChecksNumberThenNameAndKeepsTheRowOpen) {
-  form.PageControl1->setCurrentIndex(1);
+  form.pages()->setCurrentIndex(1);
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
-  EXPECT_FALSE(form.SaveButton->isEnabled());
+  EXPECT_FALSE(form.saveButton()->isEnabled());
   EXPECT_FALSE(form.field("foodid")->isEnabled());
-  form.AddButton->click();
+  form.addButton()->click();
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
-  EXPECT_TRUE(form.SaveButton->isEnabled());
-  EXPECT_FALSE(form.AddButton->isEnabled());
-  EXPECT_FALSE(form.DeleteButton->isEnabled());
+  EXPECT_TRUE(form.saveButton()->isEnabled());
+  EXPECT_FALSE(form.addButton()->isEnabled());
+  EXPECT_FALSE(form.deleteButton()->isEnabled());
   EXPECT_EQ(form.focusWidget(), form.field("foodid"));
 
-  form.SaveButton->click();
+  form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("食物编号不能为空!"));
   EXPECT_EQ(form.focusWidget(), form.field("foodid"));
   type("foodid", "  ");
-  form.ModifyButton->click();
-  form.SaveButton->click();
+  form.changeButton()->click();
+  form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("食物编号不能为空!"));
 
   type("foodid", "999001");
-  form.ModifyButton->click();
-  form.SaveButton->click();
+  form.changeButton()->click();
+  form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("食物名称不能为空"));
   EXPECT_EQ(form.focusWidget(), form.field("foodname"));
-  EXPECT_FALSE(form.SaveButton->isEnabled());       // off until 修改
+  EXPECT_FALSE(form.saveButton()->isEnabled());       // off until 修改
   EXPECT_TRUE(form.field("foodname")->isEnabled());  // the row stays open
   EXPECT_EQ(foodCount(), 9);
 
   type("foodname", QStringLiteral("苹果'汁"));
   type("energy", "abc");
-  form.ModifyButton->click();
-  EXPECT_TRUE(form.SaveButton->isEnabled());
-  form.SaveButton->click();
+  form.changeButton()->click();
+  EXPECT_TRUE(form.saveButton()->isEnabled());
+  form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("热量(千卡)必须是数字"));
   EXPECT_EQ(foodCount(), 9);
 
   type("energy", "52.5");
-  form.ModifyButton->click();
-  form.SaveButton->click();
+  form.changeButton()->click();
+  form.saveButton()->click();
   EXPECT_EQ(foodCount(), 10);
   const Rows saved = SearchFoods(home.db(), "999001", "%", "%");
   ASSERT_EQ(saved.size(), 1u);
@@ -311,21 +311,21 @@ TEST_F(MaintenanceTest, AddChecksNumberThenNameAndKeepsTheRowOpen) {
   EXPECT_EQ(saved[0].text("Spell"), MakeSpellCode(QStringLiteral("苹果'汁"), 30));
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
   EXPECT_FALSE(form.field("foodid")->isEnabled());
-  EXPECT_EQ(form.DBGrid1->current()->text("foodid"), "999001");
+  EXPECT_EQ(form.foodGrid()->current()->text("foodid"), "999001");
 }
 
 TEST_F(MaintenanceTest, RestoringAMinimizedWindowKeepsTheOpenRowAndTheFilter) {
   searchFor("", "bc", true);
-  form.PageControl1->setCurrentIndex(1);
-  form.AddButton->click();
+  form.pages()->setCurrentIndex(1);
+  form.addButton()->click();
   type("foodid", "999002");
   type("foodname", QStringLiteral("新菜"));
   form.showMinimized();
   form.showNormal();  // the window system shows it again: not a new showing
-  EXPECT_EQ(form.PageControl1->currentIndex(), 1);
-  EXPECT_EQ(form.Edit2->text(), "bc");
+  EXPECT_EQ(form.pages()->currentIndex(), 1);
+  EXPECT_EQ(form.nameEdit()->text(), "bc");
   EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("新菜"));
-  form.SaveButton->click();
+  form.saveButton()->click();
   EXPECT_EQ(foodCount(), 10);
   EXPECT_EQ(SearchFoods(home.db(), "999002", "%", "%").size(), 1u);
 }
@@ -335,22 +335,22 @@ TEST_F(MaintenanceTest, ChangeWritesOnlyThatRowAndCancelDiscards) {
   InsertFood(home.db(), {{"foodid", "045102"}, {"foodname", QStringLiteral("白菜(二)")}, {"energy", 1.0}});
   searchFor("045102", "", true);
   openRow("045102");
-  EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form.pages()->currentIndex(), 1);
   EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("白菜"));
   EXPECT_EQ(form.field("energy")->text(), "15");
-  form.ModifyButton->click();
+  form.changeButton()->click();
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Changing);
   type("energy", "16");
-  form.SaveButton->click();
+  form.saveButton()->click();
   const Rows rows = SearchFoods(home.db(), "045102", "%", "%");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_DOUBLE_EQ(rows[0].number("energy"), 16);
   EXPECT_DOUBLE_EQ(rows[1].number("energy"), 1);
   EXPECT_EQ(rows[0].text("Spell"), "bc");
 
-  form.ModifyButton->click();
+  form.changeButton()->click();
   type("energy", "99");
-  form.CancelButton->click();
+  form.cancelButton()->click();
   EXPECT_EQ(form.field("energy")->text(), "16");
   EXPECT_FALSE(form.field("energy")->isEnabled());
   EXPECT_DOUBLE_EQ(SearchFoods(home.db(), "045102", "%", "%")[0].number("energy"), 16);
@@ -360,11 +360,11 @@ TEST_F(MaintenanceTest, DatabaseRefusalIsShownAndTheRowStaysOpen) {
   home.db().exec(
       "CREATE TRIGGER food_refuse_test BEFORE INSERT ON FoodNutrition WHEN NEW.foodid = '045198' "
       "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
-  form.PageControl1->setCurrentIndex(1);
-  form.AddButton->click();
+  form.pages()->setCurrentIndex(1);
+  form.addButton()->click();
   type("foodid", "045198");
   type("foodname", QStringLiteral("重复"));
-  form.SaveButton->click();
+  form.saveButton()->click();
   // A Chinese sentence first; the engine's text only as the detail.
   EXPECT_TRUE(sink.last().startsWith(QStringLiteral("保存食物信息时数据库出错！"))) << sink.last().toStdString();
   EXPECT_TRUE(sink.last().contains("refused by test")) << sink.last().toStdString();
@@ -373,8 +373,8 @@ TEST_F(MaintenanceTest, DatabaseRefusalIsShownAndTheRowStaysOpen) {
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
   EXPECT_EQ(foodCount(), 9);
   type("foodid", "045199");
-  form.ModifyButton->click();
-  form.SaveButton->click();  // still an insert after 修改
+  form.changeButton()->click();
+  form.saveButton()->click();  // still an insert after 修改
   EXPECT_EQ(foodCount(), 10);
 }
 
@@ -382,7 +382,7 @@ TEST_F(MaintenanceTest, SpellFollowsTheNameUntilTheUserTypesHisOwn) {
   const QString bc = MakeSpellCode(QStringLiteral("白菜"), 30);
   searchFor("045102", "", true);
   openRow("045102");
-  form.ModifyButton->click();
+  form.changeButton()->click();
   EXPECT_EQ(form.field("Spell")->text(), bc);  // the stored code is the name's code
   type("foodname", QStringLiteral("小白菜"));
   EXPECT_EQ(form.field("Spell")->text(), MakeSpellCode(QStringLiteral("小白菜"), 30));
@@ -396,13 +396,13 @@ TEST_F(MaintenanceTest, SpellFollowsTheNameUntilTheUserTypesHisOwn) {
 
 TEST_F(MaintenanceTest, PrintRefusesWithoutListOrRows) {
   home.db().exec("ALTER TABLE FoodNutrition RENAME TO FoodGone");
-  form.BitBtn1->click();
+  form.searchButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("查询食物信息时出错!"));
-  form.ToolButtonPrint->trigger();
+  form.printAction()->trigger();
   EXPECT_EQ(sink.last(), QStringLiteral("请先查询出要导出的数据"));
   home.db().exec("ALTER TABLE FoodGone RENAME TO FoodNutrition");
   searchFor("nothing", "", true);
-  form.ToolButtonPrint->trigger();
+  form.printAction()->trigger();
   EXPECT_EQ(sink.last(), QStringLiteral("没有可导出的数据！"));
 }
 
@@ -414,7 +414,7 @@ TEST_F(MaintenanceTest, PrintShowsTheListUnderTheFoodHeaders) {
     caption = c;
   });
   searchFor("", "bc", true);
-  form.ToolButtonPrint->trigger();
+  form.printAction()->trigger();
   ASSERT_TRUE(printed);
   EXPECT_EQ(caption, QString("打印预览 - 青禾软件工作室报表制作"));
   QTemporaryDir dir;
@@ -443,8 +443,8 @@ TEST_F(MaintenanceTest, LeavingOrAddingOverAnUnsavedRowAsksFirst) {
   auto startRow = [&](const QString& id) {
     form.hide();
     form.show();
-    form.PageControl1->setCurrentIndex(1);
-    form.AddButton->click();
+    form.pages()->setCurrentIndex(1);
+    form.addButton()->click();
     type("foodid", id);
     type("foodname", QStringLiteral("试验食物") + id);
     sink.clear();
@@ -453,8 +453,8 @@ TEST_F(MaintenanceTest, LeavingOrAddingOverAnUnsavedRowAsksFirst) {
     const char* way;
     std::function<void()> leave;
   } ways[] = {
-      {"返回 on the list page", [&] { click(form.BitBtn2); }},
-      {"返回 on the edit page", [&] { click(form.BackButton); }},
+      {"返回 on the list page", [&] { click(form.listBackButton()); }},
+      {"返回 on the edit page", [&] { click(form.editBackButton()); }},
       {"title-bar close", [&] { form.close(); }},
   };
   for (const auto& w : ways) {
@@ -480,16 +480,16 @@ TEST_F(MaintenanceTest, LeavingOrAddingOverAnUnsavedRowAsksFirst) {
   // 取消 keeps what was typed, 是 writes it and starts anew.
   startRow("990003");
   type("foodname", "");
-  form.SaveButton->click();
+  form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("食物名称不能为空"));
-  ASSERT_TRUE(form.AddButton->isEnabled());
+  ASSERT_TRUE(form.addButton()->isEnabled());
   type("foodname", QStringLiteral("试验食物"));
   sink.saveAnswers.enqueue(SaveAnswer::Cancel);
-  form.AddButton->click();
+  form.addButton()->click();
   EXPECT_EQ(sink.last(), question);
   EXPECT_EQ(form.field("foodid")->text(), "990003");
   sink.saveAnswers.enqueue(SaveAnswer::Save);
-  form.AddButton->click();
+  form.addButton()->click();
   EXPECT_EQ(SearchFoods(home.db(), "990003", "%", "%").size(), 1u);
   EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
   EXPECT_EQ(form.field("foodid")->text(), QString());

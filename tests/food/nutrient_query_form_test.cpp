@@ -15,25 +15,25 @@ namespace {
 class QueryTest : public WindowTestFor<NutrientQueryForm> {
  protected:
   QueryTest() : WindowTestFor(TempHome::FixtureSeedDir("food_seed")) {}
-  QStringList shownNames() const { return gridValues(form.DBGrid1, "foodname"); }
+  QStringList shownNames() const { return gridValues(form.foodGrid(), "foodname"); }
   NutrientQueryForm& form = *window;
 };
 }  // namespace
 
 TEST_F(QueryTest, ShowingSelectsProteinGreaterThanAndRuns) {
-  EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("蛋白质"));
-  EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("含量大于"));
-  EXPECT_EQ(form.Label4->text(), "g");
+  EXPECT_EQ(form.nutrientBox()->currentText(), QStringLiteral("蛋白质"));
+  EXPECT_EQ(form.conditionBox()->currentText(), QStringLiteral("含量大于"));
+  EXPECT_EQ(form.unitLabel()->text(), "g");
   EXPECT_EQ(form.column(), "protein");
   EXPECT_EQ(form.op(), ">");
-  EXPECT_EQ(form.Edit1->text(), "0");
-  EXPECT_EQ(form.DBGrid1->rowCount(), 7);  // foods with any protein
+  EXPECT_EQ(form.valueEdit()->text(), "0");
+  EXPECT_EQ(form.foodGrid()->rowCount(), 7);  // foods with any protein
   // The value text is kept between showings, the lists are reset.
-  form.ComboBox1->setCurrentText("VA");
-  form.Edit1->setText("10");
+  form.nutrientBox()->setCurrentText("VA");
+  form.valueEdit()->setText("10");
   form.hide();
   form.show();
-  EXPECT_EQ(form.Edit1->text(), "10");
+  EXPECT_EQ(form.valueEdit()->text(), "10");
   EXPECT_EQ(form.column(), "protein");
   EXPECT_EQ(shownNames(), QStringList{QStringLiteral("鸡蛋")});  // protein > 10
 }
@@ -53,18 +53,18 @@ TEST_F(QueryTest, UnitLabelsAndQueries) {
       {"热量", "含量小于", "20", "kcal", {"大白菜", "白菜"}},
   };
   for (const Case& c : cases) {
-    form.ComboBox1->setCurrentText(QString::fromUtf8(c.nutrient));
-    form.ComboBox2->setCurrentText(QString::fromUtf8(c.condition));
-    EXPECT_EQ(form.Label4->text(), QString::fromUtf8(c.unit)) << c.nutrient;
-    form.Edit1->setText(c.value);
-    form.DBGrid1->setCurrentRow(form.DBGrid1->rowCount() - 1);
-    form.BitBtn1->click();
+    form.nutrientBox()->setCurrentText(QString::fromUtf8(c.nutrient));
+    form.conditionBox()->setCurrentText(QString::fromUtf8(c.condition));
+    EXPECT_EQ(form.unitLabel()->text(), QString::fromUtf8(c.unit)) << c.nutrient;
+    form.valueEdit()->setText(c.value);
+    form.foodGrid()->setCurrentRow(form.foodGrid()->rowCount() - 1);
+    form.searchButton()->click();
     EXPECT_EQ(shownNames(), c.expected) << c.nutrient << c.condition << c.value;
-    EXPECT_EQ(form.DBGrid1->currentRow(), 0) << "a new result starts at the top";
+    EXPECT_EQ(form.foodGrid()->currentRow(), 0) << "a new result starts at the top";
   }
   EXPECT_TRUE(sink.boxes.isEmpty());
-  form.ComboBox1->setCurrentIndex(-1);
-  EXPECT_EQ(form.Label4->text(), "");
+  form.nutrientBox()->setCurrentIndex(-1);
+  EXPECT_EQ(form.unitLabel()->text(), "");
 }
 
 TEST_F(QueryTest, RefusalsAndValuesThatAreNotNumbers) {
@@ -83,47 +83,47 @@ TEST_F(QueryTest, RefusalsAndValuesThatAreNotNumbers) {
   };
   for (const Case& c : cases) {
     form.show();
-    form.ComboBox1->setCurrentIndex(c.nutrient);
-    form.ComboBox2->setCurrentIndex(c.condition);
-    form.Edit1->setText(c.value);
+    form.nutrientBox()->setCurrentIndex(c.nutrient);
+    form.conditionBox()->setCurrentIndex(c.condition);
+    form.valueEdit()->setText(c.value);
     sink.clear();
-    form.BitBtn1->click();
+    form.searchButton()->click();
     EXPECT_EQ(sink.last(), QString::fromUtf8(c.message)) << c.value;
   }
   EXPECT_FALSE(form.listLoaded());
-  EXPECT_EQ(form.DBGrid1->rowCount(), 0);
+  EXPECT_EQ(form.foodGrid()->rowCount(), 0);
   EXPECT_EQ(ListAllFoods(home.db()).size(), 9u);
-  form.ToolButtonPrint->trigger();
+  form.printAction()->trigger();
   EXPECT_EQ(sink.last(), QStringLiteral("请先查询出要导出的数据"));
-  form.ComboBox1->setCurrentIndex(0);
-  form.Edit1->setText("1000");
-  form.BitBtn1->click();
-  form.ToolButtonPrint->trigger();
+  form.nutrientBox()->setCurrentIndex(0);
+  form.valueEdit()->setText("1000");
+  form.searchButton()->click();
+  form.printAction()->trigger();
   EXPECT_EQ(sink.last(), QStringLiteral("没有可导出的数据！"));
 }
 
 TEST_F(QueryTest, ValueBoxTakesOnlyDigitsPointAndBackspace) {
-  form.Edit1->clear();
-  QTest::keyClicks(form.Edit1, "1a2.-5 x");
-  EXPECT_EQ(form.Edit1->text(), "12.5");
-  QTest::keyClick(form.Edit1, Qt::Key_Backspace);
-  EXPECT_EQ(form.Edit1->text(), "12.");
+  form.valueEdit()->clear();
+  QTest::keyClicks(form.valueEdit(), "1a2.-5 x");
+  EXPECT_EQ(form.valueEdit()->text(), "12.5");
+  QTest::keyClick(form.valueEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(form.valueEdit()->text(), "12.");
 }
 
 TEST_F(QueryTest, RefusedValueIsNotRunAgainAtTheNextShowing) {
-  form.Edit1->setText("5..2");
-  form.BitBtn1->click();
+  form.valueEdit()->setText("5..2");
+  form.searchButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("查询食物信息时出错!"));
-  EXPECT_EQ(form.Edit1->text(), "5..2");  // kept for correcting while the window is open
+  EXPECT_EQ(form.valueEdit()->text(), "5..2");  // kept for correcting while the window is open
   form.hide();
   sink.clear();
   form.show();
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
-  EXPECT_EQ(form.Edit1->text(), "0");
+  EXPECT_EQ(form.valueEdit()->text(), "0");
   EXPECT_TRUE(form.listLoaded());
-  EXPECT_EQ(form.DBGrid1->rowCount(), 7);
+  EXPECT_EQ(form.foodGrid()->rowCount(), 7);
 
   // Escape does not close the window.
-  QTest::keyClick(form.Edit1, Qt::Key_Escape);
+  QTest::keyClick(form.valueEdit(), Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible());
 }

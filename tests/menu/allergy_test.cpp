@@ -188,7 +188,7 @@ class CopyMenuTest : public WindowTestFor<WeeklyMenuForm> {
   }
   std::vector<double> grams(int meal, const QString& day, const QString& group) {
     std::vector<double> out;
-    for (const MenuLine& l : LoadMealLines(home.db(), meal, day, group)) out.push_back(l.zhi);
+    for (const MenuLine& l : LoadMealLines(home.db(), meal, day, group)) out.push_back(l.grams);
     return out;
   }
 };
@@ -221,7 +221,7 @@ TEST_F(CopyMenuTest, FillsAMealFromTheTemplateForTheGroupsChildren) {
   EXPECT_EQ(grams(kBreakfast, "星期一", "3"), std::vector<double>{2000});
   EXPECT_TRUE(window->fillFromTemplate(kBreakfast, "3岁"));
   EXPECT_EQ(grams(kBreakfast, "星期一", "3"), (std::vector<double>{5000, 250}));  // × 20 children
-  EXPECT_EQ(LoadMealLines(home.db(), kBreakfast, "星期一", "3").front().caiming, "推荐食谱3岁");
+  EXPECT_EQ(LoadMealLines(home.db(), kBreakfast, "星期一", "3").front().dish, "推荐食谱3岁");
   EXPECT_FALSE(act([&] { window->fillFromTemplate(kDinner, "5岁"); }));
   EXPECT_EQ(sink.last(), QString("模板“5岁”没有配料"));
 }

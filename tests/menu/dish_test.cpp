@@ -17,6 +17,7 @@
 #include "menu/kitchen_sheet_form.h"
 #include "menu/kitchen_sheet_report.h"
 #include "menu/meal_list_widget.h"
+#include "menu/menu_analysis.h"
 #include "menu/menu_store.h"
 #include "menu/weekly_menu_form.h"
 #include "support/command_capture.h"
@@ -80,10 +81,10 @@ TEST(DishRules, MenuLinesAndRecountFollowThePersons) {
   EXPECT_EQ(w, (DishPersons{0, 0, 18, 0, 0}));
   std::vector<MenuLine> lines = DishMenuLines(dish, w);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].caiming, "鸡蛋炒白菜");
+  EXPECT_EQ(lines[0].dish, "鸡蛋炒白菜");
   EXPECT_EQ(lines[0].id, "111101");
-  EXPECT_DOUBLE_EQ(lines[0].zhi, 540);
-  EXPECT_DOUBLE_EQ(lines[1].zhi, 1080);
+  EXPECT_DOUBLE_EQ(lines[0].grams, 540);
+  EXPECT_DOUBLE_EQ(lines[1].grams, 1080);
   // "全部": each age's registered children: 20×2 + 25×3 + 30×4 + 32×5 + 34×6 = 599 g of egg.
   EXPECT_DOUBLE_EQ(MenuGramsOf(dish.ingredients[0], MenuDishWeights("全部", 9, 9, {2, 3, 4, 5, 6})), 599);
 
@@ -96,9 +97,9 @@ TEST(DishRules, MenuLinesAndRecountFollowThePersons) {
   const std::vector<RecountedLine> changed = RecountDishLines(lists, {dish}, w);
   ASSERT_EQ(changed.size(), 2u);
   EXPECT_EQ(changed[0].line.rowid, 1);
-  EXPECT_DOUBLE_EQ(changed[0].line.zhi, 594);
+  EXPECT_DOUBLE_EQ(changed[0].line.grams, 594);
   EXPECT_EQ(changed[1].line.rowid, 2);
-  EXPECT_DOUBLE_EQ(changed[1].line.zhi, 1188);
+  EXPECT_DOUBLE_EQ(changed[1].line.grams, 1188);
 }
 
 TEST(DishRules, DishFromMenuDividesByThePersonsOnce) {
@@ -158,12 +159,12 @@ TEST(DishRules, FiguresPerChildFromTheEdiblePart) {
   const Dish d = EggDish();
   FoodComposition egg;
   egg.found = true;
-  egg.foodish = 88;
+  egg.ediblePercent = 88;
   egg.content[kEnergy] = 144;
   egg.content[kProtein] = 13.3L;
   FoodComposition cabbage;
   cabbage.found = true;
-  cabbage.foodish = 87;
+  cabbage.ediblePercent = 87;
   cabbage.content[kEnergy] = 18;
   // 4岁: 30 g egg × 0.88 × 1.44 = 38.016 kcal, 60 g cabbage × 0.87 × 0.18 = 9.396 kcal.
   DishFigures f = FiguresPerChild(d, 2, {egg, cabbage}, {12.0, std::nullopt});
@@ -212,15 +213,15 @@ TEST_F(DishMenuTest, ADishBecomesItsLinesAndAnalysesAsTheSameLinesTypedByHand) {
   ASSERT_TRUE(act([&] { AddDishToMenu(window.get(), kLunch, eggId); }));
   std::vector<MenuLine> lunch = window->mealList(kLunch)->lines();
   ASSERT_EQ(lunch.size(), 3u);
-  EXPECT_EQ(lunch[1].caiming, "鸡蛋炒白菜");
-  EXPECT_DOUBLE_EQ(lunch[1].zhi, 540);  // 30 g × 18 persons
-  EXPECT_DOUBLE_EQ(lunch[2].zhi, 1080);
+  EXPECT_EQ(lunch[1].dish, "鸡蛋炒白菜");
+  EXPECT_DOUBLE_EQ(lunch[1].grams, 540);  // 30 g × 18 persons
+  EXPECT_DOUBLE_EQ(lunch[2].grams, 1080);
 
   // The same day typed line by line on Tuesday.
   SaveMenuLine(home.db(), kLunch, "星期二", "4", MenuLine{0, "米饭", "稻米", "011101", 900});
   SaveMenuLine(home.db(), kLunch, "星期二", "4", MenuLine{0, "鸡蛋炒白菜", "鸡蛋", "111101", 540});
   SaveMenuLine(home.db(), kLunch, "星期二", "4", MenuLine{0, "鸡蛋炒白菜", "大白菜", "045101", 1080});
-  std::optional<StoredDayAnalysis> fromDishes, typed;
+  std::optional<MenuDayAnalysis> fromDishes, typed;
   ASSERT_TRUE(act([&] { fromDishes = AnalyseStoredDay(home.db(), "星期一", "4"); }));
   ASSERT_TRUE(act([&] { typed = AnalyseStoredDay(home.db(), "星期二", "4"); }));
   ASSERT_TRUE(fromDishes && typed);
@@ -243,11 +244,11 @@ TEST_F(DishMenuTest, RecountChangesOnlyDishLinesAndSaveAsDishDividesByPersons) {
   EXPECT_EQ(changed, 2);
   const std::vector<MenuLine> lunch = LoadMealLines(home.db(), kLunch, "星期一", "4");
   ASSERT_EQ(lunch.size(), 4u);
-  EXPECT_DOUBLE_EQ(lunch[0].zhi, 900);  // typed by hand
-  EXPECT_DOUBLE_EQ(lunch[1].zhi, 594);
-  EXPECT_DOUBLE_EQ(lunch[2].zhi, 1188);
-  EXPECT_DOUBLE_EQ(lunch[3].zhi, 100);  // not one of the dish's foods
-  EXPECT_EQ(window->mealList(kLunch)->lines()[1].zhi, 594);
+  EXPECT_DOUBLE_EQ(lunch[0].grams, 900);  // typed by hand
+  EXPECT_DOUBLE_EQ(lunch[1].grams, 594);
+  EXPECT_DOUBLE_EQ(lunch[2].grams, 1188);
+  EXPECT_DOUBLE_EQ(lunch[3].grams, 100);  // not one of the dish's foods
+  EXPECT_EQ(window->mealList(kLunch)->lines()[1].grams, 594);
 
   // 900 g of rice for 19.8 persons: 45.45 → 45.5 g per four-year-old.
   std::optional<qint64> id;

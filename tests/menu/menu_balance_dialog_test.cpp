@@ -14,7 +14,7 @@
 #include "menu/menu_store.h"
 #include "menu/weekly_menu_form.h"
 #include "support/window_test.h"
-#include "widgets/nutrient_bars.h"
+#include "analysis/nutrient_bars_widget.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class MenuBalanceWindow : public WindowTestFor<WeeklyMenuForm> {
   std::vector<double> storedGrams() {
     std::vector<double> out;
     for (int m = 0; m < kMealCount; ++m)
-      for (const MenuLine& l : LoadMealLines(home.db(), m, "星期一", "4")) out.push_back(l.zhi);
+      for (const MenuLine& l : LoadMealLines(home.db(), m, "星期一", "4")) out.push_back(l.grams);
     return out;
   }
   // Runs "智能调整" and, once the preview is up, lets `inside` act on it.
@@ -95,7 +95,7 @@ TEST_F(MenuBalanceWindow, TakingTheProposalWritesItsGramsAndShowsThemInTheLists)
   ASSERT_FALSE(proposed.empty());
   EXPECT_EQ(storedGrams(), proposed);
   ASSERT_EQ(window->mealList(kBreakfast)->lines().size(), 2u);
-  EXPECT_EQ(window->mealList(kBreakfast)->lines()[0].zhi, proposed[0]);
+  EXPECT_EQ(window->mealList(kBreakfast)->lines()[0].grams, proposed[0]);
   EXPECT_TRUE(sink.last().startsWith(QStringLiteral("已调整"))) << sink.last().toStdString();
 }
 

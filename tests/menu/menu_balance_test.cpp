@@ -5,6 +5,7 @@
 #include "analysis/diet_norm_store.h"
 #include "menu/menu_balance_cli.h"
 #include "menu/menu_balance_store.h"
+#include "menu/menu_analysis.h"
 #include "menu/menu_store.h"
 #include "support/command_capture.h"
 #include "support/temp_home.h"
@@ -16,7 +17,7 @@ namespace {
 FoodComposition Food(double energy, double calcium, double foodish = 100) {
   FoodComposition c;
   c.found = true;
-  c.foodish = foodish;
+  c.ediblePercent = foodish;
   c.content[kEnergy] = energy;
   c.content[kCalcium] = calcium;
   return c;
@@ -28,7 +29,7 @@ BalanceLine Line(const QString& name, double grams, FoodComposition food, std::o
   l.meal = meal;
   l.dish = dish.isEmpty() ? name : dish;
   l.row.foodname = name;
-  l.row.sheru = grams;
+  l.row.grams = grams;
   l.composition = food;
   l.price = price;
   return l;
@@ -102,7 +103,7 @@ TEST(MenuBalanceRules, UnreachableCalciumIsNamedWithItsGap) {
 
 TEST(MenuBalanceRules, LockedLinesKeepTheirGrams) {
   BalanceProblem day = HandDay(200, 300);
-  day.lines[0].row.sheru = 180.7;
+  day.lines[0].row.grams = 180.7;
   day.lines[0].locked = true;
   const BalanceProposal p = ProposeBalance(day, BalanceOptions{});
   ASSERT_TRUE(p.solved);
@@ -193,11 +194,11 @@ TEST_F(MenuBalanceStore, AppliedGramsAnalyseAsTheProposalClaimed) {
   ASSERT_GT(p.changedLines(), 0);
   EXPECT_EQ(ApplyMenuBalance(db, *balance, p), p.changedLines());
 
-  const std::optional<StoredDayAnalysis> day = AnalyseStoredDay(db, "星期一", "4");
+  const std::optional<MenuDayAnalysis> day = AnalyseStoredDay(db, "星期一", "4");
   ASSERT_TRUE(day);
   std::vector<double> stored;
   for (const auto& meal : day->lists)
-    for (const MenuLine& l : meal) stored.push_back(l.zhi);
+    for (const MenuLine& l : meal) stored.push_back(l.grams);
   EXPECT_EQ(stored, p.newGrams);
   const std::optional<MealGroupShares> meals =
       MealEnergyShares(day->analysis.rows(), day->analysis.compositions(), MenuIntakeMeals(day->lists, day->shares));
@@ -259,14 +260,14 @@ TEST_F(MenuBalanceStore, CommandPrintsTheProposalAndAppliesIt) {
   ASSERT_EQ(shown.status, 0) << shown.errors.toStdString();
   for (const char* expected : {"原克数\t建议克数", "星期一\t早餐\t牛奶\t纯牛奶\t2000.0\t", "钙（占推荐摄入量%）", "伙食费"})
     EXPECT_TRUE(shown.output.contains(QString::fromUtf8(expected))) << expected << "\n" << shown.output.toStdString();
-  EXPECT_EQ(LoadMealLines(home.db(), kBreakfast, "星期一", "4").at(0).zhi, 2000);
+  EXPECT_EQ(LoadMealLines(home.db(), kBreakfast, "星期一", "4").at(0).grams, 2000);
 
   const CapturedRun applied = RunBalance({"--balance-menu", "星期一", "4", "--apply"});
   ASSERT_EQ(applied.status, 0) << applied.errors.toStdString();
   EXPECT_TRUE(applied.output.contains(QStringLiteral("已写入"))) << applied.output.toStdString();
   // The grams written are the ones the table proposed.
   const QString milkRow = shown.output.split('\n').filter(QStringLiteral("\t纯牛奶\t")).value(0);
-  EXPECT_EQ(QString::number(LoadMealLines(home.db(), kBreakfast, "星期一", "4").at(0).zhi, 'f', 1),
+  EXPECT_EQ(QString::number(LoadMealLines(home.db(), kBreakfast, "星期一", "4").at(0).grams, 'f', 1),
             milkRow.section('\t', 5, 5).trimmed());
 }
 

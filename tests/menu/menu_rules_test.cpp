@@ -2,6 +2,7 @@
 
 #include "analysis/number_text.h"
 #include "menu/menu_rules.h"
+#include "menu/menu_store.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ TEST(MenuRulesTest, TickedNonEmptyMealsJoinTheListingInMealOrder) {
   const std::vector<IntakeRow> rows = MenuIntakeRows(lists, s);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].foodname, QStringLiteral("稻米"));
-  EXPECT_EQ(rows[0].sheru, 100);
-  EXPECT_EQ(rows[1].sheru, 900);
+  EXPECT_EQ(rows[0].grams, 100);
+  EXPECT_EQ(rows[1].grams, 900);
   EXPECT_EQ(rows[2].foodid, QStringLiteral("101101"));
   // The meal of each row, for the meal energy shares.
   EXPECT_EQ(MenuIntakeMeals(lists, s), (std::vector<int>{kBreakfast, kLunch, kEveningSnack}));

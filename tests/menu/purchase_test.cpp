@@ -40,8 +40,8 @@ TEST(PurchaseRules, EdibleShareAndScale) {
   };
   for (const Case& c : cases) {
     const EdibleShare s = EdibleShareOf(c.facts);
-    EXPECT_DOUBLE_EQ(s.share, c.share) << c.facts.foodish;
-    EXPECT_EQ(s.known, c.known) << c.facts.foodish;
+    EXPECT_DOUBLE_EQ(s.share, c.share) << c.facts.ediblePercent;
+    EXPECT_EQ(s.known, c.known) << c.facts.ediblePercent;
   }
   EXPECT_DOUBLE_EQ(HeadCountScale(20, 25), 1.25);
   EXPECT_DOUBLE_EQ(HeadCountScale(20, std::nullopt), 1);

@@ -22,8 +22,8 @@
 #include "menu/weekly_menu_form.h"
 #include "menu/menu_store.h"
 #include "support/window_test.h"
-#include "widgets/meal_share_panel.h"
-#include "widgets/nutrient_bars.h"
+#include "analysis/meal_share_panel.h"
+#include "analysis/nutrient_bars_widget.h"
 
 namespace {
 
@@ -166,8 +166,8 @@ TEST_F(MenuFormTest, RowChecksAndTheNextRowStartsWithTheLastSavedDish) {
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
   const auto lunch = LoadMealLines(home.db(), kLunch, "星期一", "3");
   ASSERT_EQ(lunch.size(), 2u);
-  EXPECT_EQ(lunch[1].caiming, QStringLiteral("西红柿炒蛋"));
-  EXPECT_EQ(lunch[0].zhi, -30);
+  EXPECT_EQ(lunch[1].dish, QStringLiteral("西红柿炒蛋"));
+  EXPECT_EQ(lunch[0].grams, -30);
   EXPECT_EQ(lunch[1].id, QStringLiteral("045101"));
 
   act([&] { form->mealList(kBreakfast)->onAddClicked(); });
@@ -313,6 +313,27 @@ TEST_F(MenuFormTest, TickingAMealShowsItsListOfTheCurrentSelection) {
   EXPECT_TRUE(form->mealList(kLunch)->lines().empty());
 }
 
+TEST_F(MenuFormTest, ReportPrintsTheAnalysisOnScreenAndAnalysesAStaleOneAgain) {
+  form->setAgeGroup("3");
+  setCounts("10", "10");
+  enterLine(kLunch, "米饭", "011101", "稻米", "900");
+  ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
+  // The panel shows the window's own analysis, evaluated once.
+  EXPECT_EQ(&form->analysisPanel()->analysis(), &form->analysis());
+  EXPECT_EQ(form->analysis().evaluationCount(), 1);
+  // The standards are not read again for the report: it prints what is on screen.
+  home.db().exec("update YYbz set ca=700 where nl=3");
+  ASSERT_TRUE(click(form, QStringLiteral("分析参考报告")));
+  ASSERT_EQ(previews.size(), 1);
+  EXPECT_EQ(previews[0].second->text("E1"), QStringLiteral("600.00"));
+  EXPECT_EQ(form->analysis().evaluationCount(), 1);
+  // Other head counts make the analysis on screen stale: the report analyses again.
+  setCounts("12", "10");
+  ASSERT_TRUE(click(form, QStringLiteral("分析参考报告")));
+  ASSERT_EQ(previews.size(), 2);
+  EXPECT_EQ(previews[1].second->text("E1"), QStringLiteral("700.00"));
+}
+
 TEST_F(MenuFormTest, ReportFillsTheFourteenRowsUnderTheEvaluation) {
   form->setAgeGroup("3");
   setCounts("10", "10");
@@ -400,7 +421,7 @@ TEST_P(MenuFormUnsavedGrams, ClosingAsksAboutTheChangedCell) {
   else
     ASSERT_TRUE(click(form, QStringLiteral("返  回")));
   ASSERT_EQ(sink.texts(), QStringList{QStringLiteral("数据尚未保存，是否保存？")});
-  const double stored = LoadMealLines(home.db(), kLunch, QStringLiteral("星期一"), "3").at(0).zhi;
+  const double stored = LoadMealLines(home.db(), kLunch, QStringLiteral("星期一"), "3").at(0).grams;
   switch (GetParam().answer) {
     case SaveAnswer::Save:
       EXPECT_FALSE(form->isVisible());

@@ -7,7 +7,7 @@
 
 #include "operators/login_form.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "support/window_test.h"
 
 namespace {

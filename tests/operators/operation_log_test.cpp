@@ -18,7 +18,7 @@
 #include "operators/operation_log_form.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
 

@@ -8,7 +8,7 @@
 #include "operators/operator_rules.h"
 #include "operators/operator_store.h"
 #include "operators/password_change_form.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "widgets/password_box.h"

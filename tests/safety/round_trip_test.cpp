@@ -33,7 +33,7 @@
 #include "operators/login_form.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 #include "safety_support.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
@@ -150,12 +150,12 @@ TEST_F(TransferRoundTrip, KindergartenNamePrintedAsTyped) {
 class FoodRoundTrip : public WindowTestFor<FoodMaintenanceForm> {
  protected:
   QStringList search(const QString& name, bool fuzzy) {
-    window->Edit1->setText(QString());
-    window->Edit2->setText(name);
-    window->CheckBox1->setChecked(fuzzy);
-    window->ComboBox1->setCurrentIndex(21);
-    click(window->BitBtn1);
-    return gridValues(window->DBGrid1, QStringLiteral("foodid"));
+    window->foodIdEdit()->setText(QString());
+    window->nameEdit()->setText(name);
+    window->fuzzyCheck()->setChecked(fuzzy);
+    window->categoryBox()->setCurrentIndex(21);
+    click(window->searchButton());
+    return gridValues(window->foodGrid(), QStringLiteral("foodid"));
   }
 };
 
@@ -170,13 +170,13 @@ TEST_F(FoodRoundTrip, NameStoredAsTypedAndFoundAsItself) {
     SCOPED_TRACE(text.left(30).toStdString());
     sink.clear();
     const QString id = QStringLiteral("99000%1").arg(i);
-    window->PageControl1->setCurrentIndex(1);
-    window->AddButton->click();
+    window->pages()->setCurrentIndex(1);
+    window->addButton()->click();
     type(window->field(QStringLiteral("foodid")), id);
     type(window->field(QStringLiteral("foodname")), text);
     const QString shown = window->field(QStringLiteral("foodname"))->text();
-    window->ModifyButton->click();
-    window->SaveButton->click();
+    window->changeButton()->click();
+    window->saveButton()->click();
     EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
     EXPECT_EQ(shown, text.left(window->field(QStringLiteral("foodname"))->maxLength()));
     const Rows saved = SearchFoods(home.db(), id, QStringLiteral("%"), QStringLiteral("%"));
@@ -298,14 +298,14 @@ TEST_F(MenuRoundTrip, DishNameStoredAsTypedAndListedAgain) {
   }
   QStringList stored;
   for (const auto& line : LoadMealLines(home.db(), kLunch, QStringLiteral("星期一"), QStringLiteral("3")))
-    stored << line.caiming;
+    stored << line.dish;
   EXPECT_EQ(stored, expected);
   // Opened again, the window lists the same names.
   window->hide();
   window->show();
   window->setAgeGroup(QStringLiteral("3"));
   QStringList listed;
-  for (const auto& line : window->mealList(kLunch)->lines()) listed << line.caiming;
+  for (const auto& line : window->mealList(kLunch)->lines()) listed << line.dish;
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(grid->item(5, 0)->text(), LongChineseText().left(50));
   // Every stored text fits its column.

@@ -21,7 +21,7 @@
 #include "analysis/nutrient_evaluation_dialog.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
-#include "data/backup_dialog.h"
+#include "app/backup_dialog.h"
 #include "data/desktop.h"
 #include "export/print_preview.h"
 #include "food/food_maintenance_form.h"

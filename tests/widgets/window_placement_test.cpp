@@ -15,7 +15,7 @@
 #include "children/child_picker_dialog.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
-#include "data/backup_dialog.h"
+#include "app/backup_dialog.h"
 #include "food/food_maintenance_form.h"
 #include "food/food_picker_form.h"
 #include "food/nutrient_query_form.h"

@@ -1,4 +1,4 @@
-#include "data/backup_dialog.h"
+#include "app/backup_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "widgets/meal_share_panel.h"
+#include "analysis/meal_share_panel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,28 +11,28 @@ MealSharePanel::MealSharePanel(QWidget* parent) : QGroupBox(QStringLiteral("配�
   row->setContentsMargins(6, 2, 6, 2);
   row->setSpacing(3);
   for (int m = 0; m < kMealCount; ++m) {
-    CheckBox[m] = new QCheckBox(MealName(m), this);
-    CheckBox[m]->setObjectName(QStringLiteral("CheckBox%1").arg(m + 1));
-    SpinEdit[m] = new QSpinBox(this);
-    SpinEdit[m]->setObjectName(QStringLiteral("SpinEdit%1").arg(m + 1));
-    SpinEdit[m]->setRange(0, 100);
-    SpinEdit[m]->setSingleStep(1);
-    SpinEdit[m]->setFixedWidth(52);
+    ticks_[m] = new QCheckBox(MealName(m), this);
+    ticks_[m]->setObjectName(QStringLiteral("ticks_%1").arg(m + 1));
+    shareSpins_[m] = new QSpinBox(this);
+    shareSpins_[m]->setObjectName(QStringLiteral("shareSpins_%1").arg(m + 1));
+    shareSpins_[m]->setRange(0, 100);
+    shareSpins_[m]->setSingleStep(1);
+    shareSpins_[m]->setFixedWidth(52);
     // Arrows only: the text cannot be typed.
-    if (auto* text = SpinEdit[m]->findChild<QLineEdit*>()) text->setReadOnly(true);
-    row->addWidget(CheckBox[m]);
-    row->addWidget(SpinEdit[m]);
+    if (auto* text = shareSpins_[m]->findChild<QLineEdit*>()) text->setReadOnly(true);
+    row->addWidget(ticks_[m]);
+    row->addWidget(shareSpins_[m]);
     row->addSpacing(6);
-    connect(CheckBox[m], &QCheckBox::clicked, this, [this] { onTickClicked(); });
-    connect(SpinEdit[m], &QSpinBox::valueChanged, this, [this, m] { onSpinChanged(m); });
+    connect(ticks_[m], &QCheckBox::clicked, this, [this] { onTickClicked(); });
+    connect(shareSpins_[m], &QSpinBox::valueChanged, this, [this, m] { onSpinChanged(m); });
   }
   auto* label = new QLabel(QStringLiteral("剩余"), this);
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setReadOnly(true);
-  Edit1->setFixedWidth(44);
+  remainderEdit_ = new QLineEdit(this);
+  remainderEdit_->setObjectName(QStringLiteral("remainder"));
+  remainderEdit_->setReadOnly(true);
+  remainderEdit_->setFixedWidth(44);
   row->addWidget(label);
-  row->addWidget(Edit1);
+  row->addWidget(remainderEdit_);
   row->addStretch();
   setSharesSilently(DefaultGroupMealShares());
 }
@@ -40,36 +40,36 @@ MealSharePanel::MealSharePanel(QWidget* parent) : QGroupBox(QStringLiteral("配�
 MealShares MealSharePanel::shares() const {
   MealShares s;
   for (int m = 0; m < kMealCount; ++m) {
-    s.ticked[m] = CheckBox[m]->isChecked();
-    s.percent[m] = SpinEdit[m]->value();
+    s.ticked[m] = ticks_[m]->isChecked();
+    s.percent[m] = shareSpins_[m]->value();
   }
   return s;
 }
 
 void MealSharePanel::setSharesSilently(const MealShares& s) {
   for (int m = 0; m < kMealCount; ++m) {
-    const QSignalBlocker b1(CheckBox[m]), b2(SpinEdit[m]);
-    CheckBox[m]->setChecked(s.ticked[m]);
-    SpinEdit[m]->setValue(s.percent[m]);
-    SpinEdit[m]->setEnabled(s.ticked[m]);
+    const QSignalBlocker b1(ticks_[m]), b2(shareSpins_[m]);
+    ticks_[m]->setChecked(s.ticked[m]);
+    shareSpins_[m]->setValue(s.percent[m]);
+    shareSpins_[m]->setEnabled(s.ticked[m]);
   }
   updateRemainder();
 }
 
 int MealSharePanel::remainder() const { return MealRemainder(shares()); }
-QString MealSharePanel::remainderText() const { return Edit1->text(); }
-void MealSharePanel::setRemainderText(const QString& text) { Edit1->setText(text); }
-void MealSharePanel::updateRemainder() { Edit1->setText(QString::number(remainder())); }
+QString MealSharePanel::remainderText() const { return remainderEdit_->text(); }
+void MealSharePanel::setRemainderText(const QString& text) { remainderEdit_->setText(text); }
+void MealSharePanel::updateRemainder() { remainderEdit_->setText(QString::number(remainder())); }
 
 void MealSharePanel::setTicked(int meal, bool ticked) {
   if (meal < 0 || meal >= kMealCount) return;
-  CheckBox[meal]->setChecked(ticked);
+  ticks_[meal]->setChecked(ticked);
   onTickClicked();
 }
 
 void MealSharePanel::setPercent(int meal, int percent) {
   if (meal < 0 || meal >= kMealCount) return;
-  SpinEdit[meal]->setValue(percent);
+  shareSpins_[meal]->setValue(percent);
 }
 
 void MealSharePanel::setMeal(int meal, int percent) {
@@ -77,7 +77,7 @@ void MealSharePanel::setMeal(int meal, int percent) {
   if (percent <= 0) {
     setTicked(meal, false);
   } else {
-    if (!CheckBox[meal]->isChecked()) setTicked(meal, true);
+    if (!ticks_[meal]->isChecked()) setTicked(meal, true);
     setPercent(meal, percent);
   }
 }
@@ -89,9 +89,9 @@ void MealSharePanel::onTickClicked() {
 
 void MealSharePanel::applyTicks() {
   for (int m = 0; m < kMealCount; ++m) {
-    const bool ticked = CheckBox[m]->isChecked();
-    SpinEdit[m]->setEnabled(ticked);
-    if (!ticked) SpinEdit[m]->setValue(0);  // runs the remainder rule through its change
+    const bool ticked = ticks_[m]->isChecked();
+    shareSpins_[m]->setEnabled(ticked);
+    if (!ticked) shareSpins_[m]->setValue(0);  // runs the remainder rule through its change
   }
   updateRemainder();
 }
@@ -102,7 +102,7 @@ void MealSharePanel::onSpinChanged(int meal) {
   ApplyRemainderRule(s, meal);
   if (s.percent[meal] != before) {
     // The step back changes the box again, which runs this rule once more.
-    SpinEdit[meal]->setValue(s.percent[meal]);
+    shareSpins_[meal]->setValue(s.percent[meal]);
     return;
   }
   updateRemainder();

@@ -8,7 +8,7 @@
 class QLabel;
 
 // One bar gauge: v × 100 pixels long; a click on it asks for the nutrient's evaluation.
-// Its "0.00" caption is a label of the bar field (captionLabel), on the bar when the
+// Its "0.00" caption is a label of the bar field, on the bar when the
 // bar is long enough and beside it otherwise, so a short bar's caption reads whole.
 class NutrientBar : public QWidget {
   Q_OBJECT
@@ -51,7 +51,6 @@ class NutrientBars : public QWidget {
   QString barCaption(int nutrient) const;
   bool barShown(int nutrient) const;
   NutrientBar* bar(int nutrient) const { return bars_[nutrient]; }
-  QLabel* captionLabel(int nutrient) const { return captions_[nutrient]; }
   QWidget* barField() const { return field_; }
   // As a click on the bar.
   void clickBar(int nutrient);

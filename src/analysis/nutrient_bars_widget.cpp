@@ -1,4 +1,4 @@
-#include "widgets/nutrient_bars.h"
+#include "analysis/nutrient_bars_widget.h"
 
 #include <QLabel>
 #include <QLinearGradient>

@@ -31,9 +31,9 @@ class MealSharePanel : public QGroupBox {
   void setRemainderText(const QString& text);  // shown as read from a file
   void updateRemainder();
 
-  std::array<QCheckBox*, kMealCount> CheckBox{};  // CheckBox1 .. CheckBox6
-  std::array<QSpinBox*, kMealCount> SpinEdit{};   // SpinEdit1 .. SpinEdit6
-  QLineEdit* Edit1 = nullptr;                     // "剩余"
+  // A meal's tick and share box, for tests.
+  QCheckBox* mealTick(int meal) const { return ticks_[meal]; }
+  QSpinBox* shareSpin(int meal) const { return shareSpins_[meal]; }
 
  Q_SIGNALS:
   // A meal's share changed and the remainder rule ran.
@@ -45,5 +45,7 @@ class MealSharePanel : public QGroupBox {
   void onTickClicked();
   void onSpinChanged(int meal);
   void applyTicks();
-  bool applying_ = false;
+  std::array<QCheckBox*, kMealCount> ticks_{};
+  std::array<QSpinBox*, kMealCount> shareSpins_{};
+  QLineEdit* remainderEdit_ = nullptr;  // "剩余"
 };

@@ -1,4 +1,4 @@
-#include "operators/password_rules.h"
+#include "data/password_hash.h"
 
 #include <sodium.h>
 
