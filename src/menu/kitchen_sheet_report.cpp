@@ -81,3 +81,10 @@ QString WriteKitchenSheetXlsx(const KitchenSheet& sheet, const QString& path) {
   if (sheet.dishes.empty()) FailWith(QStringLiteral("没有可导出的数据！"));
   return WriteDatasetToExcel(path, KitchenSheetTitle(sheet), KitchenSheetRows(sheet), KitchenSheetFields());
 }
+
+QList<DatasetField> KitchenSheetFields() {
+  return {{"part", QStringLiteral("类别"), 6, {}},          {"meal", QStringLiteral("餐次"), 6, {}},
+          {"group", QStringLiteral("年龄组"), 6, {}},       {"dish", QStringLiteral("菜品"), 22, {}},
+          {"foodname", QStringLiteral("食物"), 16, {}},     {"grams", QStringLiteral("克数"), 10, QStringLiteral("0.0")},
+          {"kg", QStringLiteral("公斤"), 8, QStringLiteral("0.00")}, {"note", QStringLiteral("备注"), 20, {}}};
+}

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "data/database.h"
+#include "export/excel_object.h"
 #include "export/report_template.h"
 #include "menu/kitchen_sheet_rules.h"
 
@@ -18,3 +19,6 @@ void FillKitchenSheetReport(ReportTemplate& report, const KitchenSheet& sheet);
 // "保存为Excel" of the window (opened) and of the command (to a path); "没有可导出的数据！" when empty.
 QString ExportKitchenSheet(const KitchenSheet& sheet);
 QString WriteKitchenSheetXlsx(const KitchenSheet& sheet, const QString& path);
+
+// The columns of the sheet's table (KitchenSheetRows) in the grid and the spreadsheet.
+QList<DatasetField> KitchenSheetFields();

@@ -87,13 +87,6 @@ QString KitchenSheetTitle(const KitchenSheet& sheet) {
   return QStringLiteral("厨房备餐单（%1 %2）").arg(sheet.date.toString(Qt::ISODate), sheet.weekday);
 }
 
-QList<DatasetField> KitchenSheetFields() {
-  return {{"part", QStringLiteral("类别"), 6, {}},          {"meal", QStringLiteral("餐次"), 6, {}},
-          {"group", QStringLiteral("年龄组"), 6, {}},       {"dish", QStringLiteral("菜品"), 22, {}},
-          {"foodname", QStringLiteral("食物"), 16, {}},     {"grams", QStringLiteral("克数"), 10, QStringLiteral("0.0")},
-          {"kg", QStringLiteral("公斤"), 8, QStringLiteral("0.00")}, {"note", QStringLiteral("备注"), 20, {}}};
-}
-
 Rows KitchenSheetRows(const KitchenSheet& sheet) {
   auto header = std::make_shared<Row::Header>();
   header->names = {"part", "meal", "group", "dish", "foodname", "grams", "kg", "note"};

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/database.h"
-#include "export/excel_object.h"
 #include "menu/allergy_rules.h"
 #include "menu/dish_rules.h"
 #include "menu/purchase_rules.h"
@@ -64,4 +63,3 @@ QString KitchenSheetTitle(const KitchenSheet& sheet);
 // One table for the window, the print and the spreadsheet: fields part ("菜品", "特殊餐",
 // "合计"), meal, group, dish, foodname, grams, kg, note.
 Rows KitchenSheetRows(const KitchenSheet& sheet);
-QList<DatasetField> KitchenSheetFields();

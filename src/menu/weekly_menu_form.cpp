@@ -38,7 +38,7 @@
 #include "menu/menu_report.h"
 #include "menu/menu_store.h"
 #include "widgets/working_window.h"
-#include "widgets/age_group_box.h"
+#include "menu/age_group_box_widget.h"
 
 namespace {
 // Width of a snack's list beside its main meal, and of a band.

@@ -1,4 +1,4 @@
-#include "widgets/age_group_box.h"
+#include "menu/age_group_box_widget.h"
 
 #include <QComboBox>
 
