@@ -4,6 +4,7 @@
 #include "analysis/individual_analysis_form.h"
 #include "app/app_rules.h"
 #include "app/form_registry.h"
+#include "attendance/attendance_register_form.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
 #include "data/backup_dialog.h"
@@ -44,6 +45,8 @@ void RegisterAllForms() {
   RegisterFormOpener(TreeCode::ChildRegister,
                      [](QWidget* main, int) { SharedForm<StudentInfoForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::Promotion, [](QWidget* main, int) { SharedForm<LeaveForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::AttendanceRegister,
+                     [](QWidget* main, int) { SharedForm<AttendanceRegisterForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::FoodMaintenance,
                      [](QWidget* main, int) { SharedForm<FoodMaintenanceForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::RecipeTemplates, [](QWidget* main, int) { SharedForm<RecipeTemplateForm>(main)->exec(); });

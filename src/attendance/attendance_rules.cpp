@@ -40,12 +40,6 @@ MealMask MaskOfTicked(const std::array<bool, kMealCount>& ticked) {
   return mask;
 }
 
-int AgeOnDay(const QDate& born, const QDate& day) {
-  int age = day.year() - born.year();
-  if (day.month() < born.month() || (day.month() == born.month() && day.day() < born.day())) --age;
-  return age;
-}
-
 QString AttendanceDayProblem(const QDate& day, const QDate& today) {
   if (!day.isValid()) return QStringLiteral("请输入正确的日期");
   if (day > today) return kFutureAttendance;

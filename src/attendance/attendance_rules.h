@@ -47,10 +47,6 @@ struct AttendanceEntry {
   bool operator==(const AttendanceEntry&) const = default;
 };
 
-// Age in completed years on a day (a child born on 29 February turns a year older on 1 March
-// in other years).
-int AgeOnDay(const QDate& born, const QDate& day);
-
 // "" when the day may be recorded; else the sentence (days after today are refused).
 QString AttendanceDayProblem(const QDate& day, const QDate& today);
 inline const QString kFutureAttendance = QStringLiteral("不能登记将来的出勤");

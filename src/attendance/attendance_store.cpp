@@ -10,10 +10,13 @@ namespace {
 
 QString Iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-// Age in completed years of the row's child on the row's day, from the ISO texts.
+// Age in completed years of the row's child on the row's day, from the ISO texts, as
+// CompletedMonths / 12 counts it (one born on 29 February completes a year on 28 February).
 const char* const kAgeOnDaySql =
     "(CAST(substr(a.day,1,4) AS INTEGER) - CAST(substr(s.出生年月,1,4) AS INTEGER)"
-    " - (substr(a.day,6,5) < substr(s.出生年月,6,5)))";
+    " - (substr(a.day,6,5) < CASE WHEN substr(s.出生年月,6,5) = '02-29' AND NOT"
+    " ((CAST(substr(a.day,1,4) AS INTEGER) % 4 = 0 AND CAST(substr(a.day,1,4) AS INTEGER) % 100 <> 0)"
+    " OR CAST(substr(a.day,1,4) AS INTEGER) % 400 = 0) THEN '02-28' ELSE substr(s.出生年月,6,5) END))";
 
 }  // namespace
 

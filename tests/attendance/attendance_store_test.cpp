@@ -6,6 +6,7 @@
 #include "data/clock.h"
 #include "data/schema.h"
 #include "data/schema_check.h"
+#include "growth/growth_rules.h"
 #include "growth/growth_store.h"
 #include "support/temp_home.h"
 
@@ -171,3 +172,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedTemperature,
                                            TemperatureCase{"TooHigh", "43.1", std::nullopt},
                                            TemperatureCase{"Comma", "36,8", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The head counts' age in completed years is the one the rest of the program counts.
+struct AgeCase {
+  const char* name;
+  QDate born, day;
+};
+class AgeOnTheDay : public ::testing::TestWithParam<AgeCase> {};
+TEST_P(AgeOnTheDay, IsCompletedMonthsInWholeYears) {
+  SetClockForTests([] { return QDateTime(QDate(2030, 1, 1), QTime(9, 0)); });
+  TempHome home;
+  AddChild(home.db(), "0001", "王小明", "中1", ChildStatus::Present, "男", GetParam().born);
+  AttendanceEntry e;
+  e.number = "0001";
+  ASSERT_EQ(SaveClassDay(home.db(), "中1", GetParam().day, {e}), "");
+  const auto counts = AttendanceHeadCounts(home.db(), GetParam().day, GetParam().day);
+  SetClockForTests({});
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].age, CompletedMonths(GetParam().born, GetParam().day) / 12);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AgeOnTheDay,
+    ::testing::Values(AgeCase{"DayBeforeBirthday", QDate(2021, 3, 12), QDate(2025, 3, 11)},
+                      AgeCase{"Birthday", QDate(2021, 3, 12), QDate(2025, 3, 12)},
+                      AgeCase{"LeapBornInCommonYear", QDate(2020, 2, 29), QDate(2025, 2, 28)},
+                      AgeCase{"LeapBornDayBefore", QDate(2020, 2, 29), QDate(2025, 2, 27)},
+                      AgeCase{"LeapBornInLeapYear", QDate(2020, 2, 29), QDate(2028, 2, 28)},
+                      AgeCase{"YearEnd", QDate(2019, 12, 31), QDate(2025, 12, 30)}),
+    [](const auto& info) { return std::string(info.param.name); });
