@@ -15,7 +15,7 @@ const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
       {&kGroupReportCommand, RunGroupReportCommand, QStringLiteral("把保存的群体分析文件做成群体营养分析报告（PDF）。")},
       {&kSingleReportCommand, RunSingleReportCommand, QStringLiteral("把保存的个人分析文件做成个体营养分析报告（PDF）。")},
-      {&kMenuReportCommand, RunMenuReportCommand, QStringLiteral("某天某年龄组食谱的营养分析参考报告（PDF）。")},
+      {&kMenuReportCommand, RunMenuReportCommand, QStringLiteral("某天某年龄组食谱的营养分析参考报告（PDF）；星期写“全周”时为本周评价（一周平均对照膳食评价标准）。")},
       {&kMenuSheetCommand, RunMenuSheetCommand, QStringLiteral("一个年龄组一周的带量食谱表（PDF，可加 PNG 图片）。")},
       {&kPurchaseListCommand, RunPurchaseListCommand, QStringLiteral("几天（至多一周）的采购单（PDF，可加电子表格），按各年龄组食谱或全园食谱。")},
       {&kRerateCommand, RunRerateCommand, QStringLiteral("按参考表重新评价全部体检记录。")},

@@ -68,3 +68,16 @@ std::optional<long double> AttendanceRate(long long present, long long all) {
   if (all <= 0) return std::nullopt;
   return static_cast<long double>(present) * 100 / all;
 }
+
+std::optional<std::pair<qint64, qint64>> AverageHeadCount(const PeriodPresence& presence, std::optional<int> age) {
+  if (presence.days <= 0) return std::nullopt;
+  long long boys = 0, girls = 0;
+  for (const PresenceBySex& p : presence.byAge) {
+    if (age && p.age != *age) continue;
+    boys += p.boys;
+    girls += p.girls;
+  }
+  // Whole children, halves up, in integers: (2·sum + days) / (2·days).
+  const auto average = [&](long long sum) { return static_cast<qint64>((2 * sum + presence.days) / (2LL * presence.days)); };
+  return std::make_pair(average(boys), average(girls));
+}

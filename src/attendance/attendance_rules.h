@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "analysis/meal_rules.h"
 
@@ -46,6 +48,33 @@ struct AttendanceEntry {
 
   bool operator==(const AttendanceEntry&) const = default;
 };
+
+// Children present on a day at an age (completed years on that day) and, per meal, how many
+// of them ate it.
+struct AttendanceHeadCount {
+  QDate day;
+  int age = 0;
+  int present = 0;
+  std::array<int, kMealCount> ate{};
+};
+
+// Children present over a period by age (completed years on each day) and sex, and the days
+// with anyone present: what the menu's expected head counts are proposed from.
+struct PresenceBySex {
+  int age = 0;
+  long long boys = 0;  // child-days
+  long long girls = 0;
+};
+struct PeriodPresence {
+  int days = 0;
+  std::vector<PresenceBySex> byAge;
+};
+// The average boys and girls per day present of an age (every age when nullopt), each
+// rounded once to a whole child (halves up); nullopt when the period has no day present.
+std::optional<std::pair<qint64, qint64>> AverageHeadCount(const PeriodPresence& presence, std::optional<int> age);
+// The four weeks before today: the period the proposal averages.
+inline QDate ProposalStart(const QDate& today) { return today.addDays(-28); }
+inline QDate ProposalEnd(const QDate& today) { return today.addDays(-1); }
 
 // "" when the day may be recorded; else the sentence (days after today are refused).
 QString AttendanceDayProblem(const QDate& day, const QDate& today);

@@ -139,3 +139,18 @@ PeriodChildDays ChildDaysOfPeriod(Database& db, const QDate& from, const QDate& 
   }
   return out;
 }
+
+PeriodPresence PresenceOfPeriod(Database& db, const QDate& from, const QDate& to) {
+  PeriodPresence out;
+  out.days = db.scalar(QStringLiteral("SELECT count(DISTINCT day) FROM Attendance WHERE day BETWEEN ? AND ? AND present = 1"),
+                       {Iso(from), Iso(to)})
+                 .toInt();
+  const QString sql = QStringLiteral(
+                          "SELECT %1 AS age, sum(s.性别 = ?) AS boys, sum(s.性别 = ?) AS girls "
+                          "FROM Attendance a JOIN StudentInfo s ON s.编号 = a.number "
+                          "WHERE a.day BETWEEN ? AND ? AND a.present = 1 GROUP BY age ORDER BY age")
+                          .arg(QString::fromUtf8(kAgeOnDaySql));
+  for (const Row& r : db.query(sql, {QStringLiteral("男"), QStringLiteral("女"), Iso(from), Iso(to)}))
+    out.byAge.push_back({static_cast<int>(r.integer("age")), r.integer("boys"), r.integer("girls")});
+  return out;
+}

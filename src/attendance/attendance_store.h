@@ -30,15 +30,9 @@ std::vector<AttendanceEntry> AttendanceOfClassDay(Database& db, const QString& c
 QString SaveClassDay(Database& db, const QString& className, const QDate& day,
                      const std::vector<AttendanceEntry>& entries);
 
-// Head counts for the group analysis: per day and age in completed years on that day, the
-// children present and, per meal, how many of them ate it. Days and ages without a
-// present child are left out; ordered by day, then age.
-struct AttendanceHeadCount {
-  QDate day;
-  int age = 0;
-  int present = 0;
-  std::array<int, kMealCount> ate{};
-};
+// Head counts for the group analysis (AttendanceHeadCount): per day and age in completed
+// years on that day, the children present and, per meal, how many of them ate it. Days and
+// ages without a present child are left out; ordered by day, then age.
 // Of the whole kindergarten, or of one class when className is given.
 std::vector<AttendanceHeadCount> AttendanceHeadCounts(Database& db, const QDate& from, const QDate& to,
                                                       const QString& className = {});
@@ -58,3 +52,6 @@ struct PeriodChildDays {
 };
 PeriodChildDays ChildDaysOfPeriod(Database& db, const QDate& from, const QDate& to, const MealShares& shares,
                                   const QString& className = {});
+
+// Children present by age and sex over a period, and the number of days with anyone present.
+PeriodPresence PresenceOfPeriod(Database& db, const QDate& from, const QDate& to);

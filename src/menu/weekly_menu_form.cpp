@@ -1,5 +1,7 @@
 #include "menu/weekly_menu_form.h"
 
+#include "menu/week_evaluation_dialog.h"
+
 #include "data/clock.h"
 #include "export/print_preview.h"
 #include "menu/allergy_store.h"
@@ -141,6 +143,8 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   kitchenButtons->setSpacing(4);
   for (QPushButton* b : {purchaseButton_, sheetButton_, dietButton_, copyButton_, templateButton_})
     kitchenButtons->addWidget(b);
+  // Head counts from attendance and the week judged as a whole.
+  AddWeekButtons(*this, kitchenButtons);
   right->addLayout(kitchenButtons);
   right->addWidget(costLabel_);
   right->addWidget(varietyLabel_);
