@@ -4,6 +4,7 @@
 
 #include "analysis/group_report_cli.h"
 #include "app/backup_command.h"
+#include "attendance/attendance_cli.h"
 #include "demo/demo_command.h"
 #include "growth/rerate_cli.h"
 #include "growth/statistics_cli.h"
@@ -18,6 +19,8 @@ const QList<CommandEntry>& Commands() {
       {&kMenuReportCommand, RunMenuReportCommand, QStringLiteral("某天某年龄组食谱的营养分析参考报告（PDF）；星期写“全周”时为本周评价（一周平均对照膳食评价标准）。")},
       {&kMenuSheetCommand, RunMenuSheetCommand, QStringLiteral("一个年龄组一周的带量食谱表（PDF，可加 PNG 图片）。")},
       {&kPurchaseListCommand, RunPurchaseListCommand, QStringLiteral("几天（至多一周）的采购单（PDF，可加电子表格），按各年龄组食谱或全园食谱。")},
+      {&kAttendanceCommand, RunAttendanceCommand,
+       QStringLiteral("一个月的幼儿出勤月报表（PDF，可加电子表格），可只做一个班。")},
       {&kRerateCommand, RunRerateCommand, QStringLiteral("按参考表重新评价全部体检记录。")},
       {&kStatisticsCommand, RunStatisticsCommand, QStringLiteral("一段时间的体格检查统计分析表（PDF），可只统计一个班。")},
       {&kBackupCommand, RunBackupCommand, QStringLiteral("把数据库备份到目录中的新 ZIP 文件，并打印其路径。")},

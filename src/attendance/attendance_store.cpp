@@ -154,3 +154,49 @@ PeriodPresence PresenceOfPeriod(Database& db, const QDate& from, const QDate& to
     out.byAge.push_back({static_cast<int>(r.integer("age")), r.integer("boys"), r.integer("girls")});
   return out;
 }
+
+std::vector<MonthRecord> AttendanceOfMonth(Database& db, const QDate& anyDayOfMonth, const QString& className) {
+  const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
+  const QDate last = first.addMonths(1).addDays(-1);
+  QString sql = QStringLiteral(
+      "SELECT a.class AS class, a.day AS day, a.number AS number, s.幼儿姓名 AS name, a.present AS present, "
+      "a.absence AS absence FROM Attendance a LEFT JOIN StudentInfo s ON s.编号 = a.number "
+      "WHERE a.day BETWEEN ? AND ?");
+  QVariantList params{Iso(first), Iso(last)};
+  if (!className.isEmpty()) {
+    sql += QStringLiteral(" AND a.class = ?");
+    params << className;
+  }
+  sql += QStringLiteral(" ORDER BY a.class, a.number, a.day");
+  std::vector<MonthRecord> out;
+  auto cursor = db.openCursor(sql, params);
+  while (!cursor->atEnd())
+    for (const Row& r : cursor->fetch(4096))
+      out.push_back({r.text("class"), QDate::fromString(r.text("day"), Qt::ISODate), r.text("number"), r.text("name"),
+                     r.integer("present") != 0, r.text("absence")});
+  return out;
+}
+
+std::vector<SickRecord> SickRecordsOfPeriod(Database& db, const QDate& from, const QDate& to) {
+  std::vector<SickRecord> out;
+  for (const Row& r : db.query(
+           QStringLiteral("SELECT a.day AS day, a.class AS class, a.number AS number, s.幼儿姓名 AS name, "
+                          "a.present AS present, a.absence AS absence, a.symptom AS symptom, "
+                          "a.temperatureTenths AS temperature, a.finding AS finding "
+                          "FROM Attendance a LEFT JOIN StudentInfo s ON s.编号 = a.number "
+                          "WHERE a.day BETWEEN ? AND ? AND ((a.present = 0 AND a.absence = ?) OR a.temperatureTenths >= ?) "
+                          "ORDER BY a.day, a.class, a.number"),
+           {Iso(from), Iso(to), kSickLeave, kFeverTenths})) {
+    SickRecord rec;
+    rec.day = QDate::fromString(r.text("day"), Qt::ISODate);
+    rec.className = r.text("class");
+    rec.number = r.text("number");
+    rec.name = r.text("name");
+    rec.sickLeave = r.integer("present") == 0 && r.text("absence") == kSickLeave;
+    rec.symptom = r.text("symptom");
+    if (!r.isNull("temperature")) rec.temperatureTenths = static_cast<int>(r.integer("temperature"));
+    rec.finding = r.text("finding");
+    out.push_back(rec);
+  }
+  return out;
+}

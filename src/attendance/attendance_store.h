@@ -6,6 +6,8 @@
 
 #include "analysis/meal_rules.h"
 #include "attendance/attendance_rules.h"
+#include "attendance/attendance_sheet_rules.h"
+#include "attendance/sick_leave_rules.h"
 #include "data/database.h"
 
 // Attendance(day, number, class, present, meals, absence, symptom, temperatureTenths,
@@ -55,3 +57,11 @@ PeriodChildDays ChildDaysOfPeriod(Database& db, const QDate& from, const QDate& 
 
 // Children present by age and sex over a period, and the number of days with anyone present.
 PeriodPresence PresenceOfPeriod(Database& db, const QDate& from, const QDate& to);
+
+// The recorded child-days of a month, of one class or of all (className empty), with the
+// children's names, ordered by class, number and day.
+std::vector<MonthRecord> AttendanceOfMonth(Database& db, const QDate& anyDayOfMonth, const QString& className = {});
+
+// Sick-leave absences and fevers at the morning check (kFeverTenths or more) of a period,
+// ordered by day, class and number.
+std::vector<SickRecord> SickRecordsOfPeriod(Database& db, const QDate& from, const QDate& to);
