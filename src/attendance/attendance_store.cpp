@@ -78,16 +78,21 @@ QString SaveClassDay(Database& db, const QString& className, const QDate& day,
   LoggedChange(db, QStringLiteral("出勤登记"), QStringLiteral("%1 %2（%3人）").arg(className, dayText).arg(entries.size()),
                [&] {
                  db.exec(QStringLiteral("DELETE FROM Attendance WHERE day = ? AND class = ?"), {dayText, className});
-                 const QString insert = QStringLiteral(
-                     "INSERT OR REPLACE INTO Attendance (day, number, class, present, meals, absence, symptom, "
-                     "temperatureTenths, finding) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                 for (const AttendanceEntry& e : entries)
-                   db.exec(insert, {dayText, e.number, className, e.present ? 1 : 0, e.present ? e.meals : 0,
-                                    e.absence, e.symptom,
-                                    e.temperatureTenths ? QVariant(*e.temperatureTenths) : QVariant(),
-                                    e.finding});
+                 std::vector<AttendanceEntry> rows = entries;
+                 for (AttendanceEntry& e : rows) e.className = className;
+                 AppendAttendanceRows(db, day, rows);
                });
   return {};
+}
+
+void AppendAttendanceRows(Database& db, const QDate& day, const std::vector<AttendanceEntry>& entries) {
+  const QString dayText = Iso(day);
+  const QString insert = QStringLiteral(
+      "INSERT OR REPLACE INTO Attendance (day, number, class, present, meals, absence, symptom, "
+      "temperatureTenths, finding) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  for (const AttendanceEntry& e : entries)
+    db.exec(insert, {dayText, e.number, e.className, e.present ? 1 : 0, e.present ? e.meals : 0, e.absence, e.symptom,
+                     e.temperatureTenths ? QVariant(*e.temperatureTenths) : QVariant(), e.finding});
 }
 
 std::vector<AttendanceHeadCount> AttendanceHeadCounts(Database& db, const QDate& from, const QDate& to,

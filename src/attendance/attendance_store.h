@@ -32,6 +32,10 @@ std::vector<AttendanceEntry> AttendanceOfClassDay(Database& db, const QString& c
 QString SaveClassDay(Database& db, const QString& className, const QDate& day,
                      const std::vector<AttendanceEntry>& entries);
 
+// Writes the rows of a day as they are (entry.className is the class), without checks or a
+// line in the log, inside the caller's transaction: the demo kindergarten and fixtures.
+void AppendAttendanceRows(Database& db, const QDate& day, const std::vector<AttendanceEntry>& entries);
+
 // Head counts for the group analysis (AttendanceHeadCount): per day and age in completed
 // years on that day, the children present and, per meal, how many of them ate it. Days and
 // ages without a present child are left out; ordered by day, then age.

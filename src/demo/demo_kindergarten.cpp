@@ -1,5 +1,7 @@
 #include "demo_kindergarten.h"
 
+#include "attendance/attendance_demo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -242,6 +244,7 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
             ++summary.menuLines;
           }
   }
+  summary.attendanceDays = FillDemoAttendance(db, today, size.attendanceMonths, kDemoSeed + 1);
   tx.commit();
   return summary;
 }
