@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 #include "analysis/meal_rules.h"
@@ -58,24 +59,26 @@ long long FillDemoAttendance(Database& db, const QDate& today, int months, quint
 
   const MealMask served = MaskOfTicked(DefaultGroupMealShares().ticked);
   const QDate start = today.addMonths(-months);
+  // 5 % … 15 % away, by class.
+  QHash<QString, double> rate;
+  for (int i = 0; i < names.size(); ++i)
+    rate.insert(names[i], 0.05 + 0.10 * (names.size() > 1 ? double(i) / (names.size() - 1) : 0.5));
+  // Sick leaves of the last days by class and symptom, so that chance makes no cluster.
+  QHash<QString, QHash<QString, QMap<QDate, QSet<QString>>>> recent;
   long long written = 0;
-  int classIndex = 0;
-  for (auto c = classes.cbegin(); c != classes.cend(); ++c, ++classIndex) {
-    // 5 % … 15 % away, by class.
-    const double rate = 0.05 + 0.10 * (names.size() > 1 ? double(classIndex) / (names.size() - 1) : 0.5);
-    // Sick leaves of the last days by symptom, so that chance makes no cluster.
-    QHash<QString, QMap<QDate, QSet<QString>>> recent;
-    std::vector<AttendanceEntry> entries;
-    for (QDate day = start; day <= today; day = day.addDays(1)) {
-      if (day.dayOfWeek() > 5) continue;
-      entries.clear();
+  std::vector<AttendanceEntry> entries;
+  // Day by day, so that the rows arrive in the order of the table's key.
+  for (QDate day = start; day <= today; day = day.addDays(1)) {
+    if (day.dayOfWeek() > 5) continue;
+    entries.clear();
+    for (auto c = classes.cbegin(); c != classes.cend(); ++c) {
       for (const DemoChild& child : c.value()) {
         if (child.entered.isValid() && child.entered > day) continue;
         AttendanceEntry e;
         e.number = child.number;
         e.className = c.key();
         const bool planted = c.key() == clusterClass && clusterDays.value(child.number).contains(day);
-        if (planted || rng.generateDouble() < rate) {
+        if (planted || rng.generateDouble() < rate.value(c.key())) {
           e.present = false;
           const double why = rng.generateDouble();
           e.absence = planted || why < 0.55 ? kSickLeave : why < 0.95 ? kPersonalLeave : kOtherAbsence;
@@ -83,7 +86,7 @@ long long FillDemoAttendance(Database& db, const QDate& today, int months, quint
             e.symptom = planted ? QStringLiteral("腹泻") : DrawSymptom(rng);
             // Three children with one symptom within three days would be a signal.
             QSet<QString> near{e.number};
-            auto& days = recent[e.symptom];
+            auto& days = recent[c.key()][e.symptom];
             for (auto d = days.lowerBound(day.addDays(-2)); d != days.end(); ++d) near.unite(d.value());
             if (!planted && near.size() >= 3) {
               e.absence = kPersonalLeave;
@@ -105,9 +108,11 @@ long long FillDemoAttendance(Database& db, const QDate& today, int months, quint
         }
         entries.push_back(std::move(e));
       }
-      AppendAttendanceRows(db, day, entries);
-      written += static_cast<long long>(entries.size());
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const AttendanceEntry& a, const AttendanceEntry& b) { return a.number < b.number; });
+    AppendAttendanceRows(db, day, entries);
+    written += static_cast<long long>(entries.size());
   }
   return written;
 }
