@@ -164,21 +164,24 @@ std::vector<MonthRecord> AttendanceOfMonth(Database& db, const QDate& anyDayOfMo
   const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
   const QDate last = first.addMonths(1).addDays(-1);
   QString sql = QStringLiteral(
-      "SELECT a.class AS class, a.day AS day, a.number AS number, s.幼儿姓名 AS name, a.present AS present, "
-      "a.absence AS absence FROM Attendance a LEFT JOIN StudentInfo s ON s.编号 = a.number "
-      "WHERE a.day BETWEEN ? AND ?");
+      "SELECT class, day, number, present, absence FROM Attendance WHERE day BETWEEN ? AND ?");
   QVariantList params{Iso(first), Iso(last)};
   if (!className.isEmpty()) {
-    sql += QStringLiteral(" AND a.class = ?");
+    sql += QStringLiteral(" AND class = ?");
     params << className;
   }
-  sql += QStringLiteral(" ORDER BY a.class, a.number, a.day");
   std::vector<MonthRecord> out;
   auto cursor = db.openCursor(sql, params);
   while (!cursor->atEnd())
     for (const Row& r : cursor->fetch(4096))
-      out.push_back({r.text("class"), QDate::fromString(r.text("day"), Qt::ISODate), r.text("number"), r.text("name"),
+      out.push_back({r.text("class"), QDate::fromString(r.text("day"), Qt::ISODate), r.text("number"), QString(),
                      r.integer("present") != 0, r.text("absence")});
+  // The names once per child rather than once per day.
+  QHash<QString, QString> names;
+  for (const MonthRecord& m : out) names.insert(m.number, QString());
+  for (const Row& r : db.query(QStringLiteral("SELECT 编号, 幼儿姓名 FROM StudentInfo")))
+    if (names.contains(r.text("编号"))) names[r.text("编号")] = r.text("幼儿姓名");
+  for (MonthRecord& m : out) m.name = names.value(m.number);
   return out;
 }
 

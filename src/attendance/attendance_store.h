@@ -63,7 +63,7 @@ PeriodChildDays ChildDaysOfPeriod(Database& db, const QDate& from, const QDate& 
 PeriodPresence PresenceOfPeriod(Database& db, const QDate& from, const QDate& to);
 
 // The recorded child-days of a month, of one class or of all (className empty), with the
-// children's names, ordered by class, number and day.
+// children's names, in no particular order (the sheet orders classes and children).
 std::vector<MonthRecord> AttendanceOfMonth(Database& db, const QDate& anyDayOfMonth, const QString& className = {});
 
 // Sick-leave absences and fevers at the morning check (kFeverTenths or more) of a period,

@@ -10,6 +10,8 @@ struct TableDef {
   const char* columns;
   // Older databases may lack the table: the start-up check makes it.
   bool madeAtStart = false;
+  // Words after the column list (" WITHOUT ROWID": rows kept in the order of their key).
+  const char* options = "";
 };
 
 // Text widths of the original tables are kept as documentation in the types;
@@ -83,7 +85,7 @@ const TableDef kTables[] = {
      "day TEXT NOT NULL, number VARCHAR(50) NOT NULL, class VARCHAR(10), present INTEGER NOT NULL DEFAULT 1, "
      "meals INTEGER NOT NULL DEFAULT 0, absence VARCHAR(4), symptom VARCHAR(4), temperatureTenths INTEGER, "
      "finding VARCHAR(6), PRIMARY KEY (day, number)",
-     true},
+     true, " WITHOUT ROWID"},
     // Who did what, and when (see operation_log.h).
     {kOperationLogTable, kOperationLogColumns, true},
 };
@@ -137,7 +139,8 @@ bool CreateSchemaTableIfMissing(Database& db, const QString& table) {
   for (const TableDef& t : kTables) {
     if (table != QString::fromUtf8(t.name)) continue;
     if (db.tableExists(table)) return false;
-    db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, QString::fromUtf8(t.columns)));
+    db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)%3")
+                .arg(table, QString::fromUtf8(t.columns), QString::fromUtf8(t.options)));
     return true;
   }
   return false;
@@ -156,8 +159,8 @@ QStringList SchemaTables() {
 void CreateSchema(Database& db) {
   Transaction tx(db);
   for (const TableDef& t : kTables) {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
-                .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.columns)));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)%3")
+                .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.columns), QString::fromUtf8(t.options)));
   }
   EnsureUniqueFoodNumbers(db);
   EnsureUniqueChildNumbers(db);
