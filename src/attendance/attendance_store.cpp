@@ -37,10 +37,16 @@ std::vector<ClassDayChild> ChildrenOfClassOn(Database& db, const QString& classN
 
 QStringList AttendanceClasses(Database& db) {
   QStringList present;
-  for (const Row& r : db.query(QStringLiteral("SELECT DISTINCT 班级类别 AS c FROM StudentInfo WHERE 状态 <> ? "
-                                              "UNION SELECT DISTINCT class FROM Attendance"),
+  for (const Row& r : db.query(QStringLiteral("SELECT DISTINCT 班级类别 AS c FROM StudentInfo WHERE 状态 <> ?"),
                                {ChildStatus::Left}))
     if (!r.text("c").isEmpty()) present << r.text("c");
+  // The recorded classes one seek each along the class index, never a pass over every row.
+  QVariant next = db.scalar(QStringLiteral("SELECT min(class) FROM Attendance"));
+  while (!next.isNull()) {
+    const QString c = next.toString();
+    if (!c.isEmpty() && !present.contains(c)) present << c;
+    next = db.scalar(QStringLiteral("SELECT min(class) FROM Attendance WHERE class > ?"), {c});
+  }
   QStringList ordered;
   for (const QString& c : ClassCategories())
     if (present.removeAll(c) > 0) ordered << c;
