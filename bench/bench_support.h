@@ -45,11 +45,12 @@ struct LargeBenchHome : SeededBenchHome {
   static constexpr int kChildren = 9999;
   static constexpr int kExaminations = 100000;
   static constexpr int kIntakeRows = 300;
+  static constexpr int kAttendanceMonths = 12;  // ≈ 2.5 million child-days
   static QDate today() { return QDate(2024, 11, 20); }
 
   LargeBenchHome() {
     Database& d = db();
-    FillDemoKindergarten(d, today(), DemoSize{kChildren, 10});
+    FillDemoKindergarten(d, today(), DemoSize{kChildren, 10, kAttendanceMonths});
     // Ten per child leaves a few short of the round figure: copies of the first ones.
     const int missing = kExaminations - d.scalar("select count(*) from TGFY").toInt();
     if (missing > 0) {

@@ -2,6 +2,7 @@
 // NUTRITION_DATA=DIR) and writes them as PNG files into OUT_DIR.
 // Usage: make_screenshots OUT_DIR   (run by tools/make_screenshots.sh under Xvfb)
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -40,7 +41,11 @@
 #include "growth/growth_statistics_form.h"
 #include "growth/growth_store.h"
 #include "growth/rating_distribution_form.h"
+#include "attendance/attendance_register_form.h"
+#include "attendance/attendance_sheet_form.h"
+#include "attendance/sick_leave_form.h"
 #include "menu/diet_dialog.h"
+#include "menu/week_evaluation_dialog.h"
 #include "menu/weekly_menu_form.h"
 #include "menu/purchase_form.h"
 #include "menu/dish_library_form.h"
@@ -145,6 +150,18 @@ int main(int argc, char* argv[]) {
     w.onMakeClicked();
   });
   ok &= Shot<DietNormSettingsDialog>(out, "diet_norm");
+  ok &= Shot<AttendanceRegisterForm>(out, "attendance", [](AttendanceRegisterForm& w) {
+    w.findChild<QComboBox*>(QStringLiteral("classBox"))->setCurrentText(QStringLiteral("中1"));
+  });
+  ok &= Shot<AttendanceSheetForm>(out, "attendance_sheet",
+                                  [](AttendanceSheetForm& w) { w.setClass(QStringLiteral("中1")); });
+  ok &= Shot<SickLeaveForm>(out, "sick_leave");
+  runUserAction([&] {
+    if (const auto week = JudgeStoredWeek(dm.db(), QStringLiteral("4"))) {
+      WeekEvaluationDialog dialog(*week);
+      ok &= Save(&dialog, QDir(out).filePath(QStringLiteral("week_evaluation.png")));
+    }
+  });
   // The demo's saved group analysis: its set-up page, then its results.
   const QDir saved(DemoAnalysisFolder(DataHome()));
   const QStringList groupFiles = saved.entryList({QStringLiteral("2*.txt")});

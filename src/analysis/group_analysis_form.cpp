@@ -1,5 +1,8 @@
 #include "analysis/group_analysis_form.h"
 
+#include "attendance/attendance_grid_rules.h"
+#include "attendance/attendance_store.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -160,6 +163,10 @@ QWidget* GroupAnalysisForm::buildSetupPage() {
   bottom->addWidget(perDayEntryBox_);
   bottom->addWidget(perMealEntryBox_);
   bottom->addStretch();
+  // Head counts from the attendance register.
+  auto* fromAttendanceButton = new QPushButton(QStringLiteral("按出勤填人数"), page);
+  connectAction(fromAttendanceButton, &QPushButton::clicked, this, &GroupAnalysisForm::fillHeadCountsFromAttendance);
+  bottom->addWidget(fromAttendanceButton);
   bottom->addWidget(wordPrintButton_);
   bottom->addWidget(nextButton_);
   bottom->addWidget(cancelButton_);
@@ -361,6 +368,23 @@ void GroupAnalysisForm::recomputeGrid() {
       RecomputeGrid(cells, mealPanel_->shares(), perDayEntryBox_->isChecked(), perMealEntryBox_->isChecked());
   writeCells(cells);
   if (!r.ok) FailWith(r.outOfRange ? kHeadCountOutOfRange : QStringLiteral("输入错误"));
+}
+
+void GroupAnalysisForm::fillHeadCountsFromAttendance() {
+  const QDate start = startDateEdit_->dateOrFail();
+  const auto counts = FailOnDbError(QStringLiteral("读取出勤记录时数据库出错！"), [&] {
+    return AttendanceHeadCounts(Db(), start, start.addDays(kPeriodDays - 1));
+  });
+  GroupSetup setup = currentSetup();
+  setup.start = start;
+  const AttendanceGridFill fill = HeadCountGridFromAttendance(setup, counts);
+  if (fill.childDays == 0) FailWith(AttendanceGridEmptyText(start, start.addDays(kPeriodDays - 1)));
+  setPerDayEntry(true);
+  setPerMealEntry(true);
+  setYoungestAge(fill.youngest);
+  setOldestAge(fill.oldest);
+  writeCells(fill.cells);
+  recomputeGrid();
 }
 
 void GroupAnalysisForm::onStartDateChanged() {

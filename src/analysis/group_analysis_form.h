@@ -101,6 +101,7 @@ class GroupAnalysisForm : public QDialog {
   void onExitClicked();           // "退出"
   void onOpenClicked();           // "打开"
   void onSaveClicked();           // "保存"
+  void fillHeadCountsFromAttendance();  // "按出勤填人数": the period's head counts from the register
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -27,6 +27,11 @@ GroupSetup DefaultGroupSetup(const QDate& today) {
   return s;
 }
 
+void ClearGrid(HeadCountCells& cells) {
+  for (auto& row : cells)
+    for (QString& c : row) c.clear();
+}
+
 void WriteGridLabels(HeadCountCells& cells, const QDate& start) {
   for (int age = 0; age < kAges; ++age) {
     const int first = 6 * age;

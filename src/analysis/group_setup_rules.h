@@ -50,6 +50,8 @@ GroupSetup DefaultGroupSetup(const QDate& today);
 
 // Writes the age labels, the "合  计" labels and the dates of every block.
 void WriteGridLabels(HeadCountCells& cells, const QDate& start);
+// Empties every cell.
+void ClearGrid(HeadCountCells& cells);
 
 // Age range rule: the other bound follows when the youngest passes the oldest.
 enum class AgeBound { Youngest, Oldest };

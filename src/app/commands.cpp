@@ -4,6 +4,7 @@
 
 #include "analysis/group_report_cli.h"
 #include "app/backup_command.h"
+#include "attendance/attendance_cli.h"
 #include "demo/demo_command.h"
 #include "growth/rerate_cli.h"
 #include "growth/statistics_cli.h"
@@ -17,11 +18,13 @@ const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
       {&kGroupReportCommand, RunGroupReportCommand, QStringLiteral("把保存的群体分析文件做成群体营养分析报告（PDF）。")},
       {&kSingleReportCommand, RunSingleReportCommand, QStringLiteral("把保存的个人分析文件做成个体营养分析报告（PDF）。")},
-      {&kMenuReportCommand, RunMenuReportCommand, QStringLiteral("某天某年龄组食谱的营养分析参考报告（PDF）。")},
+      {&kMenuReportCommand, RunMenuReportCommand, QStringLiteral("某天某年龄组食谱的营养分析参考报告（PDF）；星期写“全周”时为本周评价（一周平均对照膳食评价标准）。")},
       {&kMenuSheetCommand, RunMenuSheetCommand, QStringLiteral("一个年龄组一周的带量食谱表（PDF，可加 PNG 图片）。")},
       {&kPurchaseListCommand, RunPurchaseListCommand, QStringLiteral("几天（至多一周）的采购单（PDF，可加电子表格），按各年龄组食谱或全园食谱。")},
       {&kBalanceMenuCommand, RunBalanceMenuCommand, QStringLiteral("某天（或一周平均）某年龄组食谱的智能调整：在限度内改克数，使其达到膳食标准，可直接写入。")},
       {&kKitchenSheetCommand, RunKitchenSheetCommand, QStringLiteral("某天的厨房备餐单（PDF，可加电子表格）：各餐菜品的食物克数、过敏幼儿的特殊餐和全天合计。")},
+      {&kAttendanceCommand, RunAttendanceCommand,
+       QStringLiteral("一个月的幼儿出勤月报表（PDF，可加电子表格），可只做一个班。")},
       {&kRerateCommand, RunRerateCommand, QStringLiteral("按参考表重新评价全部体检记录。")},
       {&kStatisticsCommand, RunStatisticsCommand, QStringLiteral("一段时间的体格检查统计分析表（PDF），可只统计一个班。")},
       {&kBackupCommand, RunBackupCommand, QStringLiteral("把数据库备份到目录中的新 ZIP 文件，并打印其路径。")},

@@ -4,6 +4,9 @@
 #include "analysis/individual_analysis_form.h"
 #include "app/app_rules.h"
 #include "app/form_registry.h"
+#include "attendance/attendance_register_form.h"
+#include "attendance/attendance_sheet_form.h"
+#include "attendance/sick_leave_form.h"
 #include "children/leave_form.h"
 #include "children/student_info_form.h"
 #include "app/backup_dialog.h"
@@ -46,6 +49,11 @@ void RegisterAllForms() {
   RegisterFormOpener(TreeCode::ChildRegister,
                      [](QWidget* main, int) { SharedForm<StudentInfoForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::Promotion, [](QWidget* main, int) { SharedForm<LeaveForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::AttendanceRegister,
+                     [](QWidget* main, int) { SharedForm<AttendanceRegisterForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::AttendanceSheet,
+                     [](QWidget* main, int) { SharedForm<AttendanceSheetForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::SickLeaveFollowUp, [](QWidget* main, int) { SharedForm<SickLeaveForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::FoodMaintenance,
                      [](QWidget* main, int) { SharedForm<FoodMaintenanceForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::RecipeTemplates, [](QWidget* main, int) { SharedForm<RecipeTemplateForm>(main)->exec(); });

@@ -197,6 +197,9 @@ void MainWindow::buildMenu() {
   children->addSeparator();
   addEntry(children, QStringLiteral("升班转园管理&"), TreeCode::Promotion);
   children->addSeparator();
+  addEntry(children, QStringLiteral("出勤登记&"), TreeCode::AttendanceRegister);
+  addEntry(children, QStringLiteral("出勤月报&"), TreeCode::AttendanceSheet);
+  addEntry(children, QStringLiteral("因病缺勤追踪&"), TreeCode::SickLeaveFollowUp);
 
   QMenu* growth = top(QStringLiteral("体检与发育"));
   addEntry(growth, QStringLiteral("体检与发育&"), TreeCode::Examination);
@@ -231,7 +234,8 @@ void MainWindow::buildTree() {
     int code;
   };
   static const Node nodes[] = {
-      {0, "儿童信息管理", 0},  {1, "基本信息维护", 11}, {1, "升班转园管理", 12}, {0, "体检与发育", 0},
+      {0, "儿童信息管理", 0},  {1, "基本信息维护", 11}, {1, "升班转园管理", 12},
+      {1, "出勤登记", 16},     {1, "出勤月报", 17},     {1, "因病缺勤追踪", 18}, {0, "体检与发育", 0},
       {1, "体检与发育", 13},   {1, "体格检查统计分析表", 14}, {1, "体弱儿管理", 15}, {0, "食物信息", 0},      {1, "食物信息维护", 21}, {1, "食谱模板", 22},
       {1, "推荐食谱", 23},     {1, "营养素查询", 24},   {1, "食谱设计", 25},     {1, "菜品库", 26},       {1, "厨房备餐单", 27},     {0, "营养分析", 0},
       {1, "群体分析", 31},     {1, "个体分析", 32},     {1, "膳食评价标准", 33},     {0, "系统", 0},          {1, "数据备份", 41},

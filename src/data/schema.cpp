@@ -10,6 +10,8 @@ struct TableDef {
   const char* columns;
   // Older databases may lack the table: the start-up check makes it.
   bool madeAtStart = false;
+  // Words after the column list (" WITHOUT ROWID": rows kept in the order of their key).
+  const char* options = "";
 };
 
 // Text widths of the original tables are kept as documentation in the types;
@@ -86,6 +88,13 @@ const TableDef kTables[] = {
      "grams4 REAL, grams5 REAL, grams6 REAL",
      true},
     {"DishSubstitute", "dish INTEGER, allergen VARCHAR(30), substitute INTEGER", true},
+    // Attendance: one row per child (编号) and day; temperatures of the morning check in tenths of a degree,
+    // meals eaten as bits in the order of the meal list.
+    {"Attendance",
+     "day TEXT NOT NULL, number VARCHAR(50) NOT NULL, class VARCHAR(10), present INTEGER NOT NULL DEFAULT 1, "
+     "meals INTEGER NOT NULL DEFAULT 0, absence VARCHAR(4), symptom VARCHAR(4), temperatureTenths INTEGER, "
+     "finding VARCHAR(6), PRIMARY KEY (day, number)",
+     true, " WITHOUT ROWID"},
     // Who did what, and when (see operation_log.h).
     {kOperationLogTable, kOperationLogColumns, true},
 };
@@ -117,6 +126,11 @@ bool EnsureUniqueChildNumbers(Database& db) {
   return EnsureUniqueColumn(db, kChildNumberIndex, QStringLiteral("StudentInfo"), QStringLiteral("编号"));
 }
 
+void EnsureAttendanceIndex(Database& db) {
+  if (db.tableExists(QStringLiteral("Attendance")))
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Attendance_class_day ON Attendance(class, day)"));
+}
+
 QStringList TablesMadeAtStart() {
   QStringList names;
   for (const TableDef& t : kTables)
@@ -134,7 +148,8 @@ bool CreateSchemaTableIfMissing(Database& db, const QString& table) {
   for (const TableDef& t : kTables) {
     if (table != QString::fromUtf8(t.name)) continue;
     if (db.tableExists(table)) return false;
-    db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, QString::fromUtf8(t.columns)));
+    db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)%3")
+                .arg(table, QString::fromUtf8(t.columns), QString::fromUtf8(t.options)));
     return true;
   }
   return false;
@@ -153,13 +168,14 @@ QStringList SchemaTables() {
 void CreateSchema(Database& db) {
   Transaction tx(db);
   for (const TableDef& t : kTables) {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
-                .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.columns)));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)%3")
+                .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.columns), QString::fromUtf8(t.options)));
   }
   EnsureUniqueFoodNumbers(db);
   EnsureUniqueChildNumbers(db);
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS StudentInfo_no ON StudentInfo(编号)"));
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TGFY_no ON TGFY(编号)"));
+  EnsureAttendanceIndex(db);
   EnsureOperationLog(db);
   tx.commit();
 }

@@ -1,5 +1,7 @@
 #include "demo_kindergarten.h"
 
+#include "attendance/attendance_demo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -368,6 +370,7 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
     if (!names.value(QString::fromLatin1(foodid)).isEmpty()) SaveFoodPrice(db, QString::fromLatin1(foodid), price);
   FillDemoDishLibrary(db);
   AddDemoAllergies(db, today);
+  summary.attendanceDays = FillDemoAttendance(db, today, size.attendanceMonths, kDemoSeed + 1);
   tx.commit();
   return summary;
 }

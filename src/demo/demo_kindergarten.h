@@ -12,12 +12,14 @@ class Database;
 struct DemoSize {
   int children = 120;
   int examinationsEach = 4;  // one every three months over the last year
+  int attendanceMonths = 6;  // the register's weekdays before today
 };
 
 struct DemoSummary {
   int children = 0;
   int examinations = 0;
   int menuLines = 0;
+  long long attendanceDays = 0;  // child-days of the register
   QStringList savedFiles;  // paths of the saved analyses written
 };
 

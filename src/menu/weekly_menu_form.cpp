@@ -1,5 +1,7 @@
 #include "menu/weekly_menu_form.h"
 
+#include "menu/week_evaluation_dialog.h"
+
 #include "data/clock.h"
 #include "export/print_preview.h"
 #include "menu/allergy_store.h"
@@ -148,6 +150,8 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   balanceButton_ = new QPushButton(QStringLiteral("智能调整"), this);
   kitchenButtons->addWidget(balanceButton_);
   connectAction(balanceButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onBalanceClicked);
+  // Head counts from attendance and the week judged as a whole.
+  AddWeekButtons(*this, kitchenButtons);
   right->addLayout(kitchenButtons);
   right->addLayout(MakeMenuDishButtons(this));
   right->addWidget(costLabel_);

@@ -122,6 +122,9 @@ TEST_F(MainWindowFixture, CaptionToolbarMenuAndStatusPanels) {
                                 "  -",
                                 "  升班转园管理&",
                                 "  -",
+                                "  出勤登记&",
+                                "  出勤月报&",
+                                "  因病缺勤追踪&",
                                 "体检与发育",
                                 "  体检与发育&",
                                 "  体格检查统计分析表&",
@@ -162,6 +165,7 @@ TEST_F(MainWindowFixture, TreeHasTheNodesInOrderAllCollapsed) {
     EXPECT_FALSE(window->navigationTree()->topLevelItem(i)->isExpanded());
   }
   EXPECT_EQ(nodes, (QStringList{"儿童信息管理", "  基本信息维护", "  升班转园管理",
+                                "  出勤登记",     "  出勤月报",     "  因病缺勤追踪",
                                 "体检与发育",   "  体检与发育", "  体格检查统计分析表", "  体弱儿管理",
                                 "食物信息",     "  食物信息维护", "  食谱模板", "  推荐食谱", "  营养素查询", "  食谱设计",
                                 "  菜品库",     "  厨房备餐单",
@@ -448,6 +452,9 @@ TEST_F(MainWindowFixture, BuiltWindowsOpenFromTheirMenuEntriesAndTreeLeaves) {
   } windows[] = {
       {"基本信息维护&", "基本信息维护", "基本信息维护"},
       {"升班转园管理&", "升班转园管理", "幼儿升班和转园"},
+      {"出勤登记&", "出勤登记", "出勤登记"},
+      {"出勤月报&", "出勤月报", "出勤月报"},
+      {"因病缺勤追踪&", "因病缺勤追踪", "因病缺勤追踪"},
       {"食物信息维护&", "食物信息维护", "食物基本信息维护"},
       {"营养素查询&", "营养素查询", "营养素查询"},
       {"群体营养分析&", "群体分析", "儿童群体营养分析"},

@@ -111,7 +111,13 @@ Snapshot TakeSnapshot(Database& db) {
     TableSum sum;
     // A log line carries the moment of the run that wrote it: what and which record count.
     const QString columns = t == "OperationLog" ? QStringLiteral("login, what, record") : QStringLiteral("*");
-    for (const Row& r : db.query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(columns, t))) {
+    // A table kept in the order of its key has no rowid: its key orders it.
+    QMap<qint64, QString> key;
+    if (db.scalar("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {t}).toString().contains("WITHOUT ROWID"))
+      for (const Row& c : db.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t)))
+        if (c.integer("pk") > 0) key.insert(c.integer("pk"), QStringLiteral("\"%1\"").arg(c.text("name")));
+    const QString order = key.isEmpty() ? QStringLiteral("rowid") : key.values().join(',');
+    for (const Row& r : db.query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY %3").arg(columns, t, order))) {
       for (int i = 0; i < r.size(); ++i) AddValue(h, r.at(i));
       h.addData(QByteArrayView("\n", 1));
       ++sum.rows;

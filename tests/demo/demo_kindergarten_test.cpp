@@ -9,6 +9,8 @@
 #include "analysis/group_file_rules.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/individual_rules.h"
+#include "attendance/attendance_store.h"
+#include "attendance/sick_leave_rules.h"
 #include "children/child_rules.h"
 #include "growth/growth_rules.h"
 #include "data/database.h"
@@ -161,6 +163,25 @@ TEST_F(DemoKindergarten, ADishLibraryFromItsMenusAndTheKitchenSheetOfMonday) {
     for (const KitchenFood& f : p.foods) summed[f.foodid] += f.grams;
   ASSERT_EQ(static_cast<qsizetype>(sheet.totals.size()), summed.size());
   for (const KitchenFood& f : sheet.totals) EXPECT_NEAR(f.grams, summed.value(f.foodid), 1e-6) << f.foodname.toStdString();
+}
+
+TEST_F(DemoKindergarten, SixMonthsOfAttendanceWithOneDiarrhoeaClusterToReport) {
+  Database db(databasePath(), DatabasePassword());
+  const QDate from = kToday.addMonths(-6);
+  EXPECT_EQ(db.scalar("SELECT min(day) FROM Attendance").toString(), from.toString(Qt::ISODate));
+  EXPECT_EQ(db.scalar("SELECT max(day) FROM Attendance").toString(), kToday.toString(Qt::ISODate));
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM Attendance").toLongLong(), summary_.attendanceDays);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM Attendance WHERE present = 0 AND meals <> 0").toInt(), 0);
+  // Each class away 5 % to 15 % of its child-days.
+  for (const Row& r : db.query("SELECT class, avg(present = 0) AS away FROM Attendance GROUP BY class")) {
+    EXPECT_GE(r.number("away"), 0.04) << r.text("class").toStdString();
+    EXPECT_LE(r.number("away"), 0.17) << r.text("class").toStdString();
+  }
+  // The one signal is the planted cluster.
+  QStringList texts;
+  for (const OutbreakSignal& s : OutbreakSignals(SickRecordsOfPeriod(db, from, kToday))) texts << OutbreakText(s);
+  ASSERT_EQ(texts.size(), 1) << texts.join('\n').toStdString();
+  EXPECT_TRUE(texts.front().startsWith("中1 2024-11-06至2024-11-08 腹泻 4人")) << texts.front().toStdString();
 }
 
 TEST_F(DemoKindergarten, SavedAnalysesOpenAsTheWindowsOpenThem) {

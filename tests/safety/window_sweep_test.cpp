@@ -27,6 +27,9 @@
 #include "food/food_maintenance_form.h"
 #include "food/food_picker.h"
 #include "food/food_picker_form.h"
+#include "attendance/attendance_register_form.h"
+#include "attendance/attendance_sheet_form.h"
+#include "attendance/sick_leave_form.h"
 #include "food/nutrient_query_form.h"
 #include "food/recipe_template_form.h"
 #include "food/recommended_recipe_form.h"
@@ -170,6 +173,9 @@ QList<WindowCase> Windows() {
        {"取消"},
        kAnalysisTables},
       {"膳食评价标准", [] { return new DietNormSettingsDialog; }, {}, {"保存"}, {}, {"DietNorm"}},
+      {"出勤登记", [] { return new AttendanceRegisterForm; }, {}, {"全部出勤", "保存"}, {}, {"Attendance", "OperationLog"}},
+      {"出勤月报", [] { return new AttendanceSheetForm; }, {}, {}, {}, {}},
+      {"因病缺勤追踪", [] { return new SickLeaveForm; }, {}, {"查询"}, {}, {}},
   };
 }
 

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "data/clock.h"
 #include "data/desktop.h"
+#include "menu/week_evaluation_dialog.h"
 #include "export/print_preview.h"
 #include "food/food_picker.h"
 #include "growth/growth_window.h"
@@ -23,6 +24,7 @@ void ResetTestHooks() {
   SetAnalysisDialogRunnerForTests({});
   SetGroupFileDialogForTests({});
   SetGrowthDialogHookForTests({});
+  SetWeekEvaluationHookForTests({});
   EnergySourceForm::SetPrintFileForTests(QString());
   PickedFoodId.clear();
   PickedFoodName.clear();
