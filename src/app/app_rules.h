@@ -18,6 +18,7 @@ enum : int {
   RecommendedRecipes = 23,
   NutrientQuery = 24,
   MenuDesign = 25,
+  StoreRoom = 26,
   RestoreBackup = 29,
   GroupAnalysis = 31,
   IndividualAnalysis = 32,

@@ -203,6 +203,7 @@ void MainWindow::buildMenu() {
   addEntry(food, QStringLiteral("推荐食谱&"), TreeCode::RecommendedRecipes);
   addEntry(food, QStringLiteral("营养素查询&"), TreeCode::NutrientQuery);
   addEntry(food, QStringLiteral("食谱设计&"), TreeCode::MenuDesign);
+  addEntry(food, QStringLiteral("库房管理&"), TreeCode::StoreRoom);
 
   QMenu* analysis = top(QStringLiteral("营养分析"));
   addEntry(analysis, QStringLiteral("群体营养分析&"), TreeCode::GroupAnalysis);
@@ -225,7 +226,7 @@ void MainWindow::buildTree() {
   static const Node nodes[] = {
       {0, "儿童信息管理", 0},  {1, "基本信息维护", 11}, {1, "升班转园管理", 12}, {0, "体检与发育", 0},
       {1, "体检与发育", 13},   {1, "体格检查统计分析表", 14}, {1, "体弱儿管理", 15}, {0, "食物信息", 0},      {1, "食物信息维护", 21}, {1, "食谱模板", 22},
-      {1, "推荐食谱", 23},     {1, "营养素查询", 24},   {1, "食谱设计", 25},     {0, "营养分析", 0},
+      {1, "推荐食谱", 23},     {1, "营养素查询", 24},   {1, "食谱设计", 25},     {1, "库房管理", 26},     {0, "营养分析", 0},
       {1, "群体分析", 31},     {1, "个体分析", 32},     {1, "膳食评价标准", 33},     {0, "系统", 0},          {1, "数据备份", 41},
       {1, "数据恢复", 42},     {2, "恢复备份", 29},     {1, "操作员信息维护", 43}, {1, "修改密码", 44},
       {1, "数据库密码", 45},   {1, "操作记录", 46},

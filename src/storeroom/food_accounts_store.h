@@ -1,0 +1,24 @@
+#pragma once
+#include <QDate>
+#include <vector>
+
+#include "data/database.h"
+#include "storeroom/food_accounts_rules.h"
+
+// The SQL of the food accounts (tables FoodFeeRate, FoodIncome). Every function throws DbError.
+
+std::vector<FeeRate> ReadFeeRates(Database& db);
+// Sets the fee from a day on (replacing a rate of the same day).
+void SaveFeeRate(Database& db, const FeeRate& rate);
+void DeleteFeeRate(Database& db, const QDate& from);
+
+std::vector<IncomeLine> ReadOtherIncome(Database& db, const QDate& from, const QDate& to);
+void AddOtherIncome(Database& db, const IncomeLine& line);
+void DeleteOtherIncome(Database& db, qint64 id);
+
+// The value of every issue for the meals dated from..to, at the moving-average price
+// of its food's ledger.
+std::vector<MealIssueValue> ReadMealIssueValues(Database& db, const QDate& from, const QDate& to);
+
+// Everything the month's accounts need, computed.
+MonthAccounts ReadMonthAccounts(Database& db, const QDate& month);
