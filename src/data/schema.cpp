@@ -77,6 +77,13 @@ const TableDef kTables[] = {
     {"cood", "b VARCHAR(50)"},
     // Limits of the diet norm check in percent (sx empty: no upper limit); a region sets its own.
     {"DietNorm", "xh INTEGER, xm VARCHAR(30), mc VARCHAR(60), xx REAL, sx REAL", true},
+    // Attendance: one row per child (编号) and day; temperatures of the morning check in tenths of a degree,
+    // meals eaten as bits in the order of the meal list.
+    {"Attendance",
+     "day TEXT NOT NULL, number VARCHAR(50) NOT NULL, class VARCHAR(10), present INTEGER NOT NULL DEFAULT 1, "
+     "meals INTEGER NOT NULL DEFAULT 0, absence VARCHAR(4), symptom VARCHAR(4), temperatureTenths INTEGER, "
+     "finding VARCHAR(6), PRIMARY KEY (day, number)",
+     true},
     // Who did what, and when (see operation_log.h).
     {kOperationLogTable, kOperationLogColumns, true},
     // The store room: weights in whole grams, money in whole fen (see store_room_rules.h).
@@ -122,6 +129,11 @@ bool EnsureUniqueChildNumbers(Database& db) {
   return EnsureUniqueColumn(db, kChildNumberIndex, QStringLiteral("StudentInfo"), QStringLiteral("编号"));
 }
 
+void EnsureAttendanceIndex(Database& db) {
+  if (db.tableExists(QStringLiteral("Attendance")))
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Attendance_class_day ON Attendance(class, day)"));
+}
+
 QStringList TablesMadeAtStart() {
   QStringList names;
   for (const TableDef& t : kTables)
@@ -165,6 +177,7 @@ void CreateSchema(Database& db) {
   EnsureUniqueChildNumbers(db);
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS StudentInfo_no ON StudentInfo(编号)"));
   db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TGFY_no ON TGFY(编号)"));
+  EnsureAttendanceIndex(db);
   EnsureOperationLog(db);
   tx.commit();
 }

@@ -23,6 +23,9 @@ inline const char* const kChildNumberIndex = "StudentInfo_number_unique";
 // numbers). True when the index is there afterwards.
 bool EnsureUniqueChildNumbers(Database& db);
 
+// The index of a class's attendance by day (monthly sheets); made when the table is there.
+void EnsureAttendanceIndex(Database& db);
+
 // Names of all tables the schema creates, in creation order.
 QStringList SchemaTables();
 

@@ -353,6 +353,7 @@ QStringList AddMissingColumns(Database& db) {
   // Tables of later versions that start empty (the diet norms are filled when first read).
   for (const QString& table : TablesMadeAtStart())
     if (CreateSchemaTableIfMissing(db, table)) added << table;
+  EnsureAttendanceIndex(db);
   tx.commit();
   return added;
 }
