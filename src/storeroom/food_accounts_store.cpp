@@ -1,6 +1,7 @@
 #include "storeroom/food_accounts_store.h"
 
-#include "storeroom/child_days.h"
+#include "analysis/meal_rules.h"
+#include "attendance/attendance_store.h"
 #include "storeroom/store_room_store.h"
 
 std::vector<FeeRate> ReadFeeRates(Database& db) {
@@ -50,6 +51,13 @@ std::vector<MealIssueValue> ReadMealIssueValues(Database& db, const QDate& from,
       if (s.line.kind == StoreLineKind::Issue && s.line.day >= from && s.line.purpose == meals)
         out.push_back({s.line.foodid, s.value});
   }
+  return out;
+}
+
+QMap<QDate, qint64> ReadChildDaysByDay(Database& db, const QDate& from, const QDate& to) {
+  QMap<QDate, qint64> out;
+  for (const DayChildDays& d : ChildDaysOfPeriod(db, from, to, DefaultGroupMealShares()).days)
+    out.insert(d.day, static_cast<qint64>(d.present));
   return out;
 }
 

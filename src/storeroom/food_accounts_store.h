@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QMap>
 #include <vector>
 
 #include "data/database.h"
@@ -19,6 +20,10 @@ void DeleteOtherIncome(Database& db, qint64 id);
 // The value of every issue for the meals dated from..to, at the moving-average price
 // of its food's ledger.
 std::vector<MealIssueValue> ReadMealIssueValues(Database& db, const QDate& from, const QDate& to);
+
+// The children present on each recorded day of from..to (the child-days fed); empty
+// when attendance was not recorded.
+QMap<QDate, qint64> ReadChildDaysByDay(Database& db, const QDate& from, const QDate& to);
 
 // Everything the month's accounts need, computed.
 MonthAccounts ReadMonthAccounts(Database& db, const QDate& month);

@@ -56,6 +56,11 @@ FoodLedger ReplayLedger(std::vector<StoreLine> lines) {
   });
   FoodLedger ledger;
   ledger.steps.reserve(lines.size());
+  for (const StoreLine& l : lines)
+    if (l.kind == StoreLineKind::Receipt) {
+      ledger.firstReceipt = l.day;
+      break;
+    }
   qint64 stock = 0;
   double value = 0;
   double average = 0;  // kept when the stock runs out, for a later count's difference
@@ -63,13 +68,12 @@ FoodLedger ReplayLedger(std::vector<StoreLine> lines) {
     LedgerStep step;
     step.line = l;
     if (l.kind == StoreLineKind::Receipt) {
-      if (!ledger.firstReceipt.isValid()) ledger.firstReceipt = l.day;
       step.changeGrams = l.grams;
       step.value = l.amountFen / 100.0;
       stock += l.grams;
       value += step.value;
     } else {
-      if (!ledger.firstReceipt.isValid()) {
+      if (!ledger.firstReceipt.isValid() || l.day < ledger.firstReceipt) {
         ledger.fault = LedgerFault::BeforeFirstReceipt;
         ledger.faultLine = l;
         ledger.stockLeftGrams = stock;
