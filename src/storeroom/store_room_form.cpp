@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "analysis/nutrient_evaluation_dialog.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -522,7 +523,7 @@ void StoreRoomForm::onFromPurchaseListClicked() {
                                                                                PurchaseMenusCaption(list.menus));
   if (leftOut > 0) note += QStringLiteral("%1行没有食物编号，未列出。").arg(leftOut);
   StoreLinesDialog dialog(QStringLiteral("按采购单入库"), StoreLineKind::Receipt, lines, note, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (RunAnalysisDialog(&dialog) != QDialog::Accepted) return;
   SaveLinesOrFail(dialog.accepted(), LoggedWhat(StoreLineKind::Receipt),
                   QStringLiteral("按采购单 %1起 %2条").arg(monday.toString(Qt::ISODate)).arg(dialog.accepted().size()));
   for (bool& l : loaded_) l = false;
@@ -546,7 +547,7 @@ void StoreRoomForm::onFromMenusClicked() {
                      .arg(day.toString(Qt::ISODate), weekday, PurchaseMenusCaption(menus));
   if (leftOut > 0) note += QStringLiteral("%1行没有食物编号，未列出。").arg(leftOut);
   StoreLinesDialog dialog(QStringLiteral("按食谱出库"), StoreLineKind::Issue, lines, note, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (RunAnalysisDialog(&dialog) != QDialog::Accepted) return;
   SaveLinesOrFail(dialog.accepted(), LoggedWhat(StoreLineKind::Issue),
                   QStringLiteral("按食谱 %1 %2条").arg(day.toString(Qt::ISODate)).arg(dialog.accepted().size()));
   for (bool& l : loaded_) l = false;

@@ -57,7 +57,7 @@ Rows ReadStepRows(Database& db, StoreLineKind kind, const QDate& from, const QDa
     const bool count = kind == StoreLineKind::Count;
     out.emplace_back(header, QVector<QVariant>{l.id, l.day.toString(Qt::ISODate), l.foodid,
                                                names.value(l.foodid.trimmed(), l.foodid), Kg(s.changeGrams * (count ? 1 : -1)),
-                                               l.purpose, count ? s.value : -s.value, count ? Kg(l.grams) : QVariant(),
+                                               l.purpose, s.value, count ? Kg(l.grams) : QVariant(),
                                                count ? Kg(l.grams - s.changeGrams) : QVariant(), l.note});
   }
   return out;
