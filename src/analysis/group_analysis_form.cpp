@@ -295,6 +295,7 @@ void GroupAnalysisForm::onShown() {
   // A failure to empty the list is told, and the form still starts afresh.
   runUserAction([] { FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); }); });
   intakePanel_->clearList();
+  periodNote_.reset();
   {
     const QSignalBlocker block(startDateEdit_);
     startDateEdit_->setDate(Today().addDays(-5));
@@ -370,7 +371,14 @@ void GroupAnalysisForm::onStartDateChanged() {
   writeCells(cells);
 }
 
-QString GroupAnalysisForm::headingText() const { return GroupHeadingText(W()); }
+QString GroupAnalysisForm::headingText() const {
+  return periodNote_ ? PeriodNoteHeading(*periodNote_, W()) : GroupHeadingText(W());
+}
+
+void GroupAnalysisForm::setPeriodNote(const std::optional<ReportPeriodNote>& note) {
+  periodNote_ = note;
+  headingLabel_->setText(headingText());
+}
 
 long double GroupAnalysisForm::W() const { return intakePanel_->analysis().divisor(); }
 

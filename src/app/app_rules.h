@@ -23,6 +23,7 @@ enum : int {
   GroupAnalysis = 31,
   IndividualAnalysis = 32,
   DietNormSettings = 33,
+  DietSurvey = 34,
   Backup = 41,
   RestoreFolder = 42,
   OperatorMaintenance = 43,

@@ -10,6 +10,7 @@
 #include "menu/menu_report_cli.h"
 #include "menu/menu_sheet_cli.h"
 #include "menu/purchase_list_cli.h"
+#include "storeroom/diet_survey_cli.h"
 #include "storeroom/food_accounts_cli.h"
 
 const QList<CommandEntry>& Commands() {
@@ -20,6 +21,7 @@ const QList<CommandEntry>& Commands() {
       {&kMenuSheetCommand, RunMenuSheetCommand, QStringLiteral("一个年龄组一周的带量食谱表（PDF，可加 PNG 图片）。")},
       {&kPurchaseListCommand, RunPurchaseListCommand, QStringLiteral("几天（至多一周）的采购单（PDF，可加电子表格），按各年龄组食谱或全园食谱。")},
       {&kAccountsCommand, RunAccountsCommand, QStringLiteral("一个月的伙食费收支公示（PDF，可加电子表格）：收入、按食物类别的支出、结余及其占收入的比例。")},
+      {&kSurveyCommand, RunSurveyCommand, QStringLiteral("一段时间的记账法膳食调查：膳食出库除以出勤人日数，做成群体营养分析报告（PDF）。")},
       {&kRerateCommand, RunRerateCommand, QStringLiteral("按参考表重新评价全部体检记录。")},
       {&kStatisticsCommand, RunStatisticsCommand, QStringLiteral("一段时间的体格检查统计分析表（PDF），可只统计一个班。")},
       {&kBackupCommand, RunBackupCommand, QStringLiteral("把数据库备份到目录中的新 ZIP 文件，并打印其路径。")},
