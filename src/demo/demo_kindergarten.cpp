@@ -12,6 +12,7 @@
 #include "children/child_store.h"
 #include "data/database.h"
 #include "data/seed.h"
+#include "demo/demo_store_room.h"
 #include "growth/examination_rules.h"
 #include "growth/growth_rules.h"
 #include "growth/growth_store.h"
@@ -242,6 +243,8 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
             ++summary.menuLines;
           }
   }
+  const DemoStoreRoom store = FillDemoStoreRoom(db, today);
+  summary.storeLines = store.receipts + store.issues + store.counts;
   tx.commit();
   return summary;
 }

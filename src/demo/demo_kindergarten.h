@@ -18,6 +18,7 @@ struct DemoSummary {
   int children = 0;
   int examinations = 0;
   int menuLines = 0;
+  int storeLines = 0;      // receipts, issues and counts of the store room
   QStringList savedFiles;  // paths of the saved analyses written
 };
 
