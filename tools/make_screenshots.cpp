@@ -2,6 +2,7 @@
 // NUTRITION_DATA=DIR) and writes them as PNG files into OUT_DIR.
 // Usage: make_screenshots OUT_DIR   (run by tools/make_screenshots.sh under Xvfb)
 #include <QApplication>
+#include <QTabWidget>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include "data/backup_archive.h"
 #include "data/backup_dialog.h"
 #include "data/data_module.h"
+#include "data/clock.h"
 #include "data/operation_log.h"
 #include "data/paths.h"
 #include "data/settings.h"
@@ -43,6 +45,8 @@
 #include "operators/database_key_dialog.h"
 #include "operators/login_form.h"
 #include "operators/operation_log_form.h"
+#include "storeroom/store_room_form.h"
+#include "widgets/date_box.h"
 #include "operators/operator_login.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
@@ -122,6 +126,13 @@ int main(int argc, char* argv[]) {
     w.setAgeGroup(QStringLiteral("4"));
   });
   ok &= Shot<PurchaseListForm>(out, "purchase_list");
+  ok &= Shot<StoreRoomForm>(out, "store_room",
+                           [](StoreRoomForm& w) { w.tabs()->setCurrentIndex(StoreRoomForm::StockTab); });
+  ok &= Shot<StoreRoomForm>(out, "store_room_accounts", [](StoreRoomForm& w) {
+    w.monthBox()->setDate(Today().addMonths(-1));
+    w.tabs()->setCurrentIndex(StoreRoomForm::AccountsTab);
+    w.onAccountsClicked();
+  });
   ok &= Shot<DietDialog>(out, "diet");
   ok &= Shot<DietNormSettingsDialog>(out, "diet_norm");
   // The demo's saved group analysis: its set-up page, then its results.

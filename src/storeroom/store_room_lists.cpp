@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 std::shared_ptr<Row::Header> HeaderOf(const QStringList& names) {
@@ -47,6 +48,14 @@ Rows ReadStepRows(Database& db, StoreLineKind kind, const QDate& from, const QDa
     for (const LedgerStep& s : ReplayLedger(std::move(it.value())).steps)
       if (s.line.kind == kind && s.line.day >= from) steps.push_back(s);
   }
+  // The texts the replay does without.
+  QHash<qint64, std::pair<QString, QString>> texts;
+  const QString table = kind == StoreLineKind::Issue ? QStringLiteral("StoreIssue") : QStringLiteral("StockCount");
+  const QString purpose = kind == StoreLineKind::Issue ? QStringLiteral("purpose") : QStringLiteral("''");
+  for (const Row& r : db.query(QStringLiteral("select id, %1, note from %2 where day >= ? and day <= ?").arg(purpose, table),
+                               {from, to}))
+    texts.insert(r.at(0).toLongLong(), {r.at(1).toString(), r.at(2).toString()});
+  for (LedgerStep& s : steps) std::tie(s.line.purpose, s.line.note) = texts.value(s.line.id);
   std::sort(steps.begin(), steps.end(), [](const LedgerStep& a, const LedgerStep& b) {
     return a.line.day != b.line.day ? a.line.day < b.line.day : a.line.id < b.line.id;
   });

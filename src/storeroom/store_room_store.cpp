@@ -1,9 +1,11 @@
 #include "storeroom/store_room_store.h"
 
 #include <QSet>
+#include <sqlcipher/sqlite3.h>
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 
 namespace {
 // The three kinds of lines read as one list; kind is StoreLineKind.
@@ -61,15 +63,55 @@ std::vector<StoreLine> LoadFoodLines(Database& db, const QString& foodid) {
 }
 
 QHash<QString, std::vector<StoreLine>> LoadLinesByFood(Database& db, const QDate& upTo) {
+  // Only what the replay needs: no texts but whether an issue fed the meals, the day as
+  // a day number. The year's lines of every food are read here, so the statement is
+  // stepped directly rather than through rows of variants.
+  const QString where = upTo.isValid() ? QStringLiteral("where day <= ?1") : QString();
+  const QByteArray sql = QStringLiteral(
+                             "select 0, id, cast(julianday(day) + 0.5 as integer), foodid, grams, amountFen, 0 "
+                             "from StoreReceipt %1 "
+                             "union all select 1, id, cast(julianday(day) + 0.5 as integer), foodid, grams, 0, "
+                             "purpose = ?2 from StoreIssue %1 "
+                             "union all select 2, id, cast(julianday(day) + 0.5 as integer), foodid, grams, 0, 0 "
+                             "from StockCount %1")
+                             .arg(where)
+                             .toUtf8();
+  sqlite3* h = db.handle();
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+    throw DbError(sqlite3_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+  const QByteArray day = upTo.toString(Qt::ISODate).toUtf8();
+  const QByteArray meals = QByteArray(kIssueForMeals);
+  if (upTo.isValid()) sqlite3_bind_text(raw, 1, day.constData(), int(day.size()), SQLITE_STATIC);
+  sqlite3_bind_text(raw, 2, meals.constData(), int(meals.size()), SQLITE_STATIC);
+
+  const QString forMeals = QString::fromUtf8(kIssueForMeals);
+  const QString other = QStringLiteral("其他");
   QHash<QString, std::vector<StoreLine>> out;
-  const QString sql = upTo.isValid() ? QStringLiteral("select * from (%1) where day <= ?").arg(QLatin1String(kAllLines))
-                                     : QString::fromLatin1(kAllLines);
-  std::unique_ptr<RowCursor> cursor = db.openCursor(sql, upTo.isValid() ? QVariantList{upTo} : QVariantList{});
-  while (!cursor->atEnd())
-    for (const Row& r : cursor->fetch(4096)) {
-      StoreLine l = LineOf(r);
-      out[l.foodid].push_back(std::move(l));
+  std::vector<StoreLine>* current = nullptr;
+  QString currentFood;
+  QByteArray currentBytes;
+  int rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    const char* food = reinterpret_cast<const char*>(sqlite3_column_text(raw, 3));
+    const int foodBytes = sqlite3_column_bytes(raw, 3);
+    if (!current || currentBytes != QByteArrayView(food, foodBytes)) {
+      currentBytes = QByteArray(food, foodBytes);
+      currentFood = QString::fromUtf8(currentBytes);
+      current = &out[currentFood];
     }
+    StoreLine l;
+    l.kind = static_cast<StoreLineKind>(sqlite3_column_int(raw, 0));
+    l.id = sqlite3_column_int64(raw, 1);
+    l.day = QDate::fromJulianDay(sqlite3_column_int64(raw, 2));
+    l.foodid = currentFood;
+    l.grams = sqlite3_column_int64(raw, 4);
+    l.amountFen = sqlite3_column_int64(raw, 5);
+    if (l.kind == StoreLineKind::Issue) l.purpose = sqlite3_column_int(raw, 6) ? forMeals : other;
+    current->push_back(std::move(l));
+  }
+  if (rc != SQLITE_DONE) throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(h)));
   return out;
 }
 

@@ -10,8 +10,10 @@
 // The SQL of the store room (tables StoreReceipt, StoreIssue, StockCount). Every
 // function throws DbError.
 
-// The lines of one food, or of every food up to a day (null: all), by food.
+// The lines of one food, as stored.
 std::vector<StoreLine> LoadFoodLines(Database& db, const QString& foodid);
+// The lines of every food up to a day (null: all), by food, for replaying only: no
+// supplier or note, and an issue's purpose only as "膳食" or "其他".
 QHash<QString, std::vector<StoreLine>> LoadLinesByFood(Database& db, const QDate& upTo = {});
 // Food names by number, for the foods of the food table.
 QHash<QString, QString> LoadFoodNames(Database& db);
