@@ -48,6 +48,7 @@
 #include "operators/operator_store.h"
 #include "operators/password_change_form.h"
 #include "safety_support.h"
+#include "storeroom/store_room_form.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
 
@@ -166,6 +167,22 @@ QList<WindowCase> Windows() {
        {"取消"},
        kAnalysisTables},
       {"膳食评价标准", [] { return new DietNormSettingsDialog; }, {}, {"保存"}, {}, {"DietNorm"}},
+      {"库房管理",
+       [] { return new StoreRoomForm; },
+       {},
+       {"查询"},
+       {},
+       {"StoreReceipt", "StoreIssue", "StockCount", "FoodFeeRate", "FoodIncome", "OperationLog"},
+       {},
+       [](QDialog* d) {
+         // A receipt of the typed texts, the typed fee and the typed income; each saved or refused alone.
+         auto* w = static_cast<StoreRoomForm*>(d);
+         w->tabs()->setCurrentIndex(StoreRoomForm::ReceiptTab);
+         w->setEntryFood(StoreRoomForm::ReceiptTab, QStringLiteral("011101"), QStringLiteral("稻米"));
+         runUserAction([&] { w->onSaveClicked(); });
+         runUserAction([&] { w->onSaveFeeClicked(); });
+         runUserAction([&] { w->onAddIncomeClicked(); });
+       }},
   };
 }
 
