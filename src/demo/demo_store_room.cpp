@@ -19,8 +19,8 @@ constexpr quint32 kStoreSeed = 20240302;
 // A plausible price per 公斤 by the food's group (the first two digits of its number).
 double BasePrice(const QString& foodid) {
   static const std::map<QString, double> kByGroup = {
-      {"01", 5.2}, {"02", 3.5}, {"03", 9.0}, {"04", 4.5}, {"05", 12.0}, {"06", 8.0}, {"07", 30.0},
-      {"08", 34.0}, {"09", 22.0}, {"10", 10.0}, {"11", 11.0}, {"12", 36.0}, {"19", 14.0}, {"20", 8.0}};
+      {"01", 6.0},  {"02", 4.0},  {"03", 10.0}, {"04", 6.0},  {"05", 16.0}, {"06", 10.0}, {"07", 40.0},
+      {"08", 36.0}, {"09", 24.0}, {"10", 12.0}, {"11", 12.0}, {"12", 40.0}, {"19", 16.0}, {"20", 10.0}};
   const auto it = kByGroup.find(foodid.left(2));
   return it == kByGroup.end() ? 10.0 : it->second;
 }
