@@ -108,7 +108,7 @@ std::vector<StatementLine> StatementLines(const MonthAccounts& a) {
     out.push_back({QStringLiteral("伙食费收入"), YuanText(0), QString::fromUtf8(kNoAttendanceText)});
   }
   for (const IncomeLine& l : a.otherIncome)
-    out.push_back({QStringLiteral("其他收入：") + l.item, YuanText(l.amountFen), l.day.toString(Qt::ISODate)});
+    out.push_back({QStringLiteral("其他收入：") + l.item, YuanText(l.amountFen), l.day.toString(Qt::ISODate), l.id});
   out.push_back({QStringLiteral("收入合计"), YuanText(a.incomeFen), QString()});
   for (const auto& [group, value] : a.spendingByGroup)
     out.push_back({QStringLiteral("支出：") + group, QString::number(value, 'f', 2), QString()});

@@ -75,6 +75,7 @@ struct StatementLine {
   QString item;
   QString amount;
   QString note;
+  qint64 incomeId = 0;  // the other-income line it shows, if any
 };
 std::vector<StatementLine> StatementLines(const MonthAccounts& a);
 // "2026-03" read as the month's first day; nullopt otherwise.

@@ -15,10 +15,6 @@ void SaveFeeRate(Database& db, const FeeRate& rate) {
   db.exec(QStringLiteral("insert or replace into FoodFeeRate (fromDay, feeFen) values (?, ?)"), {rate.from, rate.feeFen});
 }
 
-void DeleteFeeRate(Database& db, const QDate& from) {
-  db.exec(QStringLiteral("delete from FoodFeeRate where fromDay = ?"), {from});
-}
-
 std::vector<IncomeLine> ReadOtherIncome(Database& db, const QDate& from, const QDate& to) {
   std::vector<IncomeLine> out;
   for (const Row& r : db.query(QStringLiteral("select id, day, item, amountFen from FoodIncome where day >= ? and day <= ? "

@@ -11,7 +11,6 @@
 std::vector<FeeRate> ReadFeeRates(Database& db);
 // Sets the fee from a day on (replacing a rate of the same day).
 void SaveFeeRate(Database& db, const FeeRate& rate);
-void DeleteFeeRate(Database& db, const QDate& from);
 
 std::vector<IncomeLine> ReadOtherIncome(Database& db, const QDate& from, const QDate& to);
 void AddOtherIncome(Database& db, const IncomeLine& line);

@@ -326,6 +326,7 @@ QWidget* StoreRoomForm::makeAccountsTab() {
   auto* compute = Button(QStringLiteral("计算"), page);
   auto* saveFee = Button(QStringLiteral("保存标准"), page);
   auto* addIncome = Button(QStringLiteral("增加收入"), page);
+  auto* deleteIncome = Button(QStringLiteral("删除收入"), page);
   auto* statement = Button(QStringLiteral("打印公示"), page);
 
   auto* form = new QGridLayout;
@@ -343,7 +344,11 @@ QWidget* StoreRoomForm::makeAccountsTab() {
   form->addWidget(incomeDayBox_, 2, 1);
   form->addWidget(incomeItemEdit_, 2, 2, 1, 2);
   form->addWidget(incomeAmountEdit_, 2, 4);
-  form->addWidget(addIncome, 2, 5, Qt::AlignLeft);
+  auto* incomeButtons = new QHBoxLayout;
+  incomeButtons->addWidget(addIncome);
+  incomeButtons->addWidget(deleteIncome);
+  incomeButtons->addStretch();
+  form->addLayout(incomeButtons, 2, 5);
   form->setColumnStretch(5, 1);
   incomeItemEdit_->setPlaceholderText(QStringLiteral("项目"));
   incomeAmountEdit_->setPlaceholderText(QStringLiteral("金额(元)"));
@@ -357,6 +362,7 @@ QWidget* StoreRoomForm::makeAccountsTab() {
   connectAction(compute, &QPushButton::clicked, this, &StoreRoomForm::onAccountsClicked);
   connectAction(saveFee, &QPushButton::clicked, this, &StoreRoomForm::onSaveFeeClicked);
   connectAction(addIncome, &QPushButton::clicked, this, &StoreRoomForm::onAddIncomeClicked);
+  connectAction(deleteIncome, &QPushButton::clicked, this, &StoreRoomForm::onDeleteIncomeClicked);
   connectAction(statement, &QPushButton::clicked, this, &StoreRoomForm::onPrintStatementClicked);
   return page;
 }
@@ -665,6 +671,18 @@ void StoreRoomForm::onAddIncomeClicked() {
   incomeItemEdit_->clear();
   incomeAmountEdit_->clear();
   monthBox_->setDate(line.day);
+  onAccountsClicked();
+}
+
+void StoreRoomForm::onDeleteIncomeClicked() {
+  const std::optional<Row> row = accountsGrid_->current();
+  const qint64 id = row ? row->integer(QStringLiteral("incomeid")) : 0;
+  if (id <= 0) FailWith(QStringLiteral("请先选中一行其他收入"));
+  const QString record = row->text(QStringLiteral("item")) + QLatin1Char(' ') + row->text(QStringLiteral("amount"));
+  if (!AskYesNoDefaultNo(QStringLiteral("确定删除“%1”吗？").arg(record))) return;
+  FailOnDbError(QString::fromUtf8(kSaveFailure), [&] {
+    LoggedChange(Db(), QStringLiteral("删除伙食费其他收入"), record, [&] { DeleteOtherIncome(Db(), id); });
+  });
   onAccountsClicked();
 }
 

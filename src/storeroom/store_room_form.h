@@ -70,6 +70,7 @@ class StoreRoomForm : public QDialog {
   void onAccountsClicked();          // "计算"
   void onSaveFeeClicked();           // "保存标准"
   void onAddIncomeClicked();         // "增加收入"
+  void onDeleteIncomeClicked();      // "删除收入": the other-income line of the current row
   void onPrintStatementClicked();    // "打印公示"
 
  protected:

@@ -104,10 +104,10 @@ Rows StockRows(const std::vector<StockRow>& stock, std::optional<qint64> belowGr
 }
 
 Rows StatementRows(const MonthAccounts& accounts) {
-  const auto header = HeaderOf({"item", "amount", "note"});
+  const auto header = HeaderOf({"item", "amount", "note", "incomeid"});
   Rows out;
   for (const StatementLine& l : StatementLines(accounts))
-    out.emplace_back(header, QVector<QVariant>{l.item, l.amount, l.note});
+    out.emplace_back(header, QVector<QVariant>{l.item, l.amount, l.note, l.incomeId});
   return out;
 }
 

@@ -285,6 +285,12 @@ TEST_F(StoreRoomWindow, AccountsTabShowsTheMonthAndPrintsTheStatement) {
   });
   act([&] { window->onPrintStatementClicked(); });
   EXPECT_TRUE(printed.contains(QStringLiteral("超出±2%"))) << printed.toStdString();
+  // The other income line goes after a question whose default is No.
+  window->accountsGrid()->setCurrentRow(rowOf(window->accountsGrid(), "item", QStringLiteral("其他收入：捐赠")));
+  act([&] { window->onDeleteIncomeClicked(); });
+  ASSERT_TRUE(sink.boxes.last().defaultNo);
+  EXPECT_EQ(window->accounts().incomeFen, 3 * 1200 + 2 * 1400);
+  EXPECT_EQ(home.db().scalar("select count(*) from OperationLog where what = '删除伙食费其他收入'").toInt(), 1);
 }
 
 TEST_F(StoreRoomWindow, IssuesFromTheDaysMenusAfterEditing) {
