@@ -295,7 +295,7 @@ void GroupAnalysisForm::onShown() {
   // A failure to empty the list is told, and the form still starts afresh.
   runUserAction([] { FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); }); });
   intakePanel_->clearList();
-  periodNote_.reset();
+  setPeriodNote(std::nullopt);
   {
     const QSignalBlocker block(startDateEdit_);
     startDateEdit_->setDate(Today().addDays(-5));
@@ -377,7 +377,10 @@ QString GroupAnalysisForm::headingText() const {
 
 void GroupAnalysisForm::setPeriodNote(const std::optional<ReportPeriodNote>& note) {
   periodNote_ = note;
-  headingLabel_->setText(headingText());
+  // The page's heading is narrow: the survey's days go into the caption, the whole heading into the tip.
+  headingLabel_->setText(GroupHeadingText(W()));
+  headingLabel_->setToolTip(note ? headingText() : QString());
+  setWindowTitle(note ? QStringLiteral("儿童群体营养分析 — ") + PeriodNoteCaption(*note) : QStringLiteral("儿童群体营养分析"));
 }
 
 long double GroupAnalysisForm::W() const { return intakePanel_->analysis().divisor(); }
@@ -415,7 +418,7 @@ void GroupAnalysisForm::nextStep() {
     intakePanel_->startList();
   }
   pages_->setCurrentWidget(intakePanel_);
-  headingLabel_->setText(headingText());
+  setPeriodNote(periodNote_);
   intakePanel_->reloadAndEvaluate();
 }
 

@@ -202,10 +202,13 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
 }
 
 QString PeriodNoteHeading(const ReportPeriodNote& note, long double W) {
-  return QStringLiteral("膳食调查（%1）%2至%3，人日数 %4　")
-             .arg(note.method, note.from.toString(Qt::ISODate), note.to.toString(Qt::ISODate))
-             .arg(note.childDays) +
-         GroupHeadingText(W);
+  return PeriodNoteCaption(note) + QStringLiteral("　") + GroupHeadingText(W);
+}
+
+QString PeriodNoteCaption(const ReportPeriodNote& note) {
+  return QStringLiteral("膳食调查（%1）%2至%3，人日数 %4")
+      .arg(note.method, note.from.toString(Qt::ISODate), note.to.toString(Qt::ISODate))
+      .arg(note.childDays);
 }
 
 void ApplyPeriodNote(GroupReportInput& input, const ReportPeriodNote& note) {

@@ -109,6 +109,8 @@ struct ReportPeriodNote {
 };
 // "膳食调查（记账法）2024-03-01至2024-03-31，人日数 120　折合人数:98.5".
 QString PeriodNoteHeading(const ReportPeriodNote& note, long double W);
+// "膳食调查（记账法）2024-03-01至2024-03-31，人日数 120", the window's caption while it shows the survey.
+QString PeriodNoteCaption(const ReportPeriodNote& note);
 // The report's heading and period from the note.
 void ApplyPeriodNote(GroupReportInput& input, const ReportPeriodNote& note);
 

@@ -120,6 +120,7 @@ TEST_F(DietSurveyWindow, OpensInTheGroupAnalysisWithItsRowsAndHeadCounts) {
   ASSERT_EQ(window->intakeRows().size(), 1u);
   EXPECT_NEAR(static_cast<double>(window->evaluation().intake(kEnergy)), 346.0, 1e-9);
   EXPECT_TRUE(window->headingText().startsWith(QStringLiteral("膳食调查（记账法）2024-03-04至2024-03-08，人日数 20")));
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("膳食调查（记账法）2024-03-04至2024-03-08，人日数 20")));
   // The report of the window carries the survey's period and heading.
   InstallGroupReportActions();
   QString printed;
@@ -134,6 +135,7 @@ TEST_F(DietSurveyWindow, OpensInTheGroupAnalysisWithItsRowsAndHeadCounts) {
   window->show();
   QApplication::processEvents();
   EXPECT_FALSE(window->periodNote().has_value());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("儿童群体营养分析"));
 }
 
 }  // namespace
