@@ -3,6 +3,7 @@
 // Usage: make_screenshots OUT_DIR   (run by tools/make_screenshots.sh under Xvfb)
 #include <QApplication>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "data/backup_archive.h"
 #include "app/backup_dialog.h"
 #include "data/data_module.h"
+#include "data/clock.h"
 #include "data/operation_log.h"
 #include "data/paths.h"
 #include "data/settings.h"
@@ -56,6 +58,8 @@
 #include "operators/database_key_dialog.h"
 #include "operators/login_form.h"
 #include "operators/operation_log_form.h"
+#include "storeroom/store_room_form.h"
+#include "widgets/date_box.h"
 #include "operators/operator_login.h"
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
@@ -140,6 +144,13 @@ int main(int argc, char* argv[]) {
     w.setAgeGroup(QStringLiteral("4"));
   });
   ok &= Shot<PurchaseListForm>(out, "purchase_list");
+  ok &= Shot<StoreRoomForm>(out, "store_room",
+                           [](StoreRoomForm& w) { w.tabs()->setCurrentIndex(StoreRoomForm::StockTab); });
+  ok &= Shot<StoreRoomForm>(out, "store_room_accounts", [](StoreRoomForm& w) {
+    w.monthBox()->setDate(Today().addMonths(-1));
+    w.tabs()->setCurrentIndex(StoreRoomForm::AccountsTab);
+    w.onAccountsClicked();
+  });
   ok &= Shot<DietDialog>(out, "diet");
   ok &= Shot<DishLibraryForm>(out, "dish_library", [](DishLibraryForm& w) {
     const auto found = w.dishList()->findItems(QStringLiteral("番茄炒蛋"), Qt::MatchStartsWith);

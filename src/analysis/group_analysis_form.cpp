@@ -302,6 +302,7 @@ void GroupAnalysisForm::onShown() {
   // A failure to empty the list is told, and the form still starts afresh.
   runUserAction([] { FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); }); });
   intakePanel_->clearList();
+  setPeriodNote(std::nullopt);
   {
     const QSignalBlocker block(startDateEdit_);
     startDateEdit_->setDate(Today().addDays(-5));
@@ -394,7 +395,17 @@ void GroupAnalysisForm::onStartDateChanged() {
   writeCells(cells);
 }
 
-QString GroupAnalysisForm::headingText() const { return GroupHeadingText(W()); }
+QString GroupAnalysisForm::headingText() const {
+  return periodNote_ ? PeriodNoteHeading(*periodNote_, W()) : GroupHeadingText(W());
+}
+
+void GroupAnalysisForm::setPeriodNote(const std::optional<ReportPeriodNote>& note) {
+  periodNote_ = note;
+  // The page's heading is narrow: the survey's days go into the caption, the whole heading into the tip.
+  headingLabel_->setText(GroupHeadingText(W()));
+  headingLabel_->setToolTip(note ? headingText() : QString());
+  setWindowTitle(note ? QStringLiteral("儿童群体营养分析 — ") + PeriodNoteCaption(*note) : QStringLiteral("儿童群体营养分析"));
+}
 
 long double GroupAnalysisForm::W() const { return intakePanel_->analysis().divisor(); }
 
@@ -431,7 +442,7 @@ void GroupAnalysisForm::nextStep() {
     intakePanel_->startList();
   }
   pages_->setCurrentWidget(intakePanel_);
-  headingLabel_->setText(headingText());
+  setPeriodNote(periodNote_);
   intakePanel_->reloadAndEvaluate();
 }
 

@@ -2,8 +2,10 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "analysis/group_report_rules.h"
 #include "analysis/group_setup_rules.h"
 #include "analysis/intake_analysis.h"
 #include "analysis/nutrient_rules.h"
@@ -73,6 +75,10 @@ class GroupAnalysisForm : public QDialog {
   const std::array<NutrientStandard, kAges>& ageStandards() const { return ageStandards_; }
   const NutrientStandard& groupStandard() const { return standard_; }
   QString headingText() const;  // "折合人数:" followed by W
+  // A survey's period, method and child-days for the heading and the report (until the
+  // window is shown again).
+  void setPeriodNote(const std::optional<ReportPeriodNote>& note);
+  const std::optional<ReportPeriodNote>& periodNote() const { return periodNote_; }
   // The analysis of the intake list: divisor W, the group standard, the evaluation.
   const IntakeAnalysis& analysis() const;
   const IntakeEvaluation& evaluation() const { return analysis().evaluation(); }
@@ -122,6 +128,7 @@ class GroupAnalysisForm : public QDialog {
   std::array<NutrientStandard, kAges> ageStandards_{};
   NutrientStandard standard_{};
   bool writingCells_ = false;
+  std::optional<ReportPeriodNote> periodNote_;
 
   QStackedWidget* pages_ = nullptr;
   QWidget* setupPage_ = nullptr;  // panela

@@ -61,8 +61,9 @@ void ShowGroupAnalysisReport(GroupAnalysisForm& form) {
   const IntakeAnalysis& analysis = form.analysis();
   const std::vector<DietNormRow> norms =
       FailOnDbError(QStringLiteral("读取膳食评价标准出错"), [&] { return DietNormsOf(Db(), analysis); });
-  FillGroupReport(*report, GroupReportInputOf(analysis, form.currentSetup(), CurrentOperator.OperatorName),
-                  GroupReportBand(analysis.rows(), analysis.divisor()), norms);
+  GroupReportInput input = GroupReportInputOf(analysis, form.currentSetup(), CurrentOperator.OperatorName);
+  if (form.periodNote()) ApplyPeriodNote(input, *form.periodNote());
+  FillGroupReport(*report, input, GroupReportBand(analysis.rows(), analysis.divisor()), norms);
   PreviewOptions options;
   options.caption = QStringLiteral("分析报告打印");
   ShowPrintPreview(report, options, &form);

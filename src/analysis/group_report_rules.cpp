@@ -201,6 +201,22 @@ std::vector<ReportObjectText> GroupReportObjects(const GroupReportInput& in) {
   return out;
 }
 
+QString PeriodNoteHeading(const ReportPeriodNote& note, long double W) {
+  return PeriodNoteCaption(note) + QStringLiteral("　") + GroupHeadingText(W);
+}
+
+QString PeriodNoteCaption(const ReportPeriodNote& note) {
+  return QStringLiteral("膳食调查（%1）%2至%3，人日数 %4")
+      .arg(note.method, note.from.toString(Qt::ISODate), note.to.toString(Qt::ISODate))
+      .arg(note.childDays);
+}
+
+void ApplyPeriodNote(GroupReportInput& input, const ReportPeriodNote& note) {
+  input.heading = PeriodNoteHeading(note, input.W);
+  input.periodStart = note.from;
+  input.periodEnd = note.to;
+}
+
 QString ReportPeriodText(const QDate& start, const QDate& end) {
   const QString f = QStringLiteral("yyyy-MM-dd");
   return QStringLiteral("分析时间:") + start.toString(f) + QStringLiteral("至") + end.toString(f);

@@ -100,6 +100,20 @@ struct ReportObjectText {
 // "折合人数:" followed by W in the shortest number format, as the intake page's heading shows it.
 QString GroupHeadingText(long double W);
 
+// A group analysis of a period other than the set-up's five days (a dietary survey by the
+// bookkeeping method): its days, method and child-days head the page and the report.
+struct ReportPeriodNote {
+  QDate from, to;
+  QString method;  // "记账法"
+  long long childDays = 0;
+};
+// "膳食调查（记账法）2024-03-01至2024-03-31，人日数 120　折合人数:98.5".
+QString PeriodNoteHeading(const ReportPeriodNote& note, long double W);
+// "膳食调查（记账法）2024-03-01至2024-03-31，人日数 120", the window's caption while it shows the survey.
+QString PeriodNoteCaption(const ReportPeriodNote& note);
+// The report's heading and period from the note.
+void ApplyPeriodNote(GroupReportInput& input, const ReportPeriodNote& note);
+
 // "分析时间:2024-03-04至2024-03-08" and "年龄:2岁至6岁" ("年龄:3岁" for one age).
 QString ReportPeriodText(const QDate& start, const QDate& end);
 QString ReportAgesText(int youngest, int oldest);

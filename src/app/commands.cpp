@@ -13,6 +13,8 @@
 #include "menu/menu_sheet_cli.h"
 #include "menu/purchase_list_cli.h"
 #include "menu/kitchen_sheet_cli.h"
+#include "storeroom/diet_survey_cli.h"
+#include "storeroom/food_accounts_cli.h"
 
 const QList<CommandEntry>& Commands() {
   static const QList<CommandEntry> commands{
@@ -25,6 +27,8 @@ const QList<CommandEntry>& Commands() {
       {&kKitchenSheetCommand, RunKitchenSheetCommand, QStringLiteral("某天的厨房备餐单（PDF，可加电子表格）：各餐菜品的食物克数、过敏幼儿的特殊餐和全天合计。")},
       {&kAttendanceCommand, RunAttendanceCommand,
        QStringLiteral("一个月的幼儿出勤月报表（PDF，可加电子表格），可只做一个班。")},
+      {&kAccountsCommand, RunAccountsCommand, QStringLiteral("一个月的伙食费收支公示（PDF，可加电子表格）：收入、按食物类别的支出、结余及其占收入的比例。")},
+      {&kSurveyCommand, RunSurveyCommand, QStringLiteral("一段时间的记账法膳食调查：膳食出库除以出勤人日数，做成群体营养分析报告（PDF）。")},
       {&kRerateCommand, RunRerateCommand, QStringLiteral("按参考表重新评价全部体检记录。")},
       {&kStatisticsCommand, RunStatisticsCommand, QStringLiteral("一段时间的体格检查统计分析表（PDF），可只统计一个班。")},
       {&kBackupCommand, RunBackupCommand, QStringLiteral("把数据库备份到目录中的新 ZIP 文件，并打印其路径。")},

@@ -29,6 +29,8 @@
 #include "operators/operator_maintenance_form.h"
 #include "operators/operator_store.h"
 #include "operators/password_change_form.h"
+#include "storeroom/diet_survey_dialog.h"
+#include "storeroom/store_room_form.h"
 
 namespace {
 // The database key and the operation log are the administrators' alone.
@@ -59,6 +61,8 @@ void RegisterAllForms() {
   RegisterFormOpener(TreeCode::RecipeTemplates, [](QWidget* main, int) { SharedForm<RecipeTemplateForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::RecommendedRecipes, [](QWidget* main, int) { SharedForm<RecommendedRecipeForm>(main)->exec(); });
   RegisterFormOpener(TreeCode::NutrientQuery, [](QWidget* main, int) { SharedForm<NutrientQueryForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::StoreRoom, [](QWidget* main, int) { SharedForm<StoreRoomForm>(main)->exec(); });
+  RegisterFormOpener(TreeCode::DietSurvey, [](QWidget* main, int) { OpenDietSurvey(main); });
   InstallFoodPickerWindow();
   InstallGroupReportActions();
   RegisterFormOpener(TreeCode::Examination, [](QWidget* main, int) { SharedForm<ExaminationForm>(main)->exec(); });

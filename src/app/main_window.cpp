@@ -214,12 +214,14 @@ void MainWindow::buildMenu() {
   addEntry(food, QStringLiteral("食谱设计&"), TreeCode::MenuDesign);
   addEntry(food, QStringLiteral("菜品库&"), TreeCode::DishLibrary);
   addEntry(food, QStringLiteral("厨房备餐单&"), TreeCode::KitchenSheet);
+  addEntry(food, QStringLiteral("库房管理&"), TreeCode::StoreRoom);
 
   QMenu* analysis = top(QStringLiteral("营养分析"));
   addEntry(analysis, QStringLiteral("群体营养分析&"), TreeCode::GroupAnalysis);
   analysis->addSeparator();
   addEntry(analysis, QStringLiteral("个体营养分析&"), TreeCode::IndividualAnalysis);
   addEntry(analysis, QStringLiteral("膳食评价标准&"), TreeCode::DietNormSettings);
+  addEntry(analysis, QStringLiteral("膳食调查（记账法）&"), TreeCode::DietSurvey);
 
   QMenu* help = top(QStringLiteral("帮助"));
   addEntry(help, QStringLiteral("帮助&"), TreeCode::Help);
@@ -237,8 +239,9 @@ void MainWindow::buildTree() {
       {0, "儿童信息管理", 0},  {1, "基本信息维护", 11}, {1, "升班转园管理", 12},
       {1, "出勤登记", 16},     {1, "出勤月报", 17},     {1, "因病缺勤追踪", 18}, {0, "体检与发育", 0},
       {1, "体检与发育", 13},   {1, "体格检查统计分析表", 14}, {1, "体弱儿管理", 15}, {0, "食物信息", 0},      {1, "食物信息维护", 21}, {1, "食谱模板", 22},
-      {1, "推荐食谱", 23},     {1, "营养素查询", 24},   {1, "食谱设计", 25},     {1, "菜品库", 26},       {1, "厨房备餐单", 27},     {0, "营养分析", 0},
-      {1, "群体分析", 31},     {1, "个体分析", 32},     {1, "膳食评价标准", 33},     {0, "系统", 0},          {1, "数据备份", 41},
+      {1, "推荐食谱", 23},     {1, "营养素查询", 24},   {1, "食谱设计", 25},     {1, "菜品库", 26},       {1, "厨房备餐单", 27},
+      {1, "库房管理", 28},     {0, "营养分析", 0},
+      {1, "群体分析", 31},     {1, "个体分析", 32},     {1, "膳食评价标准", 33}, {1, "膳食调查（记账法）", 34},     {0, "系统", 0},          {1, "数据备份", 41},
       {1, "数据恢复", 42},     {2, "恢复备份", 29},     {1, "操作员信息维护", 43}, {1, "修改密码", 44},
       {1, "数据库密码", 45},   {1, "操作记录", 46},
       {0, "帮助", 0},          {1, "帮助", 51},         {1, "关于软件(联系我们)", 52}, {1, "访问我们的网站", 53},

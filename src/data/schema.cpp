@@ -97,6 +97,20 @@ const TableDef kTables[] = {
      true, " WITHOUT ROWID"},
     // Who did what, and when (see operation_log.h).
     {kOperationLogTable, kOperationLogColumns, true},
+    // The store room: weights in whole grams, money in whole fen (see store_room_rules.h).
+    {"StoreReceipt",
+     "id INTEGER PRIMARY KEY AUTOINCREMENT, day DATE, foodid VARCHAR(8), grams INTEGER, amountFen INTEGER, "
+     "supplier VARCHAR(60), note VARCHAR(100)",
+     true},
+    {"StoreIssue",
+     "id INTEGER PRIMARY KEY AUTOINCREMENT, day DATE, foodid VARCHAR(8), grams INTEGER, purpose VARCHAR(4), "
+     "note VARCHAR(100)",
+     true},
+    {"StockCount", "id INTEGER PRIMARY KEY AUTOINCREMENT, day DATE, foodid VARCHAR(8), grams INTEGER, note VARCHAR(100)",
+     true},
+    // The food accounts: the daily fee per child from a day on, and income besides the fees.
+    {"FoodFeeRate", "fromDay DATE PRIMARY KEY, feeFen INTEGER", true},
+    {"FoodIncome", "id INTEGER PRIMARY KEY AUTOINCREMENT, day DATE, item VARCHAR(60), amountFen INTEGER", true},
 };
 
 }  // namespace

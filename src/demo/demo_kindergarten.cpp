@@ -16,6 +16,7 @@
 #include "children/child_store.h"
 #include "data/database.h"
 #include "data/seed.h"
+#include "demo/demo_store_room.h"
 #include "growth/examination_rules.h"
 #include "growth/growth_rules.h"
 #include "growth/growth_store.h"
@@ -371,6 +372,8 @@ DemoSummary FillDemoKindergarten(Database& db, const QDate& today, const DemoSiz
   FillDemoDishLibrary(db);
   AddDemoAllergies(db, today);
   summary.attendanceDays = FillDemoAttendance(db, today, size.attendanceMonths, kDemoSeed + 1);
+  const DemoStoreRoom store = FillDemoStoreRoom(db, today);
+  summary.storeLines = store.receipts + store.issues + store.counts;
   tx.commit();
   return summary;
 }

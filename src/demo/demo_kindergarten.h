@@ -20,6 +20,7 @@ struct DemoSummary {
   int examinations = 0;
   int menuLines = 0;
   long long attendanceDays = 0;  // child-days of the register
+  int storeLines = 0;      // receipts, issues and counts of the store room
   QStringList savedFiles;  // paths of the saved analyses written
 };
 

@@ -19,6 +19,8 @@
 #include "analysis/meal_rules.h"
 #include "menu/dish_store.h"
 #include "menu/kitchen_sheet_report.h"
+#include "storeroom/food_accounts_store.h"
+#include "storeroom/store_room_store.h"
 #include "menu/menu_rules.h"
 #include "menu/menu_store.h"
 #include "data/user_action.h"
@@ -273,4 +275,29 @@ TEST(CreateDemoCommand, MakesTheFolderOrExplainsWhyNot) {
   EXPECT_TRUE(err.contains("用法: nutrition --create-demo 目录")) << err.toStdString();
 }
 
+}  // namespace
+
+namespace {
+// Six months of the demo kitchen: a receipt every Monday, the menus issued every
+// weekday, a count each month, the fee of 12 元; every food's ledger stands and a month's
+// accounts have spending for the meals at their moving-average prices.
+TEST(DemoStoreRoom, SixMonthsOfLedgersThatStand) {
+  TempHome home(TempHome::FullSeedDir());
+  const DemoSummary summary = FillDemoKindergarten(home.db(), kToday);
+  EXPECT_GT(summary.storeLines, 1000);
+  Database& db = home.db();
+  EXPECT_EQ(db.scalar("select min(day) from StoreReceipt").toString(), QStringLiteral("2024-05-20"));
+  EXPECT_EQ(db.scalar("select count(distinct substr(day, 1, 7)) from StockCount").toInt(), 6);
+  EXPECT_EQ(db.scalar("select count(*) from StoreIssue where day >= '2024-11-20'").toInt(), 0);
+  EXPECT_EQ(db.scalar("select feeFen from FoodFeeRate").toInt(), 1200);
+  for (auto [food, lines] : LoadLinesByFood(db).asKeyValueRange()) {
+    const FoodLedger ledger = ReplayLedger(lines);
+    EXPECT_TRUE(ledger.ok()) << food.toStdString();
+  }
+  const MonthAccounts october = ReadMonthAccounts(db, QDate(2024, 10, 1));
+  EXPECT_GT(october.spendingFen, 0);
+  double meals = 0;
+  for (const MealIssueValue& v : ReadMealIssueValues(db, QDate(2024, 10, 1), QDate(2024, 10, 31))) meals += v.value;
+  EXPECT_EQ(october.spendingFen, ToFen(meals));
+}
 }  // namespace

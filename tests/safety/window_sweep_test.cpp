@@ -53,6 +53,7 @@
 #include "menu/dish_library_form.h"
 #include "menu/kitchen_sheet_form.h"
 #include "safety_support.h"
+#include "storeroom/store_room_form.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
 
@@ -176,6 +177,22 @@ QList<WindowCase> Windows() {
       {"出勤登记", [] { return new AttendanceRegisterForm; }, {}, {"全部出勤", "保存"}, {}, {"Attendance", "OperationLog"}},
       {"出勤月报", [] { return new AttendanceSheetForm; }, {}, {}, {}, {}},
       {"因病缺勤追踪", [] { return new SickLeaveForm; }, {}, {"查询"}, {}, {}},
+      {"库房管理",
+       [] { return new StoreRoomForm; },
+       {},
+       {"查询"},
+       {},
+       {"StoreReceipt", "StoreIssue", "StockCount", "FoodFeeRate", "FoodIncome", "OperationLog"},
+       {},
+       [](QDialog* d) {
+         // A receipt of the typed texts, the typed fee and the typed income; each saved or refused alone.
+         auto* w = static_cast<StoreRoomForm*>(d);
+         w->tabs()->setCurrentIndex(StoreRoomForm::ReceiptTab);
+         w->setEntryFood(StoreRoomForm::ReceiptTab, QStringLiteral("011101"), QStringLiteral("稻米"));
+         runUserAction([&] { w->onSaveClicked(); });
+         runUserAction([&] { w->onSaveFeeClicked(); });
+         runUserAction([&] { w->onAddIncomeClicked(); });
+       }},
   };
 }
 
