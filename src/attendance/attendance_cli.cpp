@@ -1,5 +1,6 @@
 #include "attendance/attendance_cli.h"
 
+#include "attendance/attendance_sheet_report.h"
 #include "attendance/attendance_sheet_rules.h"
 #include "attendance/attendance_store.h"
 #include "data/data_module.h"

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "attendance/attendance_store.h"
+#include "attendance/attendance_sheet_report.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"

@@ -5,7 +5,6 @@
 
 #include "attendance/attendance_rules.h"
 #include "children/child_rules.h"
-#include "export/excel_object.h"
 
 QString AttendanceMark(bool present, const QString& absence) {
   if (present) return QStringLiteral("√");
@@ -142,11 +141,3 @@ Rows MonthSheetRows(const std::vector<ClassMonthSheet>& sheets) {
   return out;
 }
 
-QList<DatasetField> MonthSheetFields(int days) {
-  QList<DatasetField> fields{{"class", QStringLiteral("班级"), 6, {}},
-                             {"number", QStringLiteral("编号"), 6, {}},
-                             {"name", QStringLiteral("姓名"), 10, {}}};
-  for (int d = 1; d <= days; ++d) fields.append({QStringLiteral("d%1").arg(d), QString::number(d), 3, {}});
-  fields.append({"present", QStringLiteral("出勤天数"), 8, {}});
-  return fields;
-}

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/database.h"
-#include "export/excel_object.h"
 
 // The monthly attendance sheet of a class: children × days with marks, each child's days
 // present, the class's rate per day and for the month.
@@ -54,4 +53,3 @@ QString MonthSheetHtml(const std::vector<ClassMonthSheet>& sheets, const QString
 // The sheet as the spreadsheet holds it: 班级, 编号, 姓名, d1 … dN, 出勤天数, then each class's
 // rate row. Field names "class", "number", "name", "d1"…, "present".
 Rows MonthSheetRows(const std::vector<ClassMonthSheet>& sheets);
-QList<DatasetField> MonthSheetFields(int days);

@@ -49,7 +49,7 @@ DemoStoreRoom FillDemoStoreRoom(Database& db, const QDate& today, int months) {
 
   const QDate first = today.addMonths(-months);
   QDate monday = first.addDays((8 - first.dayOfWeek()) % 7);
-  SaveFeeRate(db, {QDate(first.year(), first.month(), 1), 1200});
+  SaveFeeRate(db, {QDate(first.year(), first.month(), 1), 850});
   std::vector<StoreLine> lines;
   QHash<QString, double> drift;
   int driftMonth = -1;

@@ -3,7 +3,7 @@
 
 class Database;
 
-// The demo kitchen's store room and food accounts: a fee of 12 元 per child and day from
+// The demo kitchen's store room and food accounts: a fee of 8.50 元 per child and day (what its menus cost) from
 // the first month on; every Monday of the last six months the week's purchase list
 // (its foods a little over the menus' grams, at plausible prices that drift from month
 // to month) received; every weekday before today the menus issued for the meals; and

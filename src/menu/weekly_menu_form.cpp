@@ -147,13 +147,18 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
   kitchenButtons->setSpacing(4);
   for (QPushButton* b : {purchaseButton_, sheetButton_, dietButton_, copyButton_, templateButton_})
     kitchenButtons->addWidget(b);
-  balanceButton_ = new QPushButton(QStringLiteral("智能调整"), this);
-  kitchenButtons->addWidget(balanceButton_);
-  connectAction(balanceButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onBalanceClicked);
-  // Head counts from attendance and the week judged as a whole.
-  AddWeekButtons(*this, kitchenButtons);
   right->addLayout(kitchenButtons);
   right->addLayout(MakeMenuDishButtons(this));
+  // Balancing, head counts from attendance and the week judged as a whole: a row of their
+  // own, so that no row is wider than five buttons on a 1024-pixel screen.
+  auto* planningButtons = new QHBoxLayout;
+  planningButtons->setSpacing(4);
+  balanceButton_ = new QPushButton(QStringLiteral("智能调整"), this);
+  planningButtons->addWidget(balanceButton_);
+  connectAction(balanceButton_, &QPushButton::clicked, this, &WeeklyMenuForm::onBalanceClicked);
+  AddWeekButtons(*this, planningButtons);
+  planningButtons->addStretch(1);
+  right->addLayout(planningButtons);
   right->addWidget(costLabel_);
   right->addWidget(varietyLabel_);
   right->addWidget(allergyLabel_);

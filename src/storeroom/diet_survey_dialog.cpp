@@ -8,7 +8,7 @@
 
 #include "analysis/group_analysis_form.h"
 #include "analysis/group_report.h"
-#include "app/form_registry.h"
+#include "widgets/shared_form.h"
 #include "data/clock.h"
 #include "data/data_module.h"
 #include "data/messages.h"

@@ -279,7 +279,7 @@ TEST(CreateDemoCommand, MakesTheFolderOrExplainsWhyNot) {
 
 namespace {
 // Six months of the demo kitchen: a receipt every Monday, the menus issued every
-// weekday, a count each month, the fee of 12 元; every food's ledger stands and a month's
+// weekday, a count each month, the fee of 8.50 元; every food's ledger stands and a month's
 // accounts have spending for the meals at their moving-average prices.
 TEST(DemoStoreRoom, SixMonthsOfLedgersThatStand) {
   TempHome home(TempHome::FullSeedDir());
@@ -289,7 +289,7 @@ TEST(DemoStoreRoom, SixMonthsOfLedgersThatStand) {
   EXPECT_EQ(db.scalar("select min(day) from StoreReceipt").toString(), QStringLiteral("2024-05-20"));
   EXPECT_EQ(db.scalar("select count(distinct substr(day, 1, 7)) from StockCount").toInt(), 6);
   EXPECT_EQ(db.scalar("select count(*) from StoreIssue where day >= '2024-11-20'").toInt(), 0);
-  EXPECT_EQ(db.scalar("select feeFen from FoodFeeRate").toInt(), 1200);
+  EXPECT_EQ(db.scalar("select feeFen from FoodFeeRate").toInt(), 850);
   for (auto [food, lines] : LoadLinesByFood(db).asKeyValueRange()) {
     const FoodLedger ledger = ReplayLedger(lines);
     EXPECT_TRUE(ledger.ok()) << food.toStdString();
