@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +23,8 @@
 #include "analysis/group_report_rules.h"
 #include "analysis/intake_panel.h"
 #include "analysis/intake_store.h"
+#include "analysis/group_report.h"
+#include "menu/menu_store.h"
 #include "analysis/nutrient_store.h"
 #include "data/clock.h"
 #include "data/data_module.h"
@@ -39,7 +42,62 @@ GroupAnalysisActions& GroupAnalysisHooks() {
 namespace {
 constexpr int kColumnWidth = 80;
 constexpr int kRowHeight = 24;
+
+std::function<std::optional<MenuImportChoice>()>& MenuImportChoiceHook() {
+  static std::function<std::optional<MenuImportChoice>()> hook;
+  return hook;
+}
+
+// Age groups and weekdays as ticks; every weekday from Monday to Friday and every age
+// group are ticked at first, as a planned week is usually surveyed.
+std::optional<MenuImportChoice> AskMenuImportChoice(QWidget* parent) {
+  if (MenuImportChoiceHook()) return MenuImportChoiceHook()();
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("从食谱导入"));
+  auto* v = new QVBoxLayout(&dialog);
+  auto* ages = new QGroupBox(QStringLiteral("年龄段"), &dialog);
+  auto* agesLayout = new QHBoxLayout(ages);
+  std::vector<std::pair<QCheckBox*, QString>> ageBoxes, dayBoxes;
+  for (const QString& group : MenuAgeGroups()) {
+    if (IsAllAges(group)) continue;  // the whole kindergarten has no age block in the grid
+    auto* box = new QCheckBox(group + QStringLiteral("岁"), ages);
+    box->setChecked(true);
+    agesLayout->addWidget(box);
+    ageBoxes.emplace_back(box, group);
+  }
+  auto* days = new QGroupBox(QStringLiteral("星期（依次填入分析期的五天）"), &dialog);
+  auto* daysLayout = new QHBoxLayout(days);
+  for (const QString& day : MenuWeekdays()) {
+    auto* box = new QCheckBox(day, days);
+    box->setChecked(dayBoxes.size() < static_cast<std::size_t>(kPeriodDays));
+    daysLayout->addWidget(box);
+    dayBoxes.emplace_back(box, day);
+  }
+  auto* note = new QLabel(QStringLiteral("食物和克数取自所选食谱中已勾选的餐次，人数取各年龄段登记的人数，可在表格中修改。"),
+                          &dialog);
+  note->setWordWrap(true);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("导入"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  v->addWidget(ages);
+  v->addWidget(days);
+  v->addWidget(note);
+  v->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  MenuImportChoice choice;
+  for (const auto& [box, group] : ageBoxes)
+    if (box->isChecked()) choice.ageGroups.append(group);
+  for (const auto& [box, day] : dayBoxes)
+    if (box->isChecked()) choice.weekdays.append(day);
+  return choice;
+}
 }  // namespace
+
+void SetMenuImportChoiceForTests(std::function<std::optional<MenuImportChoice>()> choose) {
+  MenuImportChoiceHook() = std::move(choose);
+}
 
 GroupAnalysisForm::GroupAnalysisForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("儿童群体营养分析"));
@@ -167,6 +225,15 @@ QWidget* GroupAnalysisForm::buildSetupPage() {
   auto* fromAttendanceButton = new QPushButton(QStringLiteral("按出勤填人数"), page);
   connectAction(fromAttendanceButton, &QPushButton::clicked, this, &GroupAnalysisForm::fillHeadCountsFromAttendance);
   bottom->addWidget(fromAttendanceButton);
+  auto* fromMenusButton = new QPushButton(QStringLiteral("从食谱导入"), page);
+  fromMenusButton->setObjectName(QStringLiteral("importMenusButton"));
+  connectAction(fromMenusButton, &QPushButton::clicked, this, &GroupAnalysisForm::onImportMenusClicked);
+  bottom->addWidget(fromMenusButton);
+  // A saved analysis brings its own head counts: no need to pass "下一步" first.
+  auto* setupOpenButton = new QPushButton(QStringLiteral("打开"), page);
+  setupOpenButton->setObjectName(QStringLiteral("setupOpenButton"));
+  connectAction(setupOpenButton, &QPushButton::clicked, this, &GroupAnalysisForm::onOpenClicked);
+  bottom->addWidget(setupOpenButton);
   bottom->addWidget(wordPrintButton_);
   bottom->addWidget(nextButton_);
   bottom->addWidget(cancelButton_);
@@ -386,6 +453,41 @@ void GroupAnalysisForm::fillHeadCountsFromAttendance() {
   setOldestAge(fill.oldest);
   writeCells(fill.cells);
   recomputeGrid();
+}
+
+void GroupAnalysisForm::onImportMenusClicked() {
+  const std::optional<MenuImportChoice> choice = AskMenuImportChoice(this);
+  if (choice) importMenus(*choice);
+}
+
+void GroupAnalysisForm::importMenus(const MenuImportChoice& choice) {
+  if (const QString problem = MenuImportChoiceProblem(choice); !problem.isEmpty()) FailWith(problem);
+  const QDate start = startDateEdit_->dateOrFail();
+  std::vector<MenuImportDay> days;
+  for (const QString& group : choice.ageGroups) {
+    const auto counts = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), group); });
+    for (qsizetype d = 0; d < choice.weekdays.size(); ++d) {
+      MenuImportDay day;
+      day.age = group.trimmed().toInt();
+      day.day = static_cast<int>(d);
+      day.children = counts ? counts->first + counts->second : 0;
+      for (int m = 0; m < kMealCount; ++m)
+        day.lists[m] = FailOnDbError(MealListFailure(m), [&] { return LoadMealLines(Db(), m, choice.weekdays[d], group); });
+      days.push_back(std::move(day));
+    }
+  }
+  HeadCountCells labelled;
+  WriteGridLabels(labelled, start);
+  const MenuImport imported = ImportMenus(days, mealPanel_->shares(), labelled);
+  if (imported.empty()) FailWith(NoMenuToImportText());
+  FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [&] { ReplaceIntakeRows(Db(), imported.rows); });
+  setPerDayEntry(true);
+  setPerMealEntry(true);
+  setYoungestAge(imported.youngest);
+  setOldestAge(imported.oldest);
+  writeCells(imported.cells);
+  recomputeGrid();
+  nextStep();
 }
 
 void GroupAnalysisForm::onStartDateChanged() {

@@ -8,6 +8,7 @@
 #include "analysis/group_report_rules.h"
 #include "analysis/group_setup_rules.h"
 #include "analysis/intake_analysis.h"
+#include "analysis/menu_import_rules.h"
 #include "analysis/nutrient_rules.h"
 
 class IntakePanel;
@@ -33,6 +34,9 @@ struct GroupAnalysisActions {
   std::function<void(GroupAnalysisForm&)> saveFile;    // "保存"
 };
 GroupAnalysisActions& GroupAnalysisHooks();
+
+// Answers the "从食谱导入" choice instead of the dialog (nullopt: cancelled).
+void SetMenuImportChoiceForTests(std::function<std::optional<MenuImportChoice>()> choose);
 
 // "儿童群体营养分析": what a group of children ate over five days against the
 // recommended intakes of their ages. Set-up page (period, meal shares, ages, head
@@ -108,6 +112,10 @@ class GroupAnalysisForm : public QDialog {
   void onOpenClicked();           // "打开"
   void onSaveClicked();           // "保存"
   void fillHeadCountsFromAttendance();  // "按出勤填人数": the period's head counts from the register
+  void onImportMenusClicked();          // "从食谱导入": asks for the age groups and weekdays
+  // The chosen menus into the intake list, their children into the grid, then the
+  // evaluated list as "下一步" shows it. The choice's sentences through FailWith.
+  void importMenus(const MenuImportChoice& choice);
 
  protected:
   void showEvent(QShowEvent* e) override;
