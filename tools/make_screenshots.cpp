@@ -184,6 +184,11 @@ int main(int argc, char* argv[]) {
     OpenGroupAnalysis(w);
     w.nextStep();
   });
+  // The set-up page filled from the demo's weekly menus.
+  ok &= Shot<GroupAnalysisForm>(out, "group_analysis_from_menus", [](GroupAnalysisForm& w) {
+    w.importMenus({{"2", "3", "4", "5", "6"}, MenuWeekdays().mid(0, 5)});
+    w.showSetupPage();
+  });
   ok &= Shot<IndividualNumberDialog>(out, "individual_analysis", [&](IndividualNumberDialog& w) { w.setNumber(child); });
   ok &= Shot<BackupDialog>(out, "backup");
   ok &= Shot<OperatorMaintenanceForm>(out, "operators");

@@ -462,7 +462,7 @@ void GroupAnalysisForm::onImportMenusClicked() {
 
 void GroupAnalysisForm::importMenus(const MenuImportChoice& choice) {
   if (const QString problem = MenuImportChoiceProblem(choice); !problem.isEmpty()) FailWith(problem);
-  const QDate start = startDateEdit_->dateOrFail();
+  const QDate start = ImportStartDate(startDateEdit_->dateOrFail(), choice.weekdays);
   std::vector<MenuImportDay> days;
   for (const QString& group : choice.ageGroups) {
     const auto counts = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), group); });
@@ -481,6 +481,7 @@ void GroupAnalysisForm::importMenus(const MenuImportChoice& choice) {
   const MenuImport imported = ImportMenus(days, mealPanel_->shares(), labelled);
   if (imported.empty()) FailWith(NoMenuToImportText());
   FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [&] { ReplaceIntakeRows(Db(), imported.rows); });
+  setStartDate(start);
   setPerDayEntry(true);
   setPerMealEntry(true);
   setYoungestAge(imported.youngest);

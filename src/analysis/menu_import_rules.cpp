@@ -45,3 +45,14 @@ QString MenuImportChoiceProblem(const MenuImportChoice& choice) {
   if (choice.weekdays.size() > kPeriodDays) return QStringLiteral("最多选五天");
   return QString();
 }
+
+QDate ImportStartDate(const QDate& start, const QStringList& weekdays) {
+  if (!start.isValid() || weekdays.isEmpty()) return start;
+  const QStringList& week = MenuWeekdays();
+  for (qsizetype i = 1; i < weekdays.size(); ++i)
+    if (week.indexOf(weekdays[i]) != week.indexOf(weekdays[i - 1]) + 1) return start;
+  const qsizetype first = week.indexOf(weekdays.front());
+  if (first < 0) return start;
+  const int back = (start.dayOfWeek() - 1 - static_cast<int>(first) + 7) % 7;
+  return start.addDays(-back);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -45,6 +46,11 @@ struct MenuImportChoice {
 // Empty when the choice can be imported; else "请选择年龄段", "请选择星期" or
 // "最多选五天" (the period has five days).
 QString MenuImportChoiceProblem(const MenuImportChoice& choice);
+
+// The period's first day for the chosen weekdays: when they follow one another, the
+// date on or before start that falls on the first of them, so the grid's dates name
+// the menus' days; otherwise start itself.
+QDate ImportStartDate(const QDate& start, const QStringList& weekdays);
 
 // "所选年龄段和星期没有食谱" — nothing to import.
 QString NoMenuToImportText();

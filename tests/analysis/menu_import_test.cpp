@@ -125,6 +125,15 @@ TEST(MenuImportChoice, NeedsAnAgeGroupAndOneToFiveWeekdays) {
   EXPECT_EQ(MenuImportChoiceProblem({{"3", "4"}, week.mid(0, 5)}), QString());
 }
 
+TEST(MenuImportStart, FollowingWeekdaysMoveThePeriodBackToTheFirstOfThem) {
+  const QDate wednesday(2025, 3, 12);
+  const QStringList week = MenuWeekdays();
+  EXPECT_EQ(ImportStartDate(wednesday, week.mid(0, 5)), QDate(2025, 3, 10)) << "Monday before";
+  EXPECT_EQ(ImportStartDate(wednesday, week.mid(2, 2)), wednesday) << "already a Wednesday";
+  EXPECT_EQ(ImportStartDate(wednesday, week.mid(3, 2)), QDate(2025, 3, 6)) << "the Thursday before";
+  EXPECT_EQ(ImportStartDate(wednesday, {week[0], week[2]}), wednesday) << "not following one another";
+}
+
 // The set-up page over a database with a planned week for the 3-year-olds (boys only, so
 // the group's standard and the menu's are the same) and a saved analysis folder.
 class GroupSetupFromMenus : public WindowTestFor<GroupAnalysisForm> {
@@ -187,6 +196,8 @@ TEST_F(GroupSetupFromMenus, TwoDaysGiveTheMeanOfTheTwoMenuDays) {
   ASSERT_TRUE(window->onIntakePage()) << sink.last().toStdString();
   EXPECT_EQ(window->cell(19, kLunchColumn), "20");
   EXPECT_EQ(window->cell(19, kBreakfastColumn), "0") << "no breakfast on Tuesday";
+  EXPECT_EQ(window->startDate(), QDate(2025, 3, 10)) << "the Monday on or before the period's start";
+  EXPECT_EQ(window->cell(19, kDateColumn), "2025-03-11");
   const auto monday = AnalyseStoredDay(home.db(), QStringLiteral("星期一"), "3");
   const auto tuesday = AnalyseStoredDay(home.db(), QStringLiteral("星期二"), "3");
   ASSERT_TRUE(monday && tuesday);
