@@ -24,6 +24,7 @@
 #include "analysis/intake_panel.h"
 #include "analysis/intake_store.h"
 #include "analysis/group_report.h"
+#include "analysis/group_export_rules.h"
 #include "menu/menu_store.h"
 #include "analysis/nutrient_store.h"
 #include "data/clock.h"
@@ -595,6 +596,8 @@ IntakePanel* GroupAnalysisForm::buildIntakePage() {
   reportButton_->setToolTip(QStringLiteral("可预览"));
   statisticsButton_ = panel->addToolButton(QStringLiteral("统计"), QStringLiteral("statisticsButton"));
   statisticsButton_->hide();
+  exportButton_ = panel->addToolButton(QStringLiteral("导出"), QStringLiteral("exportButton"));
+  exportButton_->setToolTip(QStringLiteral("食物清单和营养评价导出为电子表格"));
   backButton_ = panel->addToolButton(QStringLiteral("上一步"), QStringLiteral("backButton"));
   exitButton_ = panel->addToolButton(QStringLiteral("退出"), QStringLiteral("exitButton"));
 
@@ -603,6 +606,7 @@ IntakePanel* GroupAnalysisForm::buildIntakePage() {
 
   connectAction(reportButton_, &QToolButton::clicked, this, &GroupAnalysisForm::onReportClicked);
   connectAction(statisticsButton_, &QToolButton::clicked, this, &GroupAnalysisForm::onStatisticsClicked);
+  connectAction(exportButton_, &QToolButton::clicked, this, &GroupAnalysisForm::onExportClicked);
   connect(backButton_, &QToolButton::clicked, this, &GroupAnalysisForm::showSetupPage);
   connectAction(exitButton_, &QToolButton::clicked, this, &GroupAnalysisForm::onExitClicked);
   connectAction(openButton_, &QPushButton::clicked, this, &GroupAnalysisForm::onOpenClicked);
@@ -632,3 +636,10 @@ void GroupAnalysisForm::onExitClicked() {
 void GroupAnalysisForm::onOpenClicked() { runHook(&GroupAnalysisActions::openFile); }
 
 void GroupAnalysisForm::onSaveClicked() { runHook(&GroupAnalysisActions::saveFile); }
+
+void GroupAnalysisForm::onExportClicked() {
+  if (intakeRows().empty()) FailWith(QStringLiteral("没有可导出的数据！"));
+  const QDate start = startDateEdit_->dateOrFail();
+  ExportDatasetToExcel(GroupExportTitle(start, start.addDays(kPeriodDays - 1)),
+                       GroupExportRows(W(), intakeRows(), evaluation()), GroupExportFields());
+}

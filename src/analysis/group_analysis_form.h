@@ -111,6 +111,7 @@ class GroupAnalysisForm : public QDialog {
   void onExitClicked();           // "退出"
   void onOpenClicked();           // "打开"
   void onSaveClicked();           // "保存"
+  void onExportClicked();         // "导出": the list and its evaluation to a spreadsheet
   void fillHeadCountsFromAttendance();  // "按出勤填人数": the period's head counts from the register
   void onImportMenusClicked();          // "从食谱导入": asks for the age groups and weekdays
   // The chosen menus into the intake list, their children into the grid, then the
@@ -158,6 +159,7 @@ class GroupAnalysisForm : public QDialog {
   QLabel* headingLabel_ = nullptr;  // Label5, "折合人数:"
   QToolButton* reportButton_ = nullptr;
   QToolButton* statisticsButton_ = nullptr;
+  QToolButton* exportButton_ = nullptr;
   QToolButton* backButton_ = nullptr;
   QToolButton* exitButton_ = nullptr;
   QLabel* initialisingNotice_ = nullptr;  // PanelBBB, "正  在  初 始 化"

@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 
 #include "analysis/group_analysis_form.h"
+#include "analysis/group_export_rules.h"
+#include "children/roster_file.h"
+#include "export/excel_object.h"
 #include "analysis/group_report.h"
 #include "analysis/group_report_preview.h"
 #include "analysis/intake_store.h"
@@ -225,6 +228,46 @@ TEST_F(GroupSetupFromMenus, AChoiceWithoutMenusOrWithTooManyDaysChangesNothing) 
   EXPECT_FALSE(window->onIntakePage());
   EXPECT_EQ(window->cell(18, kLunchColumn), "7");
   EXPECT_TRUE(ReadIntakeRows(home.db()).empty());
+}
+
+TEST_F(GroupSetupFromMenus, TheSpreadsheetHoldsTheListAndTheEvaluationAsShown) {
+  choose({"3"}, {QStringLiteral("星期一")});
+  ASSERT_TRUE(click(window.get(), "从食谱导入"));
+  ASSERT_TRUE(window->onIntakePage());
+  const QString path = user.path() + "/group.xlsx";
+  WriteDatasetToExcel(path, GroupExportTitle(window->startDate(), window->startDate().addDays(4)),
+                      GroupExportRows(window->W(), window->intakeRows(), window->evaluation()), GroupExportFields());
+  QString problem;
+  const auto sheet = ReadXlsxFirstSheet(path, &problem);
+  ASSERT_TRUE(sheet) << problem.toStdString();
+  auto rowNamed = [&](const QString& name) -> QStringList {
+    for (const QStringList& r : sheet->rows)
+      if (r.value(2) == name) return r;
+    return {};
+  };
+  const QStringList milk = rowNamed(QStringLiteral("纯牛奶"));
+  ASSERT_FALSE(milk.isEmpty());
+  EXPECT_EQ(milk.value(1), "101101");
+  EXPECT_DOUBLE_EQ(milk.value(3).toDouble(), 6000.0);
+  const IntakeEvaluation& e = window->evaluation();
+  for (int n : {kEnergy, kProtein, kCalcium}) {
+    const QStringList r = rowNamed(QString::fromUtf8(NutrientSet()[n].barLabel));
+    ASSERT_FALSE(r.isEmpty()) << n;
+    // Written to two decimals, rounded once from the unrounded intake.
+    EXPECT_EQ(QString::number(r.value(3).toDouble(), 'f', 2), QString::number(static_cast<double>(e.intake(n)), 'f', 2)) << n;
+    EXPECT_EQ(r.value(5), e.ratioText(n)) << n;
+  }
+  bool sawHeadCount = false;
+  for (const QStringList& r : sheet->rows)
+    if (r.value(0) == QStringLiteral("折合人数")) sawHeadCount = r.value(3).toDouble() == 12.0;
+  EXPECT_TRUE(sawHeadCount);
+}
+
+TEST_F(GroupSetupFromMenus, AnEmptyListIsNotExported) {
+  window->nextStep();
+  sink.clear();
+  ASSERT_TRUE(click(window.get(), "导出"));
+  EXPECT_EQ(sink.last(), QStringLiteral("没有可导出的数据！"));
 }
 
 TEST_F(GroupSetupFromMenus, OpenOnTheSetUpPageNeedsNoHeadCountFirst) {
