@@ -193,6 +193,19 @@ TEST_F(GroupSetupFromMenus, ADayFilledFromTheMenuShowsTheMenuAnalysisFigures) {
   EXPECT_EQ(Shown(window->evaluation()), Shown(menu->analysis.evaluation()));
 }
 
+TEST_F(GroupSetupFromMenus, WithGirlsTheIntakeStillEqualsTheMenuAnalysis) {
+  SaveHeadCount(home.db(), "3", 12, 9);
+  choose({"3"}, {QStringLiteral("星期一")});
+  ASSERT_TRUE(click(window.get(), "从食谱导入"));
+  ASSERT_TRUE(window->onIntakePage()) << sink.last().toStdString();
+  const auto menu = AnalyseStoredDay(home.db(), QStringLiteral("星期一"), "3");
+  ASSERT_TRUE(menu);
+  for (int n = 0; n < kNutrientCount; ++n)
+    EXPECT_EQ(QString::number(static_cast<double>(window->evaluation().intake(n)), 'f', 1),
+              QString::number(static_cast<double>(menu->analysis.evaluation().intake(n)), 'f', 1))
+        << n;
+}
+
 TEST_F(GroupSetupFromMenus, TwoDaysGiveTheMeanOfTheTwoMenuDays) {
   choose({"3"}, {QStringLiteral("星期一"), QStringLiteral("星期二")});
   ASSERT_TRUE(click(window.get(), "从食谱导入"));
