@@ -24,7 +24,7 @@
 #include "analysis/intake_panel.h"
 #include "analysis/intake_store.h"
 #include "analysis/group_report.h"
-#include "analysis/group_export_rules.h"
+#include "analysis/group_export.h"
 #include "menu/menu_store.h"
 #include "analysis/nutrient_store.h"
 #include "data/clock.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "analysis/group_analysis_form.h"
-#include "analysis/group_export_rules.h"
+#include "analysis/group_export.h"
 #include "children/roster_file.h"
 #include "export/excel_object.h"
 #include "analysis/group_report.h"

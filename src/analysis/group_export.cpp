@@ -1,4 +1,4 @@
-#include "analysis/group_export_rules.h"
+#include "analysis/group_export.h"
 
 #include <memory>
 
