@@ -33,6 +33,9 @@ struct Fixture {
   std::unique_ptr<FoodPickerForm> picker;
   int foods = 0;
 
+  QLineEdit* searchEdit() const { return picker->findChild<QLineEdit*>(QStringLiteral("searchEdit")); }
+  DataGrid* grid() const { return picker->findChild<DataGrid*>(QStringLiteral("foodGrid")); }
+
   explicit Fixture(int syntheticRows) {
     if (syntheticRows == 0) {
       large = std::make_unique<LargeBenchHome>();
@@ -87,8 +90,8 @@ void typeKeystrokes(benchmark::State& state, Fixture& f) {
   qsizetype k = 0;
   qint64 rows = 0;
   for (auto _ : state) {
-    f.picker->Edit1->setText(kKeystrokes.at(k));
-    rows += f.picker->DBGrid1->rowCount();
+    f.searchEdit()->setText(kKeystrokes.at(k));
+    rows += f.grid()->rowCount();
     k = (k + 1) % kKeystrokes.size();
   }
   state.counters["foods"] = f.foods;
@@ -113,9 +116,13 @@ void BM_PickerKeystroke_Synthetic10k(benchmark::State& state) { typeKeystrokes(s
 // The empty box: every food listed, also what the picker shows when it opens.
 void BM_PickerEmptyBox_FullTable(benchmark::State& state) {
   Fixture& f = fixtureWith(0);
-  f.picker->Edit1->clear();
-  for (auto _ : state) f.picker->search();
-  state.counters["rows_per_search"] = f.picker->DBGrid1->rowCount();
+  // A blank and an empty box both list every food; alternating them makes each pass search.
+  bool blank = false;
+  for (auto _ : state) {
+    blank = !blank;
+    f.searchEdit()->setText(blank ? QStringLiteral(" ") : QString());
+  }
+  state.counters["rows_per_search"] = f.grid()->rowCount();
 }
 
 // The statement alone, to tell the database's share from the grid's.
