@@ -219,6 +219,9 @@ QWidget* GroupAnalysisForm::buildSetupPage() {
   wordPrintButton_ = new QPushButton(QStringLiteral("word打印"), page);
   nextButton_ = new QPushButton(QStringLiteral("下一步"), page);
   cancelButton_ = new QPushButton(QStringLiteral("取 消"), page);
+  // Enter on the set-up page goes on to the list; left to Qt, the first button in the
+  // tab order ("word打印") would write a document.
+  nextButton_->setDefault(true);
   bottom->addWidget(perDayEntryBox_);
   bottom->addWidget(perMealEntryBox_);
   bottom->addStretch();
@@ -628,9 +631,21 @@ void GroupAnalysisForm::onStatisticsClicked() { runHook(&GroupAnalysisActions::s
 void GroupAnalysisForm::showSetupPage() { pages_->setCurrentWidget(setupPage_); }
 
 void GroupAnalysisForm::onExitClicked() {
+  if (!settleUnsavedList()) return;
   FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); });
   intakePanel_->clearList();
   close();
+}
+
+bool GroupAnalysisForm::settleUnsavedList() {
+  return SettleUnsavedWork(intakePanel_->unsavedList([this] { onSaveClicked(); }));
+}
+
+void GroupAnalysisForm::markListSaved() { intakePanel_->markListSaved(); }
+
+void GroupAnalysisForm::done(int result) {
+  if (!settleUnsavedList()) return;
+  QDialog::done(result);
 }
 
 void GroupAnalysisForm::onOpenClicked() { runHook(&GroupAnalysisActions::openFile); }

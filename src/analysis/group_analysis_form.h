@@ -118,10 +118,17 @@ class GroupAnalysisForm : public QDialog {
   // evaluated list as "下一步" shows it. The choice's sentences through FailWith.
   void importMenus(const MenuImportChoice& choice);
 
+ // The intake list as saved to or opened from a file: closing asks about a list that
+  // differs from it.
+  void markListSaved();
+
  protected:
   void showEvent(QShowEvent* e) override;
+  // 退出, 取消 and the title-bar close ask about an intake list not saved to a file.
+  void done(int result) override;
 
  private:
+  bool settleUnsavedList();
   void applyAgeBound(AgeBound changed);
   // Runs one of the actions other parts of the program plug in; nothing when unset.
   void runHook(std::function<void(GroupAnalysisForm&)> GroupAnalysisActions::*hook);

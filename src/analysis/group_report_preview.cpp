@@ -86,6 +86,7 @@ void SaveGroupAnalysis(GroupAnalysisForm& form) {
   if (path.isEmpty()) return;
   if (QFile::exists(path) && !AskYesNo(QStringLiteral("有相同的文件名要覆盖吗"))) return;
   WriteGroupFile(path, form.currentSetup(), form.intakeRows());
+  form.markListSaved();
 }
 
 void OpenGroupAnalysis(GroupAnalysisForm& form) {
@@ -117,4 +118,5 @@ void OpenGroupAnalysis(GroupAnalysisForm& form) {
       for (int r = 0; r < kGridRows; ++r) form.setCell(r, c, s.grid[c][r]);
   }
   form.nextStep();  // standards and W from the set-up, intake page, evaluation
+  form.markListSaved();
 }

@@ -197,6 +197,7 @@ void IndividualAnalysisForm::onShown() {
   loadStandard();
   FailOnDbError(QStringLiteral("删除食物信息时数据库出错！"), [] { ClearIntakeRows(Db()); });
   intakePanel_->startList();
+  intakePanel_->markListSaved();
 }
 
 void IndividualAnalysisForm::onDaysChanged(int days) {
@@ -222,6 +223,7 @@ void IndividualAnalysisForm::onSaveClicked() {
   if (path.isEmpty()) return;
   if (QFile::exists(path) && !AskYesNo(QStringLiteral("有相同的文件名要覆盖吗"))) return;
   WriteSingleFile(path, child_, days(), analysis().rows());
+  intakePanel_->markListSaved();
 }
 
 void IndividualAnalysisForm::onOpenClicked() {
@@ -242,10 +244,13 @@ void IndividualAnalysisForm::onOpenClicked() {
   }
   FailOnDbError(kSingleFileBroken, [&] { ReplaceIntakeRows(Db(), IntakeRowsOf(content.foods)); });
   intakePanel_->reloadAndEvaluate();
+  intakePanel_->markListSaved();
 }
 
 void IndividualAnalysisForm::leave() {
   if (leaving_) return;
+  // Every way out empties the list: a typed list not saved to a file is asked about.
+  if (!SettleUnsavedWork(intakePanel_->unsavedList([this] { onSaveClicked(); }))) return;
   leaving_ = true;
   intakePanel_->clearList();
   // The window closes even when the list cannot be emptied; the next opening empties it.

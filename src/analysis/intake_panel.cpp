@@ -1,5 +1,6 @@
 #include "analysis/intake_panel.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -288,6 +289,21 @@ void IntakePanel::startList() {
   bars_->clearBars();
   unitBox_->setCurrentIndex(qBound(0, options_.defaultUnit, kUnitCount - 1));
   onUnitChanged();
+}
+
+void IntakePanel::markListSaved() { savedRows_ = analysis().rows(); }
+
+bool IntakePanel::listUnsaved() const {
+  const std::vector<IntakeRow>& rows = analysis().rows();
+  if (rows.empty()) return false;
+  auto same = [](const IntakeRow& a, const IntakeRow& b) {
+    return a.id == b.id && a.foodid == b.foodid && a.grams == b.grams && a.cost == b.cost && a.price == b.price;
+  };
+  return !std::equal(rows.begin(), rows.end(), savedRows_.begin(), savedRows_.end(), same);
+}
+
+UnsavedWork IntakePanel::unsavedList(std::function<void()> save) const {
+  return {[this] { return listUnsaved(); }, std::move(save), [] {}};
 }
 
 void IntakePanel::clearList() {

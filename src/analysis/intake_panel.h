@@ -7,6 +7,7 @@
 
 #include "analysis/diet_norm_rules.h"
 #include "analysis/intake_analysis.h"
+#include "widgets/working_window.h"
 
 class DataGrid;
 class NutrientBars;
@@ -83,6 +84,13 @@ class IntakePanel : public QWidget {
   // entry fields empty, the list at its top.
   void clearList();
 
+  // The list as last saved to or opened from a file. A list that is not empty and
+  // differs from it is unsaved work: the window asks before it closes over it.
+  void markListSaved();
+  bool listUnsaved() const;
+  // That work for SettleUnsavedWork: saving is the window's "保存".
+  UnsavedWork unsavedList(std::function<void()> save) const;
+
   // Adding mode ("增加" and "删除" shown) rather than modifying a row.
   bool adding() const { return editingId_.isEmpty(); }
   // The entry fields as a user fills them.
@@ -120,6 +128,7 @@ class IntakePanel : public QWidget {
   IntakePanelOptions options_;
   IntakeAnalysis own_;  // the list of the working table
   const IntakeAnalysis* shown_ = &own_;
+  std::vector<IntakeRow> savedRows_;  // the list as last saved or opened
   QString editingId_;
 
   QGridLayout* headerLayout_ = nullptr;

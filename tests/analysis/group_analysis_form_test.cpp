@@ -25,6 +25,8 @@
 #include "analysis/nutrient_evaluation_dialog.h"
 #include "data/clock.h"
 #include "food/food_picker.h"
+#include <QTest>
+
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
 #include "analysis/meal_share_panel.h"
@@ -374,9 +376,52 @@ TEST_F(GroupAnalysisFormTest, PreviousStepKeepsTheListAndNextStepReevaluates) {
   click(form, "下一步");
   EXPECT_EQ(rowsInFood(), 1);
   EXPECT_NEAR((double)form->evaluation().ratio[kEnergy], (double)before / 2, 1e-12);
-  // "退出" empties the list.
+  // "退出" asks about the list, which was never saved to a file; dropping it empties it.
+  sink.saveAnswers.enqueue(SaveAnswer::Discard);
   click(form, "退出");
+  EXPECT_EQ(sink.last(), QString::fromUtf8(kUnsavedQuestion));
   EXPECT_EQ(rowsInFood(), 0);
+}
+
+TEST_F(GroupAnalysisFormTest, ClosingOverAnUnsavedListAsksFirst) {
+  groupOf(3, "40");
+  click(form, "下一步");
+  add("稻米", "10", "公斤", "2");
+  // 取消 keeps the window and its list, whichever way out was taken.
+  for (const QString& way : {QStringLiteral("退出"), QStringLiteral("close"), QStringLiteral("取 消")}) {
+    sink.clear();
+    sink.saveAnswers.enqueue(SaveAnswer::Cancel);
+    if (way == "close")
+      form->close();
+    else if (way == "退出")
+      click(form, way);
+    else {
+      click(form, "上一步");
+      click(form, way);
+    }
+    EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(kUnsavedQuestion)}) << way.toStdString();
+    EXPECT_TRUE(form->isVisible()) << way.toStdString();
+    EXPECT_EQ(rowsInFood(), 1) << way.toStdString();
+    if (!form->onIntakePage()) click(form, "下一步");
+  }
+  // A list as saved (or as opened) closes without a question.
+  form->markListSaved();
+  sink.clear();
+  click(form, "退出");
+  EXPECT_TRUE(sink.texts().isEmpty());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(rowsInFood(), 0);
+}
+
+TEST_F(GroupAnalysisFormTest, EnterOnTheSetUpPageGoesOnToTheList) {
+  groupOf(3, "40");
+  // Left to Qt, the first button in the tab order ("word打印") took Enter and wrote a document.
+  QStringList defaults;
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    if (b->isDefault()) defaults << b->text();
+  EXPECT_EQ(defaults, QStringList{QStringLiteral("下一步")});
+  QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Return);
+  EXPECT_TRUE(form->onIntakePage());
 }
 
 TEST_F(GroupAnalysisFormTest, PieChartsOfTheList) {

@@ -328,10 +328,20 @@ TEST_F(IndividualAnalysisTest, EveryWayOutEmptiesTheListAndClosesTheNumberDialog
     QTest::keyClick(w, Qt::Key_Escape);
     ASSERT_TRUE(w->isVisible());
     ASSERT_EQ(rowsInFood(), 1);
-    if (way == "close")
-      w->close();
-    else
-      click(w, way);
+    // The typed list was never saved to a file: 取消 keeps it, 否 drops it.
+    for (const SaveAnswer answer : {SaveAnswer::Cancel, SaveAnswer::Discard}) {
+      sink.clear();
+      sink.saveAnswers.enqueue(answer);
+      if (way == "close")
+        w->close();
+      else
+        click(w, way);
+      EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(kUnsavedQuestion)}) << way.toStdString();
+      if (answer == SaveAnswer::Cancel) {
+        EXPECT_TRUE(w->isVisible()) << way.toStdString();
+        EXPECT_EQ(rowsInFood(), 1) << way.toStdString();
+      }
+    }
     EXPECT_EQ(rowsInFood(), 0) << way.toStdString();
     EXPECT_FALSE(w->isVisible()) << way.toStdString();
     EXPECT_FALSE(numberDialog->isVisible()) << way.toStdString();
