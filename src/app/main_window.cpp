@@ -295,6 +295,8 @@ void MainWindow::buildStatusBar() {
   statusBar()->addPermanentWidget(backupReminder_);
   // The phone panel is narrow: a long number drops the word "电话" rather than its digits.
   QLabel* phone = panels_.last();
+  // Without a number the empty panel would only take the red notes' room.
+  phone->setVisible(!phone->text().isEmpty());
   if (!phone->text().isEmpty()) {
     phone->setToolTip(ContactPhoneLine());
     if (phone->fontMetrics().horizontalAdvance(phone->text()) > phone->contentsRect().width() - 2)
@@ -393,7 +395,9 @@ void MainWindow::openByCode(int code) {
       return;
     default:
       OpenFormByCode(code, this);
+      // The window may have changed the key or made a backup.
       refreshDefaultKeyNote();
+      refreshBackupReminder();
   }
 }
 

@@ -540,13 +540,20 @@ TEST_F(MainWindowFixture, RemindsAnAdministratorOfAnOldBackup) {
   ASSERT_NE(reminder, nullptr);
   EXPECT_TRUE(reminder->isVisible());  // none was ever made
   EXPECT_EQ(reminder->text(), QStringLiteral("尚未备份数据，请及时备份"));
+  // Whole beside the key note in the window's first size, with no phone number set.
+  EXPECT_TRUE(window->defaultKeyNote()->isVisible());
+  QApplication::processEvents();
+  EXPECT_GE(reminder->width(), reminder->sizeHint().width());
   QFile history(BackupHistoryFile());
   ASSERT_TRUE(history.open(QIODevice::WriteOnly));
   const QString archive = home.home() + "weekly.zip";
   QFile(archive).open(QIODevice::WriteOnly);
   history.write((FixedTestNow().addDays(-2).toString("yyyy-MM-dd HH:mm:ss") + "\t" + archive + "\n").toUtf8());
   history.close();
+  // A backup made from a window of the main window clears the reminder when it closes.
+  window->openByCode(0);
+  EXPECT_FALSE(reminder->isVisible());  // two days old
   window->hide();
   window->show();
-  EXPECT_FALSE(reminder->isVisible());  // two days old
+  EXPECT_FALSE(reminder->isVisible());
 }
