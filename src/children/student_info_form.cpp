@@ -235,12 +235,14 @@ QWidget* StudentInfoForm::buildDetailPage() {
   cancelButton_ = NamedButton(page, QStringLiteral("取消"), "cancelButton");
   backButton_ = NamedButton(page, QStringLiteral("返回"), "backButton");
 
+  QBoxLayout* bornRow = WidgetRow({bornEdit_, ageLabel_}, RowAlign::Left);
+  bornRow->setStretchFactor(bornEdit_, 1);  // as wide as the date below it
   LabelledGrid form(detailPanel_, 2);
   form.add(QStringLiteral("编号"), numberEdit_)
       .add(QStringLiteral("班级类别"), classEdit_)
       .add(QStringLiteral("幼儿姓名"), nameEdit_)
       .add(QStringLiteral("性别"), WidgetRow({maleRadio_, femaleRadio_}, RowAlign::Left))
-      .add(QStringLiteral("出生年月"), WidgetRow({bornEdit_, ageLabel_}, RowAlign::Left))
+      .add(QStringLiteral("出生年月"), bornRow)
       .add(QStringLiteral("入园日期"), enteredEdit_)
       .add(QStringLiteral("父亲姓名"), fatherEdit_)
       .add(QStringLiteral("母亲姓名"), motherEdit_)

@@ -201,6 +201,8 @@ QWidget* ExaminationForm::buildSearchPage() {
   auto* backButton = NamedButton(page, QStringLiteral("返回(&B)"), "backButton");
   auto* weightTally = NamedButton(page, QStringLiteral("体重分析比较"), "weightTallyButton");
   auto* heightTally = NamedButton(page, QStringLiteral("身高生长比较"), "heightTallyButton");
+  // Enter in a filter box searches: the first of these is the dialog's default.
+  for (QPushButton* b : {searchButton, backButton, weightTally, heightTally}) b->setAutoDefault(true);
 
   list_ = new DataGrid(page);
   list_->setColumns(listColumns());
