@@ -187,8 +187,8 @@ QWidget* StudentInfoForm::buildSearchPage() {
   return page;
 }
 
-QWidget* StudentInfoForm::buildDetailPage() {
-  auto* page = new QWidget(this);
+// The child's boxes, greyed out while browsing.
+QWidget* StudentInfoForm::buildDetailPanel(QWidget* page) {
   detailPanel_ = new QWidget(page);
   numberEdit_ = NamedLineEdit(detailPanel_, "numberEdit", kChildNumberWidth);
   numberEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), numberEdit_));
@@ -223,17 +223,6 @@ QWidget* StudentInfoForm::buildDetailPage() {
   remarksEdit_ = new QPlainTextEdit(detailPanel_);
   remarksEdit_->setObjectName(QStringLiteral("remarksEdit"));
   remarksEdit_->setMaximumHeight(70);
-  photoLabel_ = new QLabel(page);
-  photoLabel_->setFixedSize(113, 129);
-  photoLabel_->setFrameShape(QFrame::Box);
-  photoLabel_->setAlignment(Qt::AlignCenter);
-  loadPhotoButton_ = NamedButton(page, QStringLiteral("载入照片"), "loadPhotoButton");
-  addButton_ = NamedButton(page, QStringLiteral("增加"), "addButton");
-  modifyButton_ = NamedButton(page, QStringLiteral("修改"), "modifyButton");
-  saveButton_ = NamedButton(page, QStringLiteral(" 保存"), "saveButton");
-  deleteButton_ = NamedButton(page, QStringLiteral("删除"), "deleteButton");
-  cancelButton_ = NamedButton(page, QStringLiteral("取消"), "cancelButton");
-  backButton_ = NamedButton(page, QStringLiteral("返回"), "backButton");
 
   QBoxLayout* bornRow = WidgetRow({bornEdit_, ageLabel_}, RowAlign::Left);
   bornRow->setStretchFactor(bornEdit_, 1);  // as wide as the date below it
@@ -256,6 +245,23 @@ QWidget* StudentInfoForm::buildDetailPage() {
   form.layout()->setColumnStretch(3, 1);
   detailPanel_->setLayout(form.layout());
   detailPanel_->layout()->setContentsMargins(0, 0, 0, 0);
+  return detailPanel_;
+}
+
+QWidget* StudentInfoForm::buildDetailPage() {
+  auto* page = new QWidget(this);
+  buildDetailPanel(page);
+  photoLabel_ = new QLabel(page);
+  photoLabel_->setFixedSize(113, 129);
+  photoLabel_->setFrameShape(QFrame::Box);
+  photoLabel_->setAlignment(Qt::AlignCenter);
+  loadPhotoButton_ = NamedButton(page, QStringLiteral("载入照片"), "loadPhotoButton");
+  addButton_ = NamedButton(page, QStringLiteral("增加"), "addButton");
+  modifyButton_ = NamedButton(page, QStringLiteral("修改"), "modifyButton");
+  saveButton_ = NamedButton(page, QStringLiteral(" 保存"), "saveButton");
+  deleteButton_ = NamedButton(page, QStringLiteral("删除"), "deleteButton");
+  cancelButton_ = NamedButton(page, QStringLiteral("取消"), "cancelButton");
+  backButton_ = NamedButton(page, QStringLiteral("返回"), "backButton");
 
   auto* body = new QHBoxLayout;
   body->addWidget(detailPanel_, 1);

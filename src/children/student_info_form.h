@@ -45,6 +45,7 @@ class StudentInfoForm : public QDialog {
  private:
   QWidget* buildSearchPage();
   QWidget* buildDetailPage();
+  QWidget* buildDetailPanel(QWidget* page);
   void setUpEditor(QWidget* searchPage, QWidget* detailPage);
   void connectActions();
 

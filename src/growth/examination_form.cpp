@@ -204,6 +204,24 @@ QWidget* ExaminationForm::buildSearchPage() {
   // Enter in a filter box searches: the first of these is the dialog's default.
   for (QPushButton* b : {searchButton, backButton, weightTally, heightTally}) b->setAutoDefault(true);
 
+  buildList(page);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(WidgetGrid({
+      {statusBox_, dateRangeCheck_, label("从"), fromDate_, label("到"), toDate_, nullptr, searchButton, weightTally},
+      {boyCheck_, girlCheck_, label("班级类别："), classBox_, label("幼儿姓名："), nameBox_, nullptr, backButton, heightTally},
+  }));
+  layout->addWidget(list_, 1);
+  layout->addWidget(navigator_);
+
+  connectAction(searchButton, &QPushButton::clicked, this, &ExaminationForm::search);
+  connect(backButton, &QPushButton::clicked, this, &QDialog::reject);
+  connectAction(weightTally, &QPushButton::clicked, this, &ExaminationForm::onWeightDistributionClicked);
+  connectAction(heightTally, &QPushButton::clicked, this, &ExaminationForm::onHeightDistributionClicked);
+  return page;
+}
+
+// The examinations found, with their bar, pop-up menu and the "analysing" notice.
+void ExaminationForm::buildList(QWidget* page) {
   list_ = new DataGrid(page);
   list_->setColumns(listColumns());
   list_->setMultiSelect(true);
@@ -222,19 +240,6 @@ QWidget* ExaminationForm::buildSearchPage() {
   analysingPanel_->setStyleSheet(QStringLiteral("background:#ffffe0; color:red; font-weight:bold; font-size:16px;"));
   analysingPanel_->resize(257, 73);
   analysingPanel_->hide();
-
-  auto* layout = new QVBoxLayout(page);
-  layout->addLayout(WidgetGrid({
-      {statusBox_, dateRangeCheck_, label("从"), fromDate_, label("到"), toDate_, nullptr, searchButton, weightTally},
-      {boyCheck_, girlCheck_, label("班级类别："), classBox_, label("幼儿姓名："), nameBox_, nullptr, backButton, heightTally},
-  }));
-  layout->addWidget(list_, 1);
-  layout->addWidget(navigator_);
-
-  connectAction(searchButton, &QPushButton::clicked, this, &ExaminationForm::search);
-  connect(backButton, &QPushButton::clicked, this, &QDialog::reject);
-  connectAction(weightTally, &QPushButton::clicked, this, &ExaminationForm::onWeightDistributionClicked);
-  connectAction(heightTally, &QPushButton::clicked, this, &ExaminationForm::onHeightDistributionClicked);
   connectAction(printList, &QAction::triggered, this, &ExaminationForm::onPrintListClicked);
   connectAction(exportList, &QAction::triggered, this, &ExaminationForm::onExportClicked);
   connect(list_, &DataGrid::rowDoubleClicked, this, [this] { editor_->showDetailPage(); });
@@ -245,7 +250,6 @@ QWidget* ExaminationForm::buildSearchPage() {
   });
   connectAction(remove, &QAction::triggered, this, &ExaminationForm::onListDeleteClicked);
   connectAction(refresh, &QAction::triggered, this, &ExaminationForm::search);
-  return page;
 }
 
 QWidget* ExaminationForm::buildDetailPage() {

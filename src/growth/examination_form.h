@@ -62,6 +62,7 @@ class ExaminationForm : public QDialog {
 
  private:
   QWidget* buildSearchPage();
+  void buildList(QWidget* page);
   QWidget* buildDetailPage();
   QWidget* buildChildGroup(QWidget* page);
   QWidget* buildInputPanel(QWidget* page);
