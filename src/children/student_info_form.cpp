@@ -38,6 +38,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_export.h"
 #include "widgets/date_box.h"
+#include "widgets/form_layout.h"
 #include "widgets/navigator_bar.h"
 #include "widgets/working_window.h"
 
@@ -60,25 +61,25 @@ class DroppingValidator : public QValidator {
   }
 };
 
-QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength, bool filtered) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setMaxLength(maxLength);
-  if (filtered) e->setValidator(new DroppingValidator(e));
+// A box for names and addresses.
+QLineEdit* NameEdit(QWidget* parent, const char* objectName, int maxLength) {
+  QLineEdit* e = NamedLineEdit(parent, objectName, maxLength);
+  e->setValidator(new DroppingValidator(e));
   return e;
 }
 
-DateBox* makeDateEdit(QWidget* parent, const char* name) {
-  auto* d = new DateBox(parent);
-  d->setObjectName(QString::fromLatin1(name));
-  return d;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& text, const char* name) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
+QList<GridColumn> ChildGridColumns() {
+  QList<GridColumn> columns;
+  for (const QString& c : ChildListColumns()) {
+    GridColumn col{c, c, 80};
+    if (c == QStringLiteral("编号") || c == QStringLiteral("性别") || c == QStringLiteral("状态")) col.width = 48;
+    if (c.contains(QStringLiteral("工作单位")) || c == QStringLiteral("家庭住址") || c == QStringLiteral("备注"))
+      col.width = 140;
+    if (c == QStringLiteral("出生年月") || c == QStringLiteral("入园日期") || c == QStringLiteral("离园日期"))
+      col.format = QStringLiteral("yyyy-MM-dd");
+    columns << col;
+  }
+  return columns;
 }
 
 std::optional<QDate> DateOf(const Row& row, const QString& column) {
@@ -93,76 +94,64 @@ StudentInfoForm::StudentInfoForm(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(1000, 640);
   pages_ = new QTabWidget(this);
-  pages_->addTab(buildSearchPage(), QStringLiteral("查询"));
-  pages_->addTab(buildDetailPage(), QStringLiteral("明细与编辑"));
+  QWidget* searchPage = buildSearchPage();
+  QWidget* detailPage = buildDetailPage();
+  pages_->addTab(searchPage, QStringLiteral("查询"));
+  pages_->addTab(detailPage, QStringLiteral("明细与编辑"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
+  setUpEditor(searchPage, detailPage);
   connectActions();
   KeepOpenOnEscape(this);
-  setState(EditState::Browse);
-  setDetailEnabled(false);
+}
+
+void StudentInfoForm::setUpEditor(QWidget* searchPage, QWidget* detailPage) {
+  editor_ = new RecordEditor(this);
+  editor_->setButtons({addButton_, modifyButton_, deleteButton_, saveButton_, cancelButton_});
+  // The photo stays outside the panel so that it is not greyed out while browsing; its
+  // button goes with the panel.
+  editor_->setInputs([this](bool editing) {
+    detailPanel_->setEnabled(editing);
+    loadPhotoButton_->setEnabled(editing);
+  });
+  editor_->setPages(pages_, searchPage, detailPage);
+  editor_->setUnsavedWork({{}, [this] { onSaveClicked(); }, [this] { onCancelClicked(); }});
+  connect(editor_, &RecordEditor::stateChanged, this, [this](RecordEditor::State state) {
+    numberEdit_->setReadOnly(state != RecordEditor::State::Changing);
+  });
+  editor_->setState(RecordEditor::State::Browse);
 }
 
 QWidget* StudentInfoForm::buildSearchPage() {
   auto* page = new QWidget(this);
+  auto label = [page](const char* text) { return new QLabel(QString::fromUtf8(text), page); };
   presentRadio_ = new QRadioButton(QStringLiteral("现在园"), page);
   leftRadio_ = new QRadioButton(QStringLiteral("已离园"), page);
   presentRadio_->setChecked(true);
-  auto* statusBox = new QGroupBox(QStringLiteral("状态"), page);
-  auto* statusLayout = new QHBoxLayout(statusBox);
-  statusLayout->addWidget(presentRadio_);
-  statusLayout->addWidget(leftRadio_);
-
   maleCheck_ = new QCheckBox(QStringLiteral("男"), page);
   femaleCheck_ = new QCheckBox(QStringLiteral("女"), page);
   maleCheck_->setObjectName(QStringLiteral("maleCheck"));
   femaleCheck_->setObjectName(QStringLiteral("femaleCheck"));
   maleCheck_->setChecked(true);
   femaleCheck_->setChecked(true);
-  auto* sexBox = new QGroupBox(QStringLiteral("性别"), page);
-  auto* sexLayout = new QHBoxLayout(sexBox);
-  sexLayout->addWidget(maleCheck_);
-  sexLayout->addWidget(femaleCheck_);
-
-  nameFilterEdit_ = new QLineEdit(page);
-  nameFilterEdit_->setObjectName(QStringLiteral("nameFilterEdit"));
-  nameFilterEdit_->setMaxLength(16);
+  nameFilterEdit_ = NamedLineEdit(page, "nameFilterEdit", 16);
   classFilterBox_ = new QComboBox(page);
   classFilterBox_->setObjectName(QStringLiteral("classFilterBox"));
   classFilterBox_->addItem(QStringLiteral("全部"));
   classFilterBox_->addItems(ClassCategories());
   classFilterBox_->setMaxVisibleItems(20);
-
   birthRangeCheck_ = new QCheckBox(QStringLiteral("选择出生年月"), page);
   birthRangeCheck_->setObjectName(QStringLiteral("birthRangeCheck"));
-  bornFromEdit_ = makeDateEdit(page, "bornFromEdit");
-  bornToEdit_ = makeDateEdit(page, "bornToEdit");
+  bornFromEdit_ = NamedDateBox(page, "bornFromEdit");
+  bornToEdit_ = NamedDateBox(page, "bornToEdit");
   bornFromEdit_->setDate(QDate(2000, 1, 1));
   bornFromEdit_->setEnabled(false);
   bornToEdit_->setEnabled(false);
-
-  searchButton_ = makeButton(page, QStringLiteral("查询(&Q)"), "searchButton");
-  closeButton_ = makeButton(page, QStringLiteral("返回(&B)"), "closeButton");
-  importButton_ = makeButton(page, QStringLiteral("导入名单"), "importButton");
-
-  auto* filter = new QGridLayout;
-  filter->addWidget(statusBox, 0, 0, 2, 1);
-  filter->addWidget(sexBox, 0, 1, 2, 1);
-  filter->addWidget(new QLabel(QStringLiteral("幼儿姓名"), page), 0, 2);
-  filter->addWidget(nameFilterEdit_, 0, 3);
-  filter->addWidget(new QLabel(QStringLiteral("班级类别"), page), 1, 2);
-  filter->addWidget(classFilterBox_, 1, 3);
-  filter->addWidget(birthRangeCheck_, 0, 4);
-  auto* range = new QHBoxLayout;
-  range->addWidget(new QLabel(QStringLiteral("从"), page));
-  range->addWidget(bornFromEdit_);
-  range->addWidget(new QLabel(QStringLiteral("到"), page));
-  range->addWidget(bornToEdit_);
-  filter->addLayout(range, 1, 4);
-  filter->addWidget(searchButton_, 0, 6);
-  filter->addWidget(closeButton_, 1, 6);
-  filter->addWidget(importButton_, 0, 7);
-  filter->setColumnStretch(5, 1);
+  searchButton_ = NamedButton(page, QStringLiteral("查询(&Q)"), "searchButton");
+  closeButton_ = NamedButton(page, QStringLiteral("返回(&B)"), "closeButton");
+  importButton_ = NamedButton(page, QStringLiteral("导入名单"), "importButton");
+  QGroupBox* statusBox = TitledGroup(page, QStringLiteral("状态"), {presentRadio_, leftRadio_});
+  QGroupBox* sexBox = TitledGroup(page, QStringLiteral("性别"), {maleCheck_, femaleCheck_});
 
   duplicateNumbersLabel_ = new QLabel(page);
   duplicateNumbersLabel_->setObjectName(QStringLiteral("duplicateNumbersLabel"));
@@ -172,17 +161,7 @@ QWidget* StudentInfoForm::buildSearchPage() {
 
   grid_ = new DataGrid(page);
   grid_->setObjectName(QStringLiteral("childGrid"));
-  QList<GridColumn> columns;
-  for (const QString& c : ChildListColumns()) {
-    GridColumn col{c, c, 80};
-    if (c == QStringLiteral("编号") || c == QStringLiteral("性别") || c == QStringLiteral("状态")) col.width = 48;
-    if (c.contains(QStringLiteral("工作单位")) || c == QStringLiteral("家庭住址") || c == QStringLiteral("备注"))
-      col.width = 140;
-    if (c == QStringLiteral("出生年月") || c == QStringLiteral("入园日期") || c == QStringLiteral("离园日期"))
-      col.format = QStringLiteral("yyyy-MM-dd");
-    columns << col;
-  }
-  grid_->setColumns(columns);
+  grid_->setColumns(ChildGridColumns());
   grid_->setFrozenColumns(2);
   grid_->setMultiSelect(true);
   navigator_ = new NavigatorBar(grid_, page);
@@ -194,18 +173,24 @@ QWidget* StudentInfoForm::buildSearchPage() {
   popupDelete_ = popupMenu_->addAction(QStringLiteral("删除"));
   popupRefresh_ = popupMenu_->addAction(QStringLiteral("刷新"));
 
+  QWidget* range = birthRangeCheck_;
   auto* layout = new QVBoxLayout(page);
-  layout->addLayout(filter);
+  layout->addLayout(WidgetGrid({
+      {statusBox, sexBox, label("幼儿姓名"), nameFilterEdit_, range, range, range, range, nullptr, searchButton_,
+       importButton_},
+      {statusBox, sexBox, label("班级类别"), classFilterBox_, label("从"), bornFromEdit_, label("到"), bornToEdit_,
+       nullptr, closeButton_},
+  }));
   layout->addWidget(duplicateNumbersLabel_);
   layout->addWidget(navigator_);
   layout->addWidget(grid_, 1);
   return page;
 }
 
-QWidget* StudentInfoForm::buildDetailPage() {
-  auto* page = new QWidget(this);
+// The child's boxes, greyed out while browsing.
+QWidget* StudentInfoForm::buildDetailPanel(QWidget* page) {
   detailPanel_ = new QWidget(page);
-  numberEdit_ = makeEdit(detailPanel_, "numberEdit", kChildNumberWidth, false);
+  numberEdit_ = NamedLineEdit(detailPanel_, "numberEdit", kChildNumberWidth);
   numberEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), numberEdit_));
   classEdit_ = new QComboBox(detailPanel_);
   classEdit_->setObjectName(QStringLiteral("classEdit"));
@@ -214,7 +199,7 @@ QWidget* StudentInfoForm::buildDetailPage() {
   classEdit_->addItem(QString());
   classEdit_->setMaxVisibleItems(20);
   classEdit_->lineEdit()->setMaxLength(10);
-  nameEdit_ = makeEdit(detailPanel_, "nameEdit", 16, true);
+  nameEdit_ = NameEdit(detailPanel_, "nameEdit", 16);
   maleRadio_ = new QRadioButton(QStringLiteral("男"), detailPanel_);
   femaleRadio_ = new QRadioButton(QStringLiteral("女"), detailPanel_);
   maleRadio_->setObjectName(QStringLiteral("maleRadio"));
@@ -223,95 +208,68 @@ QWidget* StudentInfoForm::buildDetailPage() {
   sexGroup->addButton(maleRadio_);
   sexGroup->addButton(femaleRadio_);
   maleRadio_->setChecked(true);
-  bornEdit_ = makeDateEdit(detailPanel_, "bornEdit");
-  enteredEdit_ = makeDateEdit(detailPanel_, "enteredEdit");
-  fatherEdit_ = makeEdit(detailPanel_, "fatherEdit", 10, true);
-  motherEdit_ = makeEdit(detailPanel_, "motherEdit", 10, true);
-  nativePlaceEdit_ = makeEdit(detailPanel_, "nativePlaceEdit", 40, true);
-  phoneEdit_ = makeEdit(detailPanel_, "phoneEdit", 30, false);
-  addressEdit_ = makeEdit(detailPanel_, "addressEdit", 50, true);
-  fatherEmployerEdit_ = makeEdit(detailPanel_, "fatherEmployerEdit", 50, true);
-  motherEmployerEdit_ = makeEdit(detailPanel_, "motherEmployerEdit", 50, true);
+  bornEdit_ = NamedDateBox(detailPanel_, "bornEdit");
+  enteredEdit_ = NamedDateBox(detailPanel_, "enteredEdit");
+  // The age beside the birth date shows at once a date typed wrongly.
+  ageLabel_ = new QLabel(detailPanel_);
+  ageLabel_->setObjectName(QStringLiteral("ageLabel"));
+  fatherEdit_ = NameEdit(detailPanel_, "fatherEdit", 10);
+  motherEdit_ = NameEdit(detailPanel_, "motherEdit", 10);
+  nativePlaceEdit_ = NameEdit(detailPanel_, "nativePlaceEdit", 40);
+  phoneEdit_ = NamedLineEdit(detailPanel_, "phoneEdit", 30);
+  addressEdit_ = NameEdit(detailPanel_, "addressEdit", 50);
+  fatherEmployerEdit_ = NameEdit(detailPanel_, "fatherEmployerEdit", 50);
+  motherEmployerEdit_ = NameEdit(detailPanel_, "motherEmployerEdit", 50);
   remarksEdit_ = new QPlainTextEdit(detailPanel_);
   remarksEdit_->setObjectName(QStringLiteral("remarksEdit"));
   remarksEdit_->setMaximumHeight(70);
-  // The photo stays outside the panel so that it is not greyed out while browsing.
+
+  QBoxLayout* bornRow = WidgetRow({bornEdit_, ageLabel_}, RowAlign::Left);
+  bornRow->setStretchFactor(bornEdit_, 1);  // as wide as the date below it
+  LabelledGrid form(detailPanel_, 2);
+  form.add(QStringLiteral("编号"), numberEdit_)
+      .add(QStringLiteral("班级类别"), classEdit_)
+      .add(QStringLiteral("幼儿姓名"), nameEdit_)
+      .add(QStringLiteral("性别"), WidgetRow({maleRadio_, femaleRadio_}, RowAlign::Left))
+      .add(QStringLiteral("出生年月"), bornRow)
+      .add(QStringLiteral("入园日期"), enteredEdit_)
+      .add(QStringLiteral("父亲姓名"), fatherEdit_)
+      .add(QStringLiteral("母亲姓名"), motherEdit_)
+      .add(QStringLiteral("籍贯"), nativePlaceEdit_)
+      .add(QStringLiteral("联系电话"), phoneEdit_)
+      .add(QStringLiteral("家庭住址"), addressEdit_, 2)
+      .add(QStringLiteral("父亲工作单位"), fatherEmployerEdit_, 2)
+      .add(QStringLiteral("母亲工作单位"), motherEmployerEdit_, 2)
+      .add(QStringLiteral("备注"), remarksEdit_, 2);
+  form.layout()->setColumnStretch(1, 1);
+  form.layout()->setColumnStretch(3, 1);
+  detailPanel_->setLayout(form.layout());
+  detailPanel_->layout()->setContentsMargins(0, 0, 0, 0);
+  return detailPanel_;
+}
+
+QWidget* StudentInfoForm::buildDetailPage() {
+  auto* page = new QWidget(this);
+  buildDetailPanel(page);
   photoLabel_ = new QLabel(page);
   photoLabel_->setFixedSize(113, 129);
   photoLabel_->setFrameShape(QFrame::Box);
   photoLabel_->setAlignment(Qt::AlignCenter);
-  loadPhotoButton_ = makeButton(page, QStringLiteral("载入照片"), "loadPhotoButton");
+  loadPhotoButton_ = NamedButton(page, QStringLiteral("载入照片"), "loadPhotoButton");
+  addButton_ = NamedButton(page, QStringLiteral("增加"), "addButton");
+  modifyButton_ = NamedButton(page, QStringLiteral("修改"), "modifyButton");
+  saveButton_ = NamedButton(page, QStringLiteral(" 保存"), "saveButton");
+  deleteButton_ = NamedButton(page, QStringLiteral("删除"), "deleteButton");
+  cancelButton_ = NamedButton(page, QStringLiteral("取消"), "cancelButton");
+  backButton_ = NamedButton(page, QStringLiteral("返回"), "backButton");
 
-  auto* sexLayout = new QHBoxLayout;
-  sexLayout->addWidget(maleRadio_);
-  sexLayout->addWidget(femaleRadio_);
-  sexLayout->addStretch();
-  auto* form = new QGridLayout;
-  auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
-    auto* l = new QLabel(text, detailPanel_);
-    l->setBuddy(buddy);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->addWidget(l, row, col);
-    form->addWidget(buddy, row, col + 1);
-  };
-  label(QStringLiteral("编号"), numberEdit_, 0, 0);
-  label(QStringLiteral("班级类别"), classEdit_, 0, 2);
-  label(QStringLiteral("幼儿姓名"), nameEdit_, 1, 0);
-  form->addWidget(new QLabel(QStringLiteral("性别"), detailPanel_), 1, 2, Qt::AlignRight);
-  form->addLayout(sexLayout, 1, 3);
-  // The age beside the birth date shows at once a date typed wrongly.
-  ageLabel_ = new QLabel(detailPanel_);
-  ageLabel_->setObjectName(QStringLiteral("ageLabel"));
-  auto* bornRow = new QHBoxLayout;
-  bornRow->addWidget(bornEdit_, 1);
-  bornRow->addWidget(ageLabel_);
-  {
-    auto* l = new QLabel(QStringLiteral("出生年月"), detailPanel_);
-    l->setBuddy(bornEdit_);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->addWidget(l, 2, 0);
-    form->addLayout(bornRow, 2, 1);
-  }
-  label(QStringLiteral("入园日期"), enteredEdit_, 2, 2);
-  label(QStringLiteral("父亲姓名"), fatherEdit_, 3, 0);
-  label(QStringLiteral("母亲姓名"), motherEdit_, 3, 2);
-  label(QStringLiteral("籍贯"), nativePlaceEdit_, 4, 0);
-  label(QStringLiteral("联系电话"), phoneEdit_, 4, 2);
-  label(QStringLiteral("家庭住址"), addressEdit_, 5, 0);
-  form->addWidget(addressEdit_, 5, 1, 1, 3);
-  label(QStringLiteral("父亲工作单位"), fatherEmployerEdit_, 6, 0);
-  form->addWidget(fatherEmployerEdit_, 6, 1, 1, 3);
-  label(QStringLiteral("母亲工作单位"), motherEmployerEdit_, 7, 0);
-  form->addWidget(motherEmployerEdit_, 7, 1, 1, 3);
-  label(QStringLiteral("备注"), remarksEdit_, 8, 0);
-  form->addWidget(remarksEdit_, 8, 1, 1, 3);
-  form->setColumnStretch(1, 1);
-  form->setColumnStretch(3, 1);
-  auto* photoColumn = new QVBoxLayout;
-  photoColumn->addWidget(photoLabel_);
-  photoColumn->addWidget(loadPhotoButton_);
-  photoColumn->addStretch();
-  auto* panelLayout = new QHBoxLayout(detailPanel_);
-  panelLayout->setContentsMargins(0, 0, 0, 0);
-  panelLayout->addLayout(form);
   auto* body = new QHBoxLayout;
   body->addWidget(detailPanel_, 1);
   body->addSpacing(12);
-  body->addLayout(photoColumn);
-
-  addButton_ = makeButton(page, QStringLiteral("增加"), "addButton");
-  modifyButton_ = makeButton(page, QStringLiteral("修改"), "modifyButton");
-  saveButton_ = makeButton(page, QStringLiteral(" 保存"), "saveButton");
-  deleteButton_ = makeButton(page, QStringLiteral("删除"), "deleteButton");
-  cancelButton_ = makeButton(page, QStringLiteral("取消"), "cancelButton");
-  backButton_ = makeButton(page, QStringLiteral("返回"), "backButton");
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {addButton_, modifyButton_, saveButton_, deleteButton_, cancelButton_, backButton_})
-    buttons->addWidget(b);
-  buttons->addStretch();
-
+  body->addLayout(WidgetColumn({photoLabel_, loadPhotoButton_}));
   auto* layout = new QVBoxLayout(page);
-  layout->addLayout(buttons);
+  layout->addLayout(
+      WidgetRow({addButton_, modifyButton_, saveButton_, deleteButton_, cancelButton_, backButton_}, RowAlign::Left));
   layout->addLayout(body);
   layout->addStretch();
   return page;
@@ -323,7 +281,7 @@ void StudentInfoForm::connectActions() {
   // The list follows the name as it is typed, unless an edit is open or a birth range
   // is being set (those wait for 查询 or Enter, which may ask or refuse).
   connectAction(nameFilterEdit_, &QLineEdit::textEdited, this, [this] {
-    if (state_ == EditState::Browse && !birthRangeCheck_->isChecked()) onSearchClicked();
+    if (!editor_->editing() && !birthRangeCheck_->isChecked()) onSearchClicked();
   });
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
   connectAction(importButton_, &QPushButton::clicked, this, &StudentInfoForm::onImportClicked);
@@ -344,8 +302,8 @@ void StudentInfoForm::connectActions() {
   connectAction(popupModify_, &QAction::triggered, this, &StudentInfoForm::onPopupModify);
   connectAction(popupDelete_, &QAction::triggered, this, &StudentInfoForm::onPopupDelete);
   connectAction(popupRefresh_, &QAction::triggered, this, &StudentInfoForm::onSearchClicked);
-  connectAction(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == 1) showDetailPage();
+  connectAction(pages_, &QTabWidget::currentChanged, this, [this] {
+    if (editor_->onDetailPage()) showDetailPage();
   });
   connectAction(numberEdit_, &QLineEdit::editingFinished, this, &StudentInfoForm::onNumberEdited);
   connectAction(loadPhotoButton_, &QPushButton::clicked, this, &StudentInfoForm::onLoadPhotoClicked);
@@ -362,16 +320,10 @@ void StudentInfoForm::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) runUserAction([&] { onOpened(); });
 }
 
-bool StudentInfoForm::mayDropEdits() {
-  return SettleUnsavedWork({[this] { return state_ != EditState::Browse; }, [this] { onSaveClicked(); },
-                            [this] { onCancelClicked(); }});
-}
-
 void StudentInfoForm::done(int result) {
-  if (!mayDropEdits()) return;
+  if (!editor_->settle()) return;
   dropPendingRow();
-  setState(EditState::Browse);
-  setDetailEnabled(false);
+  editor_->setState(RecordEditor::State::Browse);
   grid_->setRows({});  // the list is closed with the window
   listLoaded_ = false;
   QDialog::done(result);
@@ -380,9 +332,8 @@ void StudentInfoForm::done(int result) {
 void StudentInfoForm::onOpened() {
   nameFilterEdit_->clear();
   dropPendingRow();
-  setState(EditState::Browse);
-  setDetailEnabled(false);
-  pages_->setCurrentIndex(0);
+  editor_->setState(RecordEditor::State::Browse);
+  editor_->showSearchPage();
   presentRadio_->setChecked(true);
   maleCheck_->setChecked(true);
   femaleCheck_->setChecked(true);
@@ -399,7 +350,7 @@ void StudentInfoForm::onSexToggled(QCheckBox* changed, bool checked) {
 }
 
 void StudentInfoForm::onSearchClicked() {
-  if (!mayDropEdits()) return;
+  if (!editor_->settle()) return;
   ChildSearch search;
   search.status = presentRadio_->isChecked() ? ChildStatus::Present : ChildStatus::Left;
   search.sexPattern = SexPattern(maleCheck_->isChecked(), femaleCheck_->isChecked());
@@ -412,8 +363,7 @@ void StudentInfoForm::onSearchClicked() {
     search.bornTo = to;
   }
   dropPendingRow();
-  setState(EditState::Browse);
-  setDetailEnabled(false);
+  editor_->setState(RecordEditor::State::Browse);
   listLoaded_ = false;
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -465,7 +415,7 @@ void StudentInfoForm::onImportClicked() {
 }
 
 void StudentInfoForm::importRosterFile(const QString& path) {
-  if (state_ != EditState::Browse) FailWith(QStringLiteral("请先保存或取消正在编辑的幼儿信息。"));
+  editor_->requireBrowse(QStringLiteral("请先保存或取消正在编辑的幼儿信息。"));
   QString problem;
   const std::optional<RosterTable> table = ReadRosterFile(path, &problem);
   if (!table) FailWith(problem);
@@ -495,31 +445,13 @@ void StudentInfoForm::importRosterFile(const QString& path) {
 }
 
 void StudentInfoForm::showDetailPage() {
-  if (pages_->currentIndex() != 1) {
-    pages_->setCurrentIndex(1);  // comes back here through currentChanged
+  if (!editor_->onDetailPage()) {
+    editor_->showDetailPage();  // comes back here through currentChanged
     return;
   }
-  if (state_ != EditState::Browse) return;  // work in progress stays as it is
-  setDetailEnabled(false);
-  setState(EditState::Browse);
+  if (editor_->editing()) return;  // work in progress stays as it is
+  editor_->setState(RecordEditor::State::Browse);
   showDetail();
-}
-
-void StudentInfoForm::setState(EditState state) {
-  state_ = state;
-  const bool browse = state == EditState::Browse;
-  addButton_->setEnabled(browse);
-  modifyButton_->setEnabled(browse);
-  deleteButton_->setEnabled(browse);
-  saveButton_->setEnabled(!browse);
-  cancelButton_->setEnabled(true);
-  backButton_->setEnabled(true);
-  numberEdit_->setReadOnly(state != EditState::Modifying);
-}
-
-void StudentInfoForm::setDetailEnabled(bool on) {
-  detailPanel_->setEnabled(on);
-  loadPhotoButton_->setEnabled(on);
 }
 
 void StudentInfoForm::clearPhoto() {
@@ -571,7 +503,7 @@ void StudentInfoForm::showDetail() {
 }
 
 void StudentInfoForm::onAddClicked() {
-  if (state_ != EditState::Browse) return;
+  if (editor_->editing()) return;
   const QString maximum =
       FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] { return LargestChildNumber(Db()); });
   const std::optional<QString> number = NextChildNumberAfter(maximum);
@@ -584,8 +516,7 @@ void StudentInfoForm::onAddClicked() {
   rows.push_back(BlankChildRow(*number));
   grid_->setRows(std::move(rows));
   grid_->setCurrentRow(grid_->rowCount() - 1);
-  setState(EditState::Adding);
-  setDetailEnabled(true);
+  editor_->setState(RecordEditor::State::Adding);
   showBoundFields(grid_->rows().back());
   classEdit_->setCurrentIndex(classEdit_->count() - 1);
   maleRadio_->setChecked(true);
@@ -596,21 +527,19 @@ void StudentInfoForm::onAddClicked() {
 }
 
 void StudentInfoForm::onModifyClicked() {
-  if (state_ != EditState::Browse) return;
+  if (editor_->editing()) return;
   const std::optional<Row> row = grid_->current();
   if (!row || row->isNull(QString::fromLatin1(kChildRowKey))) return;
   photoLoaded_ = false;
   loadedPhoto_.clear();
   editedRowKey_ = row->integer(QString::fromLatin1(kChildRowKey));
   editedRow_ = row;
-  setState(EditState::Modifying);
-  setDetailEnabled(true);
-  saveButton_->setEnabled(true);
+  editor_->setState(RecordEditor::State::Changing);
   classEdit_->setFocus();
 }
 
 void StudentInfoForm::onNumberEdited() {
-  if (state_ != EditState::Modifying || !editedRow_) return;
+  if (editor_->state() != RecordEditor::State::Changing || !editedRow_) return;
   const QString typed = numberEdit_->text().trimmed();
   if (typed.isEmpty() || typed == editedRow_->text("编号")) return;
   // The box takes digits only, so the lookup's pattern is the number itself.
@@ -624,14 +553,14 @@ void StudentInfoForm::onNumberEdited() {
 }
 
 void StudentInfoForm::onLoadPhotoClicked() {
-  if (state_ == EditState::Browse) return;
+  if (!editor_->editing()) return;
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("载入照片"), QString(),
                                                     QString::fromUtf8(kPhotoFileFilter));
   if (!path.isEmpty()) loadPhotoFile(path);
 }
 
 void StudentInfoForm::loadPhotoFile(const QString& path) {
-  if (state_ == EditState::Browse) return;
+  if (!editor_->editing()) return;
   photoLoaded_ = false;
   loadedPhoto_.clear();
   const PhotoFile photo = ReadPhotoFile(path);
@@ -642,7 +571,7 @@ void StudentInfoForm::loadPhotoFile(const QString& path) {
 }
 
 void StudentInfoForm::onSaveClicked() {
-  if (state_ == EditState::Browse) return;
+  if (!editor_->editing()) return;
   if (classEdit_->currentText().trimmed().isEmpty()) {
     classEdit_->setFocus();
     FailWith(QStringLiteral("班级类别不能为空!"));
@@ -658,7 +587,7 @@ void StudentInfoForm::onSaveClicked() {
   onNumberEdited();  // a changed number is checked once more before it is written
   const QDate born = bornEdit_->dateOrFail(), entered = enteredEdit_->dateOrFail();
   const bool inUse = FailOnDbError(QStringLiteral("数据库连接出错,请检查网络"), [&] {
-    return ChildNumberInUse(Db(), numberEdit_->text(), state_ == EditState::Adding ? -1 : editedRowKey_);
+    return ChildNumberInUse(Db(), numberEdit_->text(), editor_->adding() ? -1 : editedRowKey_);
   });
   if (inUse) {
     numberEdit_->setFocus();
@@ -683,13 +612,12 @@ void StudentInfoForm::onSaveClicked() {
   qint64 key = editedRowKey_;
   FailOnDbError(QStringLiteral("保存幼儿信息时数据库出错！"), [&] {
     const QString record = QStringLiteral("%1 %2").arg(child.number.trimmed(), child.name.trimmed());
-    if (state_ == EditState::Adding)
+    if (editor_->adding())
       key = LoggedChange(Db(), QString::fromUtf8(LoggedAction::kChildAdded), record, [&] { return InsertChild(Db(), child); });
     else
       LoggedChange(Db(), QString::fromUtf8(LoggedAction::kChildChanged), record, [&] { UpdateChild(Db(), key, child); });
   });
-  setState(EditState::Browse);
-  setDetailEnabled(false);
+  editor_->setState(RecordEditor::State::Browse);
   photoLoaded_ = false;
   showSavedRow(key);
 }
@@ -729,8 +657,7 @@ void StudentInfoForm::onCancelClicked() {
   dropPendingRow();
   editedRow_.reset();
   photoLoaded_ = false;
-  setState(EditState::Browse);
-  setDetailEnabled(false);
+  editor_->setState(RecordEditor::State::Browse);
   showDetail();
 }
 
@@ -750,8 +677,7 @@ bool StudentInfoForm::deleteRow(const Row& row) {
 
 void StudentInfoForm::reloadPresentChildren() {
   editedRow_.reset();
-  setState(EditState::Browse);
-  setDetailEnabled(false);
+  editor_->setState(RecordEditor::State::Browse);
   listLoaded_ = false;
   // A large register fills while the window is already shown.
   grid_->setRowsGradually([] { return OpenPresentChildren(Db()); }, QStringLiteral("幼儿显示出错！"));
@@ -759,7 +685,7 @@ void StudentInfoForm::reloadPresentChildren() {
 }
 
 void StudentInfoForm::onDeleteClicked() {
-  setState(EditState::Browse);
+  editor_->setState(RecordEditor::State::Browse);
   const std::optional<Row> row = grid_->current();
   if (!row) return;
   if (!AskYesNoDefaultNoFmt(QStringLiteral("您确认要删除名字为'%s'的资料吗"), {row->text("幼儿姓名")})) return;

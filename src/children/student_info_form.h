@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/database.h"
+#include "widgets/record_editor.h"
 
 class QAction;
 class QButtonGroup;
@@ -26,11 +27,9 @@ class NavigatorBar;
 class StudentInfoForm : public QDialog {
   Q_OBJECT
  public:
-  enum class EditState { Browse, Adding, Modifying };
-
   explicit StudentInfoForm(QWidget* parent = nullptr);
 
-  EditState state() const { return state_; }
+  RecordEditor::State state() const { return editor_->state(); }
   bool listLoaded() const { return listLoaded_; }
   // What "载入照片" and "导入名单" do once a file is chosen (handlers: run them as a
   // connection would).
@@ -46,6 +45,8 @@ class StudentInfoForm : public QDialog {
  private:
   QWidget* buildSearchPage();
   QWidget* buildDetailPage();
+  QWidget* buildDetailPanel(QWidget* page);
+  void setUpEditor(QWidget* searchPage, QWidget* detailPage);
   void connectActions();
 
   void onOpened();
@@ -66,8 +67,6 @@ class StudentInfoForm : public QDialog {
   void onPopupDelete();
   void showDetailPage();
 
-  void setState(EditState state);
-  void setDetailEnabled(bool on);
   void showDuplicatedNumbers();  // the numbers two children share, above the list
   void showAge();               // beside the birth date
   void showDetail();            // the current row in the detail boxes
@@ -79,9 +78,6 @@ class StudentInfoForm : public QDialog {
   void dropPendingRow();
   void showSavedRow(qint64 rowKey);
   void checkListForOutput() const;
-  // True when nothing is being edited or the user agrees to give the edit up.
-  // Settles unsaved work before it would be dropped (SettleUnsavedWork).
-  bool mayDropEdits();
 
   QTabWidget* pages_ = nullptr;
   // Tab "查询"
@@ -133,7 +129,7 @@ class StudentInfoForm : public QDialog {
   QPushButton* cancelButton_ = nullptr;
   QPushButton* backButton_ = nullptr;
 
-  EditState state_ = EditState::Browse;
+  RecordEditor* editor_ = nullptr;
   bool listLoaded_ = false;
   bool photoLoaded_ = false;
   QByteArray loadedPhoto_;

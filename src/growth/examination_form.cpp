@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "widgets/date_box.h"
 #include "data/clock.h"
@@ -35,6 +36,7 @@
 #include "growth/rating_distribution_form.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_grid_export.h"
+#include "widgets/form_layout.h"
 #include "widgets/navigator_bar.h"
 #include "widgets/working_window.h"
 
@@ -128,59 +130,98 @@ ExaminationForm::ExaminationForm(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(1060, 700);
   pages_ = new QTabWidget(this);
-  pages_->addTab(buildSearchPage(), QStringLiteral(" 查询"));
-  pages_->addTab(buildDetailPage(), QStringLiteral("明细与编辑"));
+  QWidget* searchPage = buildSearchPage();
+  QWidget* detailPage = buildDetailPage();
+  pages_->addTab(searchPage, QStringLiteral(" 查询"));
+  pages_->addTab(detailPage, QStringLiteral("明细与编辑"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
   numberDialog_ = new ExaminationNumberDialog(this);
-  connectAction(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == 1)
+  setUpEditor(searchPage, detailPage);
+  KeepOpenOnEscape(this);
+}
+
+void ExaminationForm::setUpEditor(QWidget* searchPage, QWidget* detailPage) {
+  editor_ = new RecordEditor(this);
+  editor_->setButtons({addButton_, editButton_, deleteButton_, saveButton_, cancelButton_,
+                       /*cancelOnlyWhileEditing=*/true});
+  editor_->setInputs(inputPanel_);
+  editor_->setPages(pages_, searchPage, detailPage);
+  editor_->setUnsavedWork({{}, [this] { onSaveClicked(); }, [this] { onCancelClicked(); }});
+  connect(editor_, &RecordEditor::stateChanged, this, [this](RecordEditor::State state) {
+    const bool editing = state != RecordEditor::State::Browse;
+    for (QPushButton* b : {printSheetButton_, weightChartButton_, heightChartButton_}) b->setEnabled(!editing);
+    if (justSaved()) cancelButton_->setEnabled(true);
+  });
+  connectAction(pages_, &QTabWidget::currentChanged, this, [this](int) {
+    if (editor_->onDetailPage())
       showDetailPage();
     else
       showSearchPage();
   });
-  setState(State::Browse);
-  KeepOpenOnEscape(this);
+  browse(false);
+}
+
+void ExaminationForm::browse(bool justSaved) {
+  justSaved_ = justSaved;
+  editor_->setState(RecordEditor::State::Browse);
 }
 
 QWidget* ExaminationForm::buildSearchPage() {
   auto* page = new QWidget(this);
+  auto label = [page](const char* text) { return new QLabel(QString::fromUtf8(text), page); };
   statusBox_ = new QComboBox(page);
   statusBox_->setObjectName(QStringLiteral("statusBox"));
   statusBox_->addItems({QStringLiteral("现在园"), QStringLiteral("已离园")});
   dateRangeCheck_ = new QCheckBox(QStringLiteral("选择体检日期"), page);
   dateRangeCheck_->setObjectName(QStringLiteral("dateRangeCheck"));
-  fromDate_ = new DateBox(page);
-  toDate_ = new DateBox(page);
-  fromDate_->setObjectName(QStringLiteral("fromDate"));
-  toDate_->setObjectName(QStringLiteral("toDate"));
-  for (DateBox* d : {fromDate_, toDate_}) d->setEnabled(false);
-  connect(dateRangeCheck_, &QCheckBox::toggled, fromDate_, &QWidget::setEnabled);
-  connect(dateRangeCheck_, &QCheckBox::toggled, toDate_, &QWidget::setEnabled);
+  fromDate_ = NamedDateBox(page, "fromDate");
+  toDate_ = NamedDateBox(page, "toDate");
+  for (DateBox* d : {fromDate_, toDate_}) {
+    d->setEnabled(false);
+    connect(dateRangeCheck_, &QCheckBox::toggled, d, &QWidget::setEnabled);
+  }
   boyCheck_ = new QCheckBox(QStringLiteral(" 男"), page);
   girlCheck_ = new QCheckBox(QStringLiteral(" 女"), page);
   boyCheck_->setObjectName(QStringLiteral("boyCheck"));
   girlCheck_->setObjectName(QStringLiteral("girlCheck"));
-  boyCheck_->setChecked(true);
-  girlCheck_->setChecked(true);
   // At least one sex stays checked.
-  connect(boyCheck_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!on && !girlCheck_->isChecked()) girlCheck_->setChecked(true);
-  });
-  connect(girlCheck_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!on && !boyCheck_->isChecked()) boyCheck_->setChecked(true);
-  });
+  for (auto [one, other] : {std::pair{boyCheck_, girlCheck_}, std::pair{girlCheck_, boyCheck_}}) {
+    one->setChecked(true);
+    connect(one, &QCheckBox::toggled, this, [other](bool on) {
+      if (!on && !other->isChecked()) other->setChecked(true);
+    });
+  }
   classBox_ = new QComboBox(page);
   classBox_->setObjectName(QStringLiteral("classBox"));
   classBox_->addItem(QStringLiteral("全部"));
   classBox_->addItems(ClassCategories());
-  nameBox_ = new QLineEdit(page);
-  nameBox_->setObjectName(QStringLiteral("nameBox"));
-  auto* searchButton = new QPushButton(QStringLiteral("查询(&Q)"), page);
-  auto* backButton = new QPushButton(QStringLiteral("返回(&B)"), page);
-  auto* weightTally = new QPushButton(QStringLiteral("体重分析比较"), page);
-  auto* heightTally = new QPushButton(QStringLiteral("身高生长比较"), page);
+  nameBox_ = NamedLineEdit(page, "nameBox");
+  auto* searchButton = NamedButton(page, QStringLiteral("查询(&Q)"), "searchButton");
+  auto* backButton = NamedButton(page, QStringLiteral("返回(&B)"), "backButton");
+  auto* weightTally = NamedButton(page, QStringLiteral("体重分析比较"), "weightTallyButton");
+  auto* heightTally = NamedButton(page, QStringLiteral("身高生长比较"), "heightTallyButton");
+  // Enter in a filter box searches: the first of these is the dialog's default.
+  for (QPushButton* b : {searchButton, backButton, weightTally, heightTally}) b->setAutoDefault(true);
 
+  buildList(page);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(WidgetGrid({
+      {statusBox_, dateRangeCheck_, label("从"), fromDate_, label("到"), toDate_, nullptr, searchButton, weightTally},
+      {boyCheck_, girlCheck_, label("班级类别："), classBox_, label("幼儿姓名："), nameBox_, nullptr, backButton, heightTally},
+  }));
+  layout->addWidget(list_, 1);
+  layout->addWidget(navigator_);
+
+  connectAction(searchButton, &QPushButton::clicked, this, &ExaminationForm::search);
+  connect(backButton, &QPushButton::clicked, this, &QDialog::reject);
+  connectAction(weightTally, &QPushButton::clicked, this, &ExaminationForm::onWeightDistributionClicked);
+  connectAction(heightTally, &QPushButton::clicked, this, &ExaminationForm::onHeightDistributionClicked);
+  return page;
+}
+
+// The examinations found, with their bar, pop-up menu and the "analysing" notice.
+void ExaminationForm::buildList(QWidget* page) {
   list_ = new DataGrid(page);
   list_->setColumns(listColumns());
   list_->setMultiSelect(true);
@@ -199,159 +240,36 @@ QWidget* ExaminationForm::buildSearchPage() {
   analysingPanel_->setStyleSheet(QStringLiteral("background:#ffffe0; color:red; font-weight:bold; font-size:16px;"));
   analysingPanel_->resize(257, 73);
   analysingPanel_->hide();
-
-  auto* filter = new QGridLayout;
-  filter->addWidget(statusBox_, 0, 0);
-  filter->addWidget(dateRangeCheck_, 0, 1);
-  filter->addWidget(new QLabel(QStringLiteral("从"), page), 0, 2);
-  filter->addWidget(fromDate_, 0, 3);
-  filter->addWidget(new QLabel(QStringLiteral("到"), page), 0, 4);
-  filter->addWidget(toDate_, 0, 5);
-  filter->addWidget(searchButton, 0, 7);
-  filter->addWidget(weightTally, 0, 8);
-  filter->addWidget(boyCheck_, 1, 0);
-  filter->addWidget(girlCheck_, 1, 1);
-  filter->addWidget(new QLabel(QStringLiteral("班级类别："), page), 1, 2);
-  filter->addWidget(classBox_, 1, 3);
-  filter->addWidget(new QLabel(QStringLiteral("幼儿姓名："), page), 1, 4);
-  filter->addWidget(nameBox_, 1, 5);
-  filter->addWidget(backButton, 1, 7);
-  filter->addWidget(heightTally, 1, 8);
-  filter->setColumnStretch(6, 1);
-
-  auto* layout = new QVBoxLayout(page);
-  layout->addLayout(filter);
-  layout->addWidget(list_, 1);
-  layout->addWidget(navigator_);
-
-  connectAction(searchButton, &QPushButton::clicked, this, &ExaminationForm::search);
-  connect(backButton, &QPushButton::clicked, this, &QDialog::reject);
-  connectAction(weightTally, &QPushButton::clicked, this, &ExaminationForm::onWeightDistributionClicked);
-  connectAction(heightTally, &QPushButton::clicked, this, &ExaminationForm::onHeightDistributionClicked);
   connectAction(printList, &QAction::triggered, this, &ExaminationForm::onPrintListClicked);
   connectAction(exportList, &QAction::triggered, this, &ExaminationForm::onExportClicked);
-  connect(list_, &DataGrid::rowDoubleClicked, this, [this] { pages_->setCurrentIndex(1); });
+  connect(list_, &DataGrid::rowDoubleClicked, this, [this] { editor_->showDetailPage(); });
   connect(list_, &DataGrid::contextMenuRequested, this, [this](const QPoint& pos) { listMenu_->popup(pos); });
   connectAction(modify, &QAction::triggered, this, [this] {
-    pages_->setCurrentIndex(1);
+    editor_->showDetailPage();
     onEditClicked();
   });
   connectAction(remove, &QAction::triggered, this, &ExaminationForm::onListDeleteClicked);
   connectAction(refresh, &QAction::triggered, this, &ExaminationForm::search);
-  return page;
 }
 
 QWidget* ExaminationForm::buildDetailPage() {
   auto* page = new QWidget(this);
   auto* toolBar = new QToolBar(page);
-  addButton_ = new QPushButton(QStringLiteral("增加"), page);
-  editButton_ = new QPushButton(QStringLiteral("编辑"), page);
-  deleteButton_ = new QPushButton(QStringLiteral("删除"), page);
-  saveButton_ = new QPushButton(QStringLiteral(" 保存"), page);
-  cancelButton_ = new QPushButton(QStringLiteral("取消"), page);
-  for (QPushButton* b : {addButton_, editButton_, deleteButton_, saveButton_, cancelButton_}) {
-    b->setAutoDefault(false);
-    toolBar->addWidget(b);
-  }
-
-  // The child, read only.
-  auto* childBox = new QGroupBox(page);
-  auto* childGrid = new QGridLayout(childBox);
-  int i = 0;
-  for (const ChildField& f : kChildFields) {
-    auto* box = new QLineEdit(childBox);
-    box->setReadOnly(true);
-    box->setObjectName(QStringLiteral("child_") + QString::fromUtf8(f.column));
-    childBoxes_.insert(QString::fromUtf8(f.column), box);
-    childGrid->addWidget(new QLabel(QString::fromUtf8(f.label), childBox), i / 3, (i % 3) * 2, Qt::AlignRight);
-    childGrid->addWidget(box, i / 3, (i % 3) * 2 + 1);
-    ++i;
-  }
-  photo_ = new QLabel(childBox);
-  photo_->setFixedSize(90, 110);
-  photo_->setFrameStyle(QFrame::Box);
-  photo_->setAlignment(Qt::AlignCenter);
-  childGrid->addWidget(photo_, 0, 6, 3, 1);
-
-  // The examination inputs.
-  inputPanel_ = new QWidget(page);
-  auto* inputs = new QGridLayout(inputPanel_);
-  examDate_ = new DateBox(inputPanel_);
-  examDate_->setObjectName(QStringLiteral("examDate"));
-  inputs->addWidget(new QLabel(QStringLiteral("体检日期："), inputPanel_), 0, 0, Qt::AlignRight);
-  inputs->addWidget(examDate_, 0, 1);
-  i = 1;
-  constexpr int kPerRow = 4;
-  for (const MeasureField& m : kMeasures) {
-    auto* box = new QLineEdit(inputPanel_);
-    box->setObjectName(QString::fromLatin1(m.column));
-    measureBoxes_.insert(QString::fromLatin1(m.column), box);
-    inputs->addWidget(new QLabel(QString::fromUtf8(m.label), inputPanel_), i / kPerRow, (i % kPerRow) * 2, Qt::AlignRight);
-    inputs->addWidget(box, i / kPerRow, (i % kPerRow) * 2 + 1);
-    ++i;
-  }
-  const int findingsRow = (i + kPerRow - 1) / kPerRow;
-  int j = 0;
-  constexpr int kFindingsPerRow = 5;
-  auto* findings = new QGridLayout;
-  for (const FindingList& f : ExaminationFindings()) {
-    auto* box = new QComboBox(inputPanel_);
-    box->setObjectName(f.column);
-    box->addItems(f.items);
-    box->setEditable(false);  // only the list's items
-    findingBoxes_.insert(f.column, box);
-    findings->addWidget(new QLabel(f.label, inputPanel_), j / kFindingsPerRow, (j % kFindingsPerRow) * 2, Qt::AlignRight);
-    findings->addWidget(box, j / kFindingsPerRow, (j % kFindingsPerRow) * 2 + 1);
-    ++j;
-  }
-  inputs->addLayout(findings, findingsRow, 0, 1, kPerRow * 2);
-  remarksBox_ = new QPlainTextEdit(inputPanel_);
-  unitBox_ = new QPlainTextEdit(inputPanel_);
-  remarksBox_->setObjectName(QStringLiteral("bz"));
-  unitBox_->setObjectName(QStringLiteral("tjdw"));
-  remarksBox_->setMaximumHeight(48);
-  unitBox_->setMaximumHeight(48);
-  auto* memos = new QGridLayout;
-  memos->addWidget(new QLabel(QStringLiteral("备  注"), inputPanel_), 0, 0);
-  memos->addWidget(remarksBox_, 0, 1);
-  memos->addWidget(new QLabel(QStringLiteral("体检单位"), inputPanel_), 0, 2);
-  memos->addWidget(unitBox_, 0, 3);
-  inputs->addLayout(memos, findingsRow + 1, 0, 1, kPerRow * 2);
-
-  // The ratings, read only.
-  auto* ratings = new QGroupBox(QStringLiteral("体检评价"), page);
-  auto* ratingGrid = new QGridLayout(ratings);
-  int k = 0;
-  for (const RatingField& r : kRatings) {
-    auto* value = new QLabel(ratings);
-    value->setObjectName(QStringLiteral("rating_") + QString::fromLatin1(r.column));
-    value->setMinimumWidth(84);
-    value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ratingLabels_.insert(QString::fromLatin1(r.column), value);
-    // One rating a row: two side by side made the window wider than a 1024-pixel screen.
-    ratingGrid->addWidget(new QLabel(QString::fromUtf8(r.label), ratings), k, 0);
-    ratingGrid->addWidget(value, k, 1);
-    ++k;
-  }
-  weightChartButton_ = new QPushButton(QStringLiteral("体重生长发育评价"), page);
-  heightChartButton_ = new QPushButton(QStringLiteral("身高生长发育评价"), page);
-  printSheetButton_ = new QPushButton(QStringLiteral("打印体检表"), page);
-  auto* closeButton = new QPushButton(QStringLiteral("返回"), page);
-  auto* side = new QVBoxLayout;
-  side->addWidget(ratings);
-  for (QPushButton* b : {weightChartButton_, heightChartButton_, printSheetButton_, closeButton}) {
-    b->setAutoDefault(false);
-    side->addWidget(b);
-  }
-  side->addStretch();
+  addButton_ = NamedButton(page, QStringLiteral("增加"), "addButton");
+  editButton_ = NamedButton(page, QStringLiteral("编辑"), "editButton");
+  deleteButton_ = NamedButton(page, QStringLiteral("删除"), "deleteButton");
+  saveButton_ = NamedButton(page, QStringLiteral(" 保存"), "saveButton");
+  cancelButton_ = NamedButton(page, QStringLiteral("取消"), "cancelButton");
+  for (QPushButton* b : {addButton_, editButton_, deleteButton_, saveButton_, cancelButton_}) toolBar->addWidget(b);
+  weightChartButton_ = NamedButton(page, QStringLiteral("体重生长发育评价"), "weightChartButton");
+  heightChartButton_ = NamedButton(page, QStringLiteral("身高生长发育评价"), "heightChartButton");
+  printSheetButton_ = NamedButton(page, QStringLiteral("打印体检表"), "printSheetButton");
+  auto* closeButton = NamedButton(page, QStringLiteral("返回"), "closeButton");
 
   auto* body = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  left->addWidget(childBox);
-  left->addWidget(inputPanel_);
-  left->addStretch();
-  body->addLayout(left, 1);
-  body->addLayout(side);
+  body->addLayout(WidgetColumn({buildChildGroup(page), buildInputPanel(page)}), 1);
+  body->addLayout(WidgetColumn(
+      {buildRatingGroup(page), weightChartButton_, heightChartButton_, printSheetButton_, closeButton}));
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(toolBar);
   layout->addLayout(body, 1);
@@ -368,6 +286,78 @@ QWidget* ExaminationForm::buildDetailPage() {
   return page;
 }
 
+// The child, read only, beside the photo.
+QWidget* ExaminationForm::buildChildGroup(QWidget* page) {
+  auto* group = new QGroupBox(page);
+  LabelledGrid grid(group, 3);
+  for (const ChildField& f : kChildFields) {
+    const QString column = QString::fromUtf8(f.column);
+    auto* box = new QLineEdit(group);
+    box->setObjectName(QStringLiteral("child_") + column);
+    box->setReadOnly(true);
+    childBoxes_.insert(column, box);
+    grid.add(QString::fromUtf8(f.label), box);
+  }
+  photo_ = new QLabel(group);
+  photo_->setFixedSize(90, 110);
+  photo_->setFrameStyle(QFrame::Box);
+  photo_->setAlignment(Qt::AlignCenter);
+  grid.layout()->addWidget(photo_, 0, 6, 3, 1);
+  group->setLayout(grid.layout());
+  return group;
+}
+
+// The examination as typed: the date and measures, the findings, remarks and unit.
+QWidget* ExaminationForm::buildInputPanel(QWidget* page) {
+  inputPanel_ = new QWidget(page);
+  examDate_ = NamedDateBox(inputPanel_, "examDate");
+  LabelledGrid measures(inputPanel_, 4);
+  measures.add(QStringLiteral("体检日期："), examDate_);
+  for (const MeasureField& m : kMeasures) {
+    QLineEdit* box = NamedLineEdit(inputPanel_, m.column);
+    measureBoxes_.insert(QString::fromLatin1(m.column), box);
+    measures.add(QString::fromUtf8(m.label), box);
+  }
+  LabelledGrid findings(inputPanel_, 5);
+  for (const FindingList& f : ExaminationFindings()) {
+    auto* box = new QComboBox(inputPanel_);
+    box->setObjectName(f.column);
+    box->addItems(f.items);
+    box->setEditable(false);  // only the list's items
+    findingBoxes_.insert(f.column, box);
+    findings.add(f.label, box);
+  }
+  remarksBox_ = new QPlainTextEdit(inputPanel_);
+  unitBox_ = new QPlainTextEdit(inputPanel_);
+  remarksBox_->setObjectName(QStringLiteral("bz"));
+  unitBox_->setObjectName(QStringLiteral("tjdw"));
+  remarksBox_->setMaximumHeight(48);
+  unitBox_->setMaximumHeight(48);
+  LabelledGrid memos(inputPanel_, 2);
+  memos.add(QStringLiteral("备  注"), remarksBox_).add(QStringLiteral("体检单位"), unitBox_);
+
+  auto* layout = new QVBoxLayout(inputPanel_);
+  for (QGridLayout* part : {measures.layout(), findings.layout(), memos.layout()}) layout->addLayout(part);
+  return inputPanel_;
+}
+
+// The ratings, read only, one a row: two side by side made the window wider than a
+// 1024-pixel screen.
+QWidget* ExaminationForm::buildRatingGroup(QWidget* page) {
+  auto* group = new QGroupBox(QStringLiteral("体检评价"), page);
+  LabelledGrid grid(group);
+  grid.setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  for (const RatingField& r : kRatings) {
+    auto* value = new QLabel(group);
+    value->setObjectName(QStringLiteral("rating_") + QString::fromLatin1(r.column));
+    value->setMinimumWidth(84);
+    value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ratingLabels_.insert(QString::fromLatin1(r.column), value);
+    grid.add(QString::fromUtf8(r.label), value);
+  }
+  group->setLayout(grid.layout());
+  return group;
+}
 
 namespace {
 // How the operation log names an examination: the child's number and the day.
@@ -389,31 +379,11 @@ void ExaminationForm::showEvent(QShowEvent* e) {
     classBox_->setCurrentIndex(0);
     {
       const QSignalBlocker block(pages_);
-      pages_->setCurrentIndex(0);
+      editor_->showSearchPage();
     }
     for (const char* c : {"父亲姓名", "母亲姓名", "家庭住址", "联系电话"}) childBoxes_.value(QString::fromUtf8(c))->clear();
     search();
   });
-}
-
-void ExaminationForm::setState(State s) {
-  state_ = s;
-  const bool editing = s == State::Adding || s == State::Editing;
-  setInputEnabled(editing);
-  addButton_->setEnabled(!editing);
-  editButton_->setEnabled(!editing);
-  deleteButton_->setEnabled(!editing);
-  saveButton_->setEnabled(editing);
-  cancelButton_->setEnabled(editing || s == State::Saved);
-  setChartButtonsEnabled(!editing);
-}
-
-void ExaminationForm::setInputEnabled(bool on) { inputPanel_->setEnabled(on); }
-
-void ExaminationForm::setChartButtonsEnabled(bool on) {
-  printSheetButton_->setEnabled(on);
-  weightChartButton_->setEnabled(on);
-  heightChartButton_->setEnabled(on);
 }
 
 void ExaminationForm::search() {
@@ -447,13 +417,13 @@ void ExaminationForm::moveListToId(qint64 id) {
 }
 
 void ExaminationForm::showSearchPage() {
-  if (state_ == State::Adding || state_ == State::Editing) {
+  if (editor_->editing()) {
     // Unsaved work stays on the detail page.
     const QSignalBlocker block(pages_);
-    pages_->setCurrentIndex(1);
+    editor_->showDetailPage();
     FailWith(QStringLiteral("请先保存或取消正在编辑的体检信息！"));
   }
-  setState(State::Browse);
+  browse(false);
   search();
   if (examId_ >= 0) moveListToId(examId_);
 }
@@ -461,10 +431,10 @@ void ExaminationForm::showSearchPage() {
 void ExaminationForm::showDetailPage() {
   {
     const QSignalBlocker block(pages_);
-    pages_->setCurrentIndex(1);
+    editor_->showDetailPage();
   }
-  if (state_ == State::Adding || state_ == State::Editing) return;
-  setState(State::Browse);
+  if (editor_->editing()) return;
+  browse(false);
   loadCurrentListRow();
 }
 
@@ -544,22 +514,17 @@ void ExaminationForm::resetInputsForNew() {
 }
 
 void ExaminationForm::done(int result) {
-  if (!SettleUnsavedWork(unsavedWork())) return;
+  if (!editor_->settle()) return;
   QDialog::done(result);
-}
-
-UnsavedWork ExaminationForm::unsavedWork() {
-  return {[this] { return state_ == State::Adding || state_ == State::Editing; }, [this] { onSaveClicked(); },
-          [this] { onCancelClicked(); }};
 }
 
 void ExaminationForm::onAddClicked() {
   // A new examination would wipe the one being typed.
-  if (!SettleUnsavedWork(unsavedWork())) return;
+  if (!editor_->settle()) return;
   clearChild();
   numberDialog_->exec();
   if (!numberDialog_->childChosen()) {
-    setState(state_ == State::Adding || state_ == State::Editing ? State::Browse : state_);
+    if (editor_->editing()) browse(false);
     loadCurrentListRow();
     return;
   }
@@ -570,14 +535,14 @@ void ExaminationForm::onAddClicked() {
   fillChild(child);
   resetInputsForNew();
   examDate_->setDate(Today());
-  setState(State::Adding);
+  editor_->setState(RecordEditor::State::Adding);
   measureBoxes_[QStringLiteral("TZ")]->setFocus();
 }
 
 void ExaminationForm::onEditClicked() {
   if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
     FailWith(QStringLiteral("你未选择编辑信息！"));
-  setState(State::Editing);
+  editor_->setState(RecordEditor::State::Changing);
   measureBoxes_[QStringLiteral("TZ")]->setFocus();
 }
 
@@ -597,7 +562,7 @@ QHash<QString, QVariant> ExaminationForm::readInputs() const {
 }
 
 void ExaminationForm::onSaveClicked() {
-  if (state_ != State::Adding && state_ != State::Editing) return;
+  if (!editor_->editing()) return;
   if (childBoxes_.value(QStringLiteral("幼儿姓名"))->text().trimmed().isEmpty())
     FailWith(QStringLiteral("无保存信息！"));
   if (measureBoxes_[QStringLiteral("TZ")]->text().trimmed().isEmpty())
@@ -639,7 +604,7 @@ void ExaminationForm::onSaveClicked() {
   values.insert(QStringLiteral("编号"), childNumber_);
   FailOnDbError(QStringLiteral("更新幼儿信息时数据库出错！"), [&] {
     const QString record = ExaminationLogRecord(childNumber_, exam.toString(Qt::ISODate));
-    if (state_ == State::Adding)
+    if (editor_->adding())
       examId_ = LoggedChange(Db(), QString::fromUtf8(LoggedAction::kExaminationAdded), record,
                              [&] { return InsertExamination(Db(), values); });
     else
@@ -647,7 +612,7 @@ void ExaminationForm::onSaveClicked() {
                    [&] { UpdateExamination(Db(), examId_, values); });
   });
   rememberedUnit_ = unitBox_->toPlainText();
-  setState(State::Saved);
+  browse(true);
   search();
   moveListToId(examId_);
   showRatings(FailOnDbError(QStringLiteral("体检信息显示出错！"), [&] { return ExaminationById(Db(), examId_); }));
@@ -655,12 +620,12 @@ void ExaminationForm::onSaveClicked() {
 
 void ExaminationForm::onCancelClicked() {
   // A new examination is never written before 保存: cancelling drops it.
-  setState(State::Saved);
+  browse(true);
   loadCurrentListRow();
 }
 
 void ExaminationForm::onDeleteClicked() {
-  setState(State::Browse);
+  browse(false);
   if (childBoxes_.value(QStringLiteral("编号"))->text().trimmed().isEmpty() || examId_ < 0)
     FailWith(QStringLiteral("你未选择删除信息！"));
   if (!AskYesNoDefaultNoFmt(QStringLiteral("您确认要删除'%s''%s'的体检信息吗"),

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "data/database.h"
-#include "widgets/working_window.h"
 #include "growth/examination_rules.h"
+#include "widgets/record_editor.h"
 
 class QAction;
 class QCheckBox;
@@ -29,11 +29,12 @@ class ExaminationNumberDialog;
 class ExaminationForm : public QDialog {
   Q_OBJECT
  public:
-  enum class State { Browse, Adding, Editing, Saved };
-
   explicit ExaminationForm(QWidget* parent = nullptr);
 
-  State state() const { return state_; }
+  RecordEditor::State state() const { return editor_->state(); }
+  // Browsing the examination just saved, or the one whose change was just cancelled:
+  // 取消 stays enabled and shows it afresh from the list.
+  bool justSaved() const { return !editor_->editing() && justSaved_; }
   DataGrid* examinationList() const { return list_; }
 
  public Q_SLOTS:
@@ -60,12 +61,14 @@ class ExaminationForm : public QDialog {
   void done(int result) override;
 
  private:
-  UnsavedWork unsavedWork();
   QWidget* buildSearchPage();
+  void buildList(QWidget* page);
   QWidget* buildDetailPage();
-  void setState(State s);
-  void setInputEnabled(bool on);
-  void setChartButtonsEnabled(bool on);
+  QWidget* buildChildGroup(QWidget* page);
+  QWidget* buildInputPanel(QWidget* page);
+  QWidget* buildRatingGroup(QWidget* page);
+  void setUpEditor(QWidget* searchPage, QWidget* detailPage);
+  void browse(bool justSaved);
   void fillChild(const Row& child);
   void clearChild();
   void fillExamination(const std::optional<Row>& exam);
@@ -112,7 +115,8 @@ class ExaminationForm : public QDialog {
   QPushButton* cancelButton_;
   ExaminationNumberDialog* numberDialog_;
 
-  State state_ = State::Browse;
+  RecordEditor* editor_;
+  bool justSaved_ = false;
   ExaminationSearch search_;
   bool searched_ = false;
   qint64 examId_ = -1;        // the examination on the detail page; -1 for a new one

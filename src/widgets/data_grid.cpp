@@ -207,6 +207,10 @@ class FrozenTableView : public QTableView {
     frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
     frozen_->hide();
     setVerticalScrollMode(ScrollPerPixel);
+    // Sideways the view stops only where a scrolling column starts at the overlay's edge
+    // (see snapSideways); item by item it would slide the first of them half under it.
+    setHorizontalScrollMode(ScrollPerPixel);
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) { snapSideways(value); });
     connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
             &QAbstractSlider::setValue);
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
@@ -261,6 +265,16 @@ class FrozenTableView : public QTableView {
     updateFrozenGeometry();
   }
 
+  // One step sideways is one column; the range reaches the next column start, so that
+  // the last columns can be shown without one cut at the overlay.
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    if (count_ == 0) return;
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setSingleStep(1);
+    if (bar->maximum() > 0) bar->setMaximum(columnStartAtOrAfter(bar->maximum()));
+  }
+
   // Keeps the cursor's cell out from under the overlay when moving sideways.
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
     QModelIndex current = QTableView::moveCursor(action, modifiers);
@@ -276,8 +290,15 @@ class FrozenTableView : public QTableView {
 
  public:
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
-    if (index.column() >= count_ || count_ == 0) QTableView::scrollTo(index, hint);
-    else if (index.isValid()) QTableView::scrollTo(model()->index(index.row(), count_ < model()->columnCount() ? count_ : 0), hint);
+    if (index.column() >= count_ || count_ == 0) {
+      QTableView::scrollTo(index, hint);
+      // Scrolled back to a column: it starts at the overlay's edge, not under it.
+      const int x = visualRect(index).left();
+      if (count_ > 0 && index.isValid() && x < frozenWidth())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - frozenWidth());
+    } else if (index.isValid()) {
+      QTableView::scrollTo(model()->index(index.row(), count_ < model()->columnCount() ? count_ : 0), hint);
+    }
   }
 
  protected:
@@ -292,8 +313,42 @@ class FrozenTableView : public QTableView {
     frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
   }
 
+  // The scroll offsets at which a scrolling column starts at the overlay's edge.
+  QList<int> columnStarts() const {
+    QList<int> starts{0};
+    for (int c = count_; model() && c < model()->columnCount(); ++c)
+      if (!isColumnHidden(c)) starts << starts.last() + columnWidth(c);
+    return starts;
+  }
+  int columnStartAtOrAfter(int offset) const {
+    for (int start : columnStarts())
+      if (start >= offset) return start;
+    return offset;
+  }
+  int columnStartAtOrBefore(int offset) const {
+    int found = 0;
+    for (int start : columnStarts())
+      if (start <= offset) found = start;
+    return found;
+  }
+
+  // Moves an offset between column starts on to the next start in the direction moved.
+  void snapSideways(int value) {
+    if (count_ > 0 && !snapping_) {
+      const int start = value > lastOffset_ ? columnStartAtOrAfter(value) : columnStartAtOrBefore(value);
+      if (start != value) {
+        snapping_ = true;
+        horizontalScrollBar()->setValue(start);
+        snapping_ = false;
+      }
+    }
+    lastOffset_ = horizontalScrollBar()->value();
+  }
+
   QTableView* frozen_;
   int count_ = 0;
+  int lastOffset_ = 0;
+  bool snapping_ = false;
 };
 
 // Footer row under the table: one cell per column, aligned with the columns and

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "widgets/date_box.h"
 
@@ -44,6 +45,47 @@ QBoxLayout* WidgetRow(std::initializer_list<QWidget*> widgets, RowAlign align) {
   return row;
 }
 
+QBoxLayout* WidgetColumn(std::initializer_list<QWidget*> widgets) {
+  auto* column = new QVBoxLayout;
+  for (QWidget* w : widgets) {
+    if (w)
+      column->addWidget(w);
+    else
+      column->addStretch();
+  }
+  column->addStretch();
+  return column;
+}
+
+QGridLayout* WidgetGrid(std::initializer_list<std::initializer_list<QWidget*>> rows) {
+  struct Cells {
+    int top, left, bottom, right;
+  };
+  QList<QPair<QWidget*, Cells>> placed;  // in first-seen order, so the tab order follows the picture
+  auto* grid = new QGridLayout;
+  int r = 0;
+  for (const auto& row : rows) {
+    int c = 0;
+    for (QWidget* w : row) {
+      if (!w) {
+        grid->setColumnStretch(c, 1);
+      } else {
+        auto it = std::find_if(placed.begin(), placed.end(), [w](const auto& p) { return p.first == w; });
+        if (it == placed.end())
+          placed.append({w, {r, c, r, c}});
+        else
+          it->second = {std::min(it->second.top, r), std::min(it->second.left, c), std::max(it->second.bottom, r),
+                        std::max(it->second.right, c)};
+      }
+      ++c;
+    }
+    ++r;
+  }
+  for (const auto& [w, cells] : placed)
+    grid->addWidget(w, cells.top, cells.left, cells.bottom - cells.top + 1, cells.right - cells.left + 1);
+  return grid;
+}
+
 QGroupBox* TitledGroup(QWidget* parent, const QString& title, std::initializer_list<QWidget*> widgets, bool vertical) {
   auto* box = new QGroupBox(title, parent);
   QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
@@ -58,7 +100,7 @@ LabelledGrid& LabelledGrid::add(const QString& label, QWidget* field, int span) 
   if (pair_ + span > pairsPerRow_) newRow();
   auto* l = new QLabel(label, labelParent_);
   l->setBuddy(field);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setAlignment(labelAlignment_);
   grid_->addWidget(l, row_, pair_ * 2);
   grid_->addWidget(field, row_, pair_ * 2 + 1, 1, span * 2 - 1);
   advance(span);
@@ -68,10 +110,15 @@ LabelledGrid& LabelledGrid::add(const QString& label, QWidget* field, int span) 
 LabelledGrid& LabelledGrid::add(const QString& label, QLayout* field, int span) {
   if (pair_ + span > pairsPerRow_) newRow();
   auto* l = new QLabel(label, labelParent_);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setAlignment(labelAlignment_);
   grid_->addWidget(l, row_, pair_ * 2);
   grid_->addLayout(field, row_, pair_ * 2 + 1, 1, span * 2 - 1);
   advance(span);
+  return *this;
+}
+
+LabelledGrid& LabelledGrid::setLabelAlignment(Qt::Alignment alignment) {
+  labelAlignment_ = alignment;
   return *this;
 }
 

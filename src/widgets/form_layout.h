@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <Qt>
 #include <initializer_list>
 
 class DateBox;
@@ -24,6 +25,12 @@ DateBox* NamedDateBox(QWidget* parent, const char* objectName);
 // stretch between them (nullptr in the list marks a stretch).
 enum class RowAlign { Left, Right };
 QBoxLayout* WidgetRow(std::initializer_list<QWidget*> widgets, RowAlign align = RowAlign::Right);
+// The widgets one above the other, pushed to the top (nullptr marks a stretch).
+QBoxLayout* WidgetColumn(std::initializer_list<QWidget*> widgets);
+// A grid drawn as its rows of widgets. A widget repeated to the right or below spans
+// those cells; nullptr marks the empty column that takes the spare width (the same
+// column in every row); a row may end early.
+QGridLayout* WidgetGrid(std::initializer_list<std::initializer_list<QWidget*>> rows);
 // The widgets in a titled box, side by side or one above the other.
 QGroupBox* TitledGroup(QWidget* parent, const QString& title, std::initializer_list<QWidget*> widgets,
                        bool vertical = false);
@@ -36,6 +43,8 @@ class LabelledGrid {
   // A field spanning `span` pairs' worth of field columns.
   LabelledGrid& add(const QString& label, QWidget* field, int span = 1);
   LabelledGrid& add(const QString& label, QLayout* field, int span = 1);
+  // Labels are right-aligned unless told otherwise (a numbered list reads better left).
+  LabelledGrid& setLabelAlignment(Qt::Alignment alignment);
   // Leaves the rest of the current row empty.
   LabelledGrid& newRow();
   QGridLayout* layout() const { return grid_; }
@@ -45,6 +54,7 @@ class LabelledGrid {
   QWidget* labelParent_;
   int pairsPerRow_;
   QGridLayout* grid_;
+  Qt::Alignment labelAlignment_ = Qt::AlignRight | Qt::AlignVCenter;
   int row_ = 0;
   int pair_ = 0;
 };

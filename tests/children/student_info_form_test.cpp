@@ -141,7 +141,7 @@ TEST_F(RegisterTest, AddingNumbersAfterTheTextMaximumAndSavingChecksInOrder) {
   open();
   detail();
   ASSERT_TRUE(click(&form, "增加"));
-  EXPECT_EQ(form.state(), StudentInfoForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   EXPECT_EQ(child<QLineEdit>("numberEdit")->text(), "0001");
   EXPECT_TRUE(child<QLineEdit>("numberEdit")->isReadOnly());
   EXPECT_EQ(child<DateBox>("bornEdit")->date(), QDate(2025, 3, 10).addDays(-731));
@@ -151,12 +151,12 @@ TEST_F(RegisterTest, AddingNumbersAfterTheTextMaximumAndSavingChecksInOrder) {
   fill("小2", "");
   ASSERT_TRUE(click(&form, " 保存"));
   EXPECT_EQ(sink.last(), "幼儿姓名不能为空");
-  EXPECT_EQ(form.state(), StudentInfoForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   fill("小2", "O'Brien (王)");
   EXPECT_EQ(child<QLineEdit>("nameEdit")->text(), "OBrien王");  // typed characters dropped
   child<QRadioButton>("femaleRadio")->setChecked(true);
   ASSERT_TRUE(click(&form, " 保存"));
-  EXPECT_EQ(form.state(), StudentInfoForm::EditState::Browse);
+  EXPECT_EQ(form.state(), RecordEditor::State::Browse);
   const Row saved = *home.db().queryOne("select * from StudentInfo where 编号='0001'");
   EXPECT_EQ(saved.text("幼儿姓名"), "OBrien王");
   EXPECT_EQ(saved.text("班级类别"), "小2");
@@ -175,7 +175,7 @@ TEST_F(RegisterTest, AddingNumbersAfterTheTextMaximumAndSavingChecksInOrder) {
   sink.clear();
   ASSERT_TRUE(click(&form, "增加"));
   EXPECT_EQ(sink.last(), "幼儿编号已用到9999，无法再增加新的幼儿编号！");
-  EXPECT_EQ(form.state(), StudentInfoForm::EditState::Browse);
+  EXPECT_EQ(form.state(), RecordEditor::State::Browse);
 }
 
 TEST_F(RegisterTest, ModifyingRefusesADuplicateNumberAndReturnsALeftChild) {
@@ -311,12 +311,12 @@ TEST_F(RegisterTest, SearchingOrClosingWithUnsavedWorkAsksFirst) {
   sink.saveAnswers.enqueue(SaveAnswer::Cancel);
   search();
   EXPECT_EQ(sink.last(), "数据尚未保存，是否保存？");
-  EXPECT_EQ(form.state(), StudentInfoForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   EXPECT_EQ(grid()->rowCount(), 1);
   sink.saveAnswers.enqueue(SaveAnswer::Cancel);
   form.reject();
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(form.state(), StudentInfoForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   sink.saveAnswers.enqueue(SaveAnswer::Discard);
   form.reject();
   EXPECT_FALSE(form.isVisible());
@@ -342,11 +342,11 @@ TEST_F(RegisterTest, AfterAHandTypedNumberAddingProposesAFreeNumberAndSavingRefu
   sink.clear();
   ASSERT_TRUE(click(&form, " 保存"));
   EXPECT_EQ(sink.last(), "相同编号已存在!");
-  EXPECT_EQ(form.state(), StudentInfoForm::EditState::Modifying);
+  EXPECT_EQ(form.state(), RecordEditor::State::Changing);
   EXPECT_EQ(home.db().scalar("select count(*) from StudentInfo where 编号='0001'").toInt(), 1);
   type(child<QLineEdit>("numberEdit"), "0020");
   ASSERT_TRUE(click(&form, " 保存"));
-  EXPECT_EQ(form.state(), StudentInfoForm::EditState::Browse);
+  EXPECT_EQ(form.state(), RecordEditor::State::Browse);
   EXPECT_EQ(home.db().scalar("select 幼儿姓名 from StudentInfo where 编号='0020'").toString(), "王小明");
 }
 

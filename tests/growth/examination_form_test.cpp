@@ -73,7 +73,36 @@ class ExaminationWindow : public WindowTestFor<ExaminationForm> {
 TEST_F(ExaminationWindow, UnknownNumberKeepsTheDialogOpen) {
   add("9999");
   EXPECT_TRUE(sink.texts().contains("无此编号!"));
-  EXPECT_EQ(window->state(), ExaminationForm::State::Browse);
+  EXPECT_EQ(window->state(), RecordEditor::State::Browse);
+}
+
+// What the detail page's buttons allow at each step: 取消 also stays usable on an
+// examination just saved (it shows it afresh), not on one merely browsed to.
+TEST_F(ExaminationWindow, TheButtonsFollowTheExaminationBeingTyped) {
+  auto enabled = [&] {
+    QStringList on;
+    for (const char* caption : {"增加", "编辑", "删除", " 保存", "取消", "体重生长发育评价", "身高生长发育评价", "打印体检表"})
+      if (findButton(window.get(), QString::fromUtf8(caption))->isEnabled()) on << QString::fromUtf8(caption);
+    return on.join('|');
+  };
+  const QString browsing = "增加|编辑|删除|体重生长发育评价|身高生长发育评价|打印体检表";
+  EXPECT_EQ(enabled(), browsing) << "opened";
+  add("0001");
+  EXPECT_EQ(enabled(), " 保存|取消") << "adding";
+  setDate({2023, 3, 1});
+  enter("TZ", "16");
+  enter("SG", "100");
+  ASSERT_TRUE(click(window.get(), " 保存"));
+  EXPECT_EQ(enabled(), "增加|编辑|删除|取消|体重生长发育评价|身高生长发育评价|打印体检表") << "saved";
+  act([&] { window->onEditClicked(); });
+  EXPECT_EQ(enabled(), " 保存|取消") << "changing";
+  ASSERT_TRUE(click(window.get(), "取消"));
+  EXPECT_TRUE(window->justSaved());
+  EXPECT_EQ(enabled(), "增加|编辑|删除|取消|体重生长发育评价|身高生长发育评价|打印体检表") << "cancelled";
+  act([&] { window->showSearchPage(); });
+  act([&] { window->showDetailPage(); });
+  EXPECT_FALSE(window->justSaved());
+  EXPECT_EQ(enabled(), browsing) << "browsed to";
 }
 
 TEST_F(ExaminationWindow, NewExaminationStartsWithTheDefaultsAndTheLastUnit) {
@@ -82,7 +111,7 @@ TEST_F(ExaminationWindow, NewExaminationStartsWithTheDefaultsAndTheLastUnit) {
   act([&] { window->onEditClicked(); });
   act([&] { window->onSaveClicked(); });
   add("0002");
-  EXPECT_EQ(window->state(), ExaminationForm::State::Adding);
+  EXPECT_EQ(window->state(), RecordEditor::State::Adding);
   EXPECT_EQ(box("child_幼儿姓名"), "李小红");
   EXPECT_EQ(box("XSS"), "110");
   EXPECT_EQ(finding("MS")->currentText(), "红润");
@@ -91,7 +120,7 @@ TEST_F(ExaminationWindow, NewExaminationStartsWithTheDefaultsAndTheLastUnit) {
   EXPECT_EQ(window->findChild<DateBox*>("examDate")->date(), QDate(2024, 3, 5));
   QTest::keyClick(window.get(), Qt::Key_Escape);  // the new examination stays
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->state(), ExaminationForm::State::Adding);
+  EXPECT_EQ(window->state(), RecordEditor::State::Adding);
 }
 
 TEST_F(ExaminationWindow, SaveRoundsRatesAndShowsTheZScores) {
@@ -109,7 +138,8 @@ TEST_F(ExaminationWindow, SaveRoundsRatesAndShowsTheZScores) {
   for (const char* c : {"SGPJ", "TZPJ", "NLSG", "NLTZ", "SGTZ", "XSZPJ"}) EXPECT_EQ(rating(c), r.text(c)) << c;
   EXPECT_EQ(rating("HAZ"), QString::number(r.number("HAZ"), 'f', 2));
   EXPECT_FALSE(rating("WHZ").isEmpty());
-  EXPECT_EQ(window->state(), ExaminationForm::State::Saved);
+  EXPECT_EQ(window->state(), RecordEditor::State::Browse);
+  EXPECT_TRUE(window->justSaved());
   EXPECT_EQ(window->examinationList()->current()->integer("id"), r.integer("id"));
   EXPECT_EQ(r.text("MS"), "红润");
 }
@@ -138,7 +168,7 @@ TEST_F(ExaminationWindow, BadInputIsRefusedAndNothingIsStored) {
     enter("SG", c.height);
     click(window.get(), " 保存");
     EXPECT_EQ(sink.last(), QString::fromUtf8(c.message)) << c.message;
-    EXPECT_EQ(window->state(), ExaminationForm::State::Adding);
+    EXPECT_EQ(window->state(), RecordEditor::State::Adding);
     click(window.get(), "取消");
   }
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TGFY").toInt(), 0);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QScrollBar>
+#include <functional>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -308,3 +310,69 @@ TEST(DataGridTest, TenThousandRowsSetAndSortQuickly) {
   EXPECT_LT(t.elapsed(), 500);
   EXPECT_EQ(g.current()->text("c0"), "500");
 }
+
+namespace {
+
+// Scrolling sideways never leaves a column half under the fixed ones (a date column
+// showed as "12-14" under the title "检日期").
+struct SidewaysMove {
+  const char* name;
+  std::function<void(QTableView*)> move;
+};
+
+void PrintTo(const SidewaysMove& m, std::ostream* os) { *os << m.name; }
+
+class DataGridSideways : public ::testing::TestWithParam<SidewaysMove> {};
+
+TEST_P(DataGridSideways, NoColumnIsHalfHiddenUnderTheFixedColumns) {
+  QList<GridColumn> cols{{"c0", "编号", 60}, {"c1", "班级类别", 70}, {"c2", "幼儿姓名", 80}, {"c3", "体检日期", 90}};
+  for (int c = 4; c < 16; ++c) cols.append({QString("c%1").arg(c), QString("列%1").arg(c), c % 2 ? 60 : 50});
+  QStringList names;
+  for (const GridColumn& c : cols) names << c.field;
+  DataGrid g;
+  g.setColumns(cols);
+  g.setFrozenColumns(3);
+  g.setRows(MakeRows(names, {QVariantList(16, "2024-12-14")}));
+  g.resize(520, 200);
+  g.show();
+  QApplication::processEvents();
+  QTableView* view = g.view();
+  GetParam().move(view);
+  QApplication::processEvents();
+  EXPECT_GT(view->horizontalScrollBar()->value(), 0) << "the move scrolled";
+  const int fixedRight = 60 + 70 + 80;
+  for (int c = 3; c < 16; ++c) {
+    const QRect r = view->visualRect(view->model()->index(0, c));
+    EXPECT_FALSE(r.left() < fixedRight && r.right() >= fixedRight) << "column " << c << " at " << r.left();
+  }
+}
+
+void Trigger(QTableView* v, QAbstractSlider::SliderAction a) { v->horizontalScrollBar()->triggerAction(a); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, DataGridSideways,
+    ::testing::Values(
+        SidewaysMove{"OneStepRight", [](QTableView* v) { Trigger(v, QAbstractSlider::SliderSingleStepAdd); }},
+        SidewaysMove{"TwoStepsRight",
+                     [](QTableView* v) {
+                       Trigger(v, QAbstractSlider::SliderSingleStepAdd);
+                       Trigger(v, QAbstractSlider::SliderSingleStepAdd);
+                     }},
+        SidewaysMove{"PageRight", [](QTableView* v) { Trigger(v, QAbstractSlider::SliderPageStepAdd); }},
+        SidewaysMove{"ToTheEnd", [](QTableView* v) { Trigger(v, QAbstractSlider::SliderToMaximum); }},
+        SidewaysMove{"OneStepBackFromTheEnd",
+                     [](QTableView* v) {
+                       Trigger(v, QAbstractSlider::SliderToMaximum);
+                       Trigger(v, QAbstractSlider::SliderSingleStepSub);
+                     }},
+        SidewaysMove{"ThumbDraggedHalfWay",
+                     [](QTableView* v) { v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum() / 2); }},
+        SidewaysMove{"ToTheLastColumn", [](QTableView* v) { v->scrollTo(v->model()->index(0, 15)); }},
+        SidewaysMove{"BackToTheFirstScrollingColumn",
+                     [](QTableView* v) {
+                       v->scrollTo(v->model()->index(0, 15));
+                       v->scrollTo(v->model()->index(0, 5));
+                     }}),
+    [](const ::testing::TestParamInfo<SidewaysMove>& info) { return std::string(info.param.name); });
+
+}  // namespace
