@@ -70,17 +70,7 @@ PurchaseListForm::PurchaseListForm(QWidget* parent) : QDialog(parent) {
   outer->addLayout(top);
 
   grid_ = new DataGrid(this);
-  QList<GridColumn> columns;
-  for (const DatasetField& f : PurchaseListFields()) {
-    GridColumn c;
-    c.field = f.field;
-    c.title = f.label;
-    c.width = f.displayWidth * 8;
-    c.format = f.format;
-    if (!f.format.isEmpty()) c.align = Qt::AlignRight | Qt::AlignVCenter;
-    columns << c;
-  }
-  grid_->setColumns(columns);
+  grid_->setColumns(GridColumnsOf(PurchaseListFields()));
   outer->addWidget(grid_, 1);
 
   totalLabel_ = new QLabel(this);

@@ -39,6 +39,7 @@
 #include "menu/meal_list_widget.h"
 #include "menu/menu_report.h"
 #include "menu/menu_store.h"
+#include "widgets/remembered_choice.h"
 #include "widgets/working_window.h"
 #include "menu/age_group_box_widget.h"
 
@@ -46,6 +47,9 @@ namespace {
 // Width of a snack's list beside its main meal, and of a band.
 constexpr int kSnackWidth = 400;
 constexpr int kBandWidth = 800;
+// Names of the kept choices in the window's settings.
+const QString kWeekdayChoice = QStringLiteral("weekday");
+const QString kAgeGroupChoice = QStringLiteral("ageGroup");
 
 QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width) {
   auto* e = new QLineEdit(parent);
@@ -266,16 +270,12 @@ void WeeklyMenuForm::prepare() {
   boyEquivalent_ = girlEquivalent_ = 0;
   hideAnalysis();
   {
+    // The day and age group of the last visit; Monday and the youngest group at first.
     const QSignalBlocker b1(weekdayBox_), b2(ageGroupBox_);
-    weekdayBox_->setCurrentIndex(0);
-    ageGroupBox_->setCurrentIndex(0);
+    if (!RestoreChoice(weekdayBox_, kWeekdayChoice)) weekdayBox_->setCurrentIndex(0);
+    if (!RestoreChoice(ageGroupBox_, kAgeGroupChoice)) ageGroupBox_->setCurrentIndex(0);
   }
-  boysEdit_->setEnabled(true);
-  girlsEdit_->setEnabled(true);
-  if (const auto c = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), ageGroup()); })) {
-    boysEdit_->setText(QString::number(c->first));
-    girlsEdit_->setText(QString::number(c->second));
-  }
+  fillCounts();
   // Breakfast, lunch, afternoon snack and dinner ticked; the shares kept.
   MealShares s = shares_->shares();
   s.ticked = DefaultGroupMealShares().ticked;
@@ -336,6 +336,7 @@ void WeeklyMenuForm::onWeekdayChanged() {
     weekdayBox_->setCurrentText(shownList()->shownWeekday());
     return;
   }
+  KeepChoice(weekdayBox_, kWeekdayChoice);
   hideAnalysis();
   loadLists();
   updateDayNotes();
@@ -347,6 +348,7 @@ void WeeklyMenuForm::onAgeGroupChanged() {
     ChooseAgeGroup(ageGroupBox_, shownList()->shownAgeGroup());
     return;
   }
+  KeepChoice(ageGroupBox_, kAgeGroupChoice);
   hideAnalysis();
   loadLists();
   fillCounts();

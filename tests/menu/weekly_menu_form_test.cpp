@@ -464,6 +464,35 @@ TEST_F(MenuFormTest, AnotherDayAsksBeforeReloadingOverATypedLine) {
   EXPECT_EQ(list->mode(), MealListWidget::Mode::Browsing);
 }
 
+TEST_F(MenuFormTest, ReopenedOnTheWholeKindergartenItShowsItsSummedCounts) {
+  SaveHeadCount(home.db(), "3", 10, 12);
+  SaveHeadCount(home.db(), "4", 5, 6);
+  form->setWeekday(QStringLiteral("星期四"));
+  form->setAgeGroup("全部");
+  form->hide();
+  form->show();
+  EXPECT_EQ(form->weekday(), QStringLiteral("星期四"));
+  EXPECT_EQ(form->ageGroup(), QStringLiteral("全部"));
+  EXPECT_EQ(form->boysEdit()->text(), "15");
+  EXPECT_EQ(form->girlsEdit()->text(), "18");
+  EXPECT_FALSE(form->boysEdit()->isEnabled());
+  EXPECT_EQ(form->mealList(kLunch)->shownWeekday(), QStringLiteral("星期四"));
+  EXPECT_EQ(form->mealList(kLunch)->shownAgeGroup(), QStringLiteral("全部"));
+}
+
+TEST_F(MenuFormTest, ADayChangeTheUserTakesBackIsNotKept) {
+  MealListWidget* list = form->mealList(kLunch);
+  act([&] { list->onAddClicked(); });
+  list->setDish(QStringLiteral("面条"));
+  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
+  form->setWeekday(QStringLiteral("星期二"));
+  ASSERT_EQ(form->weekday(), QStringLiteral("星期一"));
+  sink.saveAnswers.enqueue(SaveAnswer::Discard);
+  form->hide();
+  form->show();
+  EXPECT_EQ(form->weekday(), QStringLiteral("星期一"));
+}
+
 // A week of menus for all six age groups (about 1,500 lines) opens and analyses.
 TEST_F(MenuFormTest, AWeekForEveryGroupOpensAndAnalyses) {
   {
