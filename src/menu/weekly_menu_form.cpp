@@ -18,6 +18,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +53,15 @@ constexpr int kBandWidth = 800;
 // Names of the kept choices in the window's settings.
 const QString kWeekdayChoice = QStringLiteral("weekday");
 const QString kAgeGroupChoice = QStringLiteral("ageGroup");
+
+// The width a meal list needs to show its columns without scrolling; the grams, last,
+// take what is left but no less than a number's width.
+int WholeRowWidth(QTableWidget* grid) {
+  const int grams = grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000"));  // "10000.5" or "克数"
+  grid->setColumnWidth(2, grams);
+  return grid->verticalHeader()->width() + grid->columnWidth(0) + grid->columnWidth(1) + grams +
+         grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth();
+}
 
 QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width) {
   auto* e = new QLineEdit(parent);
@@ -181,7 +193,7 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
     h->setSpacing(2);
     for (int m = 2 * b; m < 2 * b + 2; ++m) {
       lists_[m] = new MealListWidget(m, band);
-      h->addWidget(lists_[m], m % 2 == 0 ? 1 : 0);
+      h->addWidget(lists_[m], 1);  // room shared; a snack's list no wider than kSnackWidth
       connect(lists_[m], &MealListWidget::linesChanged, this, &WeeklyMenuForm::hideAnalysis);
     }
     bandWidgets_[b] = band;
@@ -388,12 +400,11 @@ void WeeklyMenuForm::updateBands() {
     lists_[main]->setVisible(s.ticked[main]);
     lists_[snack]->setVisible(s.ticked[snack]);
     bandWidgets_[b]->setVisible(s.ticked[main] || s.ticked[snack]);
-    if (s.ticked[main] && s.ticked[snack]) {
-      lists_[snack]->setFixedWidth(kSnackWidth);
-    } else {
-      lists_[snack]->setMinimumWidth(0);
-      lists_[snack]->setMaximumWidth(kBandWidth * 4);
-    }
+    // Beside its main meal a snack gives way first (the analysis takes its room on a small
+    // screen): the main meal keeps the width that shows its grams.
+    lists_[snack]->setMinimumWidth(0);
+    lists_[snack]->setMaximumWidth(s.ticked[main] && s.ticked[snack] ? kSnackWidth : kBandWidth * 4);
+    lists_[main]->grid()->setMinimumWidth(WholeRowWidth(lists_[main]->grid()));
   }
 }
 
