@@ -458,10 +458,18 @@ TEST_F(MenuFormTest, AnotherDayAsksBeforeReloadingOverATypedLine) {
   EXPECT_EQ(sink.last(), QStringLiteral("数据尚未保存，是否保存？"));
   EXPECT_EQ(form->weekday(), QStringLiteral("星期一"));
   EXPECT_EQ(list->mode(), MealListWidget::Mode::Adding);
+  // The day a window opens with next is the one the user stayed on.
+  const auto nextOpening = [] {
+    WeeklyMenuForm other;
+    other.show();
+    return other.weekday();
+  };
+  EXPECT_EQ(nextOpening(), QStringLiteral("星期一"));
   sink.saveAnswers.enqueue(SaveAnswer::Discard);
   form->setWeekday(QStringLiteral("星期二"));
   EXPECT_EQ(form->weekday(), QStringLiteral("星期二"));
   EXPECT_EQ(list->mode(), MealListWidget::Mode::Browsing);
+  EXPECT_EQ(nextOpening(), QStringLiteral("星期二"));
 }
 
 // On a 1024×768 screen (1016×708 for the window) the lunch list shows its grams, also
@@ -502,19 +510,6 @@ TEST_F(MenuFormTest, ReopenedOnTheWholeKindergartenItShowsItsSummedCounts) {
   EXPECT_FALSE(form->boysEdit()->isEnabled());
   EXPECT_EQ(form->mealList(kLunch)->shownWeekday(), QStringLiteral("星期四"));
   EXPECT_EQ(form->mealList(kLunch)->shownAgeGroup(), QStringLiteral("全部"));
-}
-
-TEST_F(MenuFormTest, ADayChangeTheUserTakesBackIsNotKept) {
-  MealListWidget* list = form->mealList(kLunch);
-  act([&] { list->onAddClicked(); });
-  list->setDish(QStringLiteral("面条"));
-  sink.saveAnswers.enqueue(SaveAnswer::Cancel);
-  form->setWeekday(QStringLiteral("星期二"));
-  ASSERT_EQ(form->weekday(), QStringLiteral("星期一"));
-  sink.saveAnswers.enqueue(SaveAnswer::Discard);
-  form->hide();
-  form->show();
-  EXPECT_EQ(form->weekday(), QStringLiteral("星期一"));
 }
 
 // A week of menus for all six age groups (about 1,500 lines) opens and analyses.
