@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -11,8 +12,11 @@
 
 #include "analysis/diet_norm_settings_dialog.h"
 #include "analysis/group_analysis_form.h"
+#include "analysis/individual_analysis_form.h"
 #include "export/excel_object.h"
+#include "growth/examination_number_dialog.h"
 #include "operators/password_change_form.h"
+#include "storeroom/diet_survey_dialog.h"
 #include "storeroom/store_lines_dialog.h"
 #include "support/rows.h"
 #include "support/window_test.h"
@@ -177,5 +181,39 @@ TEST_F(EnterInADialog, PasswordChangeConfirmsAfterTheLastBox) {
   QTest::keyClick(form.focusWidget(), Qt::Key_Return);
   EXPECT_EQ(sink.last(), QStringLiteral("原密码输入错误!"));
 }
+
+// Enter in a small dialog's box presses the dialog's 确定.
+struct EnterCase {
+  const char* name;
+  std::function<QDialog*()> make;
+  const char* box;
+  const char* button;
+};
+
+class EnterPressesTheDefault : public WindowTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterPressesTheDefault, FromTheFirstBox) {
+  const EnterCase& c = GetParam();
+  std::unique_ptr<QDialog> dialog(c.make());
+  dialog->show();
+  QApplication::processEvents();
+  auto* box = dialog->findChild<QWidget*>(QString::fromLatin1(c.box));
+  ASSERT_NE(box, nullptr);
+  if (!qobject_cast<QLineEdit*>(box)) box = box->findChild<QLineEdit*>();  // the date box's text
+  ASSERT_NE(box, nullptr);
+  QAbstractButton* button = findButton(dialog.get(), QString::fromUtf8(c.button));
+  ASSERT_NE(button, nullptr);
+  QSignalSpy pressed(button, &QAbstractButton::clicked);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(pressed.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, EnterPressesTheDefault,
+    ::testing::Values(EnterCase{"ExaminationNumber", [] { return new ExaminationNumberDialog; }, "numberBox", "确定(&O)"},
+                      EnterCase{"IndividualNumber", [] { return new IndividualNumberDialog; }, "numberEdit", "确定(&O)"},
+                      EnterCase{"SurveyPeriod", [] { return new DietSurveyDialog; }, "fromBox", "确定"}),
+    [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
