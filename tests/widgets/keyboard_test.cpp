@@ -27,6 +27,13 @@ namespace {
 
 QPoint Cell(const QTableWidget& t) { return {t.currentRow(), t.currentColumn()}; }
 
+std::unique_ptr<QDialog> Shown(const std::function<QDialog*()>& make) {
+  std::unique_ptr<QDialog> window(make());
+  window->show();
+  QApplication::processEvents();
+  return window;
+}
+
 // Four columns, the first a label; the second row and the last column hidden.
 class EntryTableTab : public ::testing::Test {
  protected:
@@ -89,9 +96,7 @@ class EscapeInACell : public WindowTest, public ::testing::WithParamInterface<Es
 
 TEST_P(EscapeInACell, CancelsTheCellNotTheWindow) {
   const EscapeCase& c = GetParam();
-  std::unique_ptr<QDialog> window(c.make());
-  window->show();
-  QApplication::processEvents();
+  const auto window = Shown(c.make);
   auto* table = window->findChild<QTableWidget*>(QString::fromLatin1(c.table));
   ASSERT_NE(table, nullptr);
   QTableWidgetItem* item = table->item(c.row, c.column);
@@ -194,9 +199,7 @@ class EnterPressesTheDefault : public WindowTest, public ::testing::WithParamInt
 
 TEST_P(EnterPressesTheDefault, FromTheFirstBox) {
   const EnterCase& c = GetParam();
-  std::unique_ptr<QDialog> dialog(c.make());
-  dialog->show();
-  QApplication::processEvents();
+  const auto dialog = Shown(c.make);
   auto* box = dialog->findChild<QWidget*>(QString::fromLatin1(c.box));
   ASSERT_NE(box, nullptr);
   if (!qobject_cast<QLineEdit*>(box)) box = box->findChild<QLineEdit*>();  // the date box's text
