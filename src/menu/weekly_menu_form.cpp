@@ -54,13 +54,13 @@ constexpr int kBandWidth = 800;
 const QString kWeekdayChoice = QStringLiteral("weekday");
 const QString kAgeGroupChoice = QStringLiteral("ageGroup");
 
-// The width a meal list needs to show its columns without scrolling; the grams, last,
-// take what is left but no less than a number's width.
-int WholeRowWidth(QTableWidget* grid) {
+// A main meal's list is never narrower than its columns: the grams, last, take what is
+// left but no less than a number's width, and stay in view beside a snack and the analysis.
+void KeepGramsInView(QTableWidget* grid) {
   const int grams = grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000"));  // "10000.5" or "克数"
   grid->setColumnWidth(2, grams);
-  return grid->verticalHeader()->width() + grid->columnWidth(0) + grid->columnWidth(1) + grams +
-         grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth();
+  grid->setMinimumWidth(grid->verticalHeader()->width() + grid->columnWidth(0) + grid->columnWidth(1) + grams +
+                        grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
 }
 
 QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width) {
@@ -194,6 +194,7 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
     for (int m = 2 * b; m < 2 * b + 2; ++m) {
       lists_[m] = new MealListWidget(m, band);
       h->addWidget(lists_[m], 1);  // room shared; a snack's list no wider than kSnackWidth
+      if (m % 2 == 0) KeepGramsInView(lists_[m]->grid());
       connect(lists_[m], &MealListWidget::linesChanged, this, &WeeklyMenuForm::hideAnalysis);
     }
     bandWidgets_[b] = band;
@@ -401,10 +402,9 @@ void WeeklyMenuForm::updateBands() {
     lists_[snack]->setVisible(s.ticked[snack]);
     bandWidgets_[b]->setVisible(s.ticked[main] || s.ticked[snack]);
     // Beside its main meal a snack gives way first (the analysis takes its room on a small
-    // screen): the main meal keeps the width that shows its grams.
+    // screen); the main meal keeps the width that shows its grams (KeepGramsInView).
     lists_[snack]->setMinimumWidth(0);
     lists_[snack]->setMaximumWidth(s.ticked[main] && s.ticked[snack] ? kSnackWidth : kBandWidth * 4);
-    lists_[main]->grid()->setMinimumWidth(WholeRowWidth(lists_[main]->grid()));
   }
 }
 
