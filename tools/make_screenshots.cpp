@@ -143,6 +143,13 @@ int main(int argc, char* argv[]) {
     w.setWeekday(QStringLiteral("星期一"));
     w.setAgeGroup(QStringLiteral("4"));
   });
+  // Maximised with the analysis beside the lists: the lunch's grams stay in view.
+  ok &= Shot<WeeklyMenuForm>(out, "menu_analysis", [](WeeklyMenuForm& w) {
+    w.setAgeGroup(QStringLiteral("4"));
+    w.showMaximized();
+    Settle(200);
+    w.onAnalyseClicked();
+  });
   ok &= Shot<PurchaseListForm>(out, "purchase_list");
   ok &= Shot<StoreRoomForm>(out, "store_room",
                            [](StoreRoomForm& w) { w.tabs()->setCurrentIndex(StoreRoomForm::StockTab); });

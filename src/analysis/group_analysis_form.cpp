@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "widgets/entry_table.h"
 #include "widgets/date_box.h"
 #include "analysis/group_report_rules.h"
 #include "analysis/intake_panel.h"
@@ -182,7 +183,7 @@ QWidget* GroupAnalysisForm::buildSetupPage() {
   const int gridWidth = kGridColumns * kColumnWidth + 20;
   columnTitleGrid_ = new QTableWidget(1, kGridColumns, page);
   columnTitleGrid_->setObjectName(QStringLiteral("columnTitleGrid"));
-  headCountGrid_ = new QTableWidget(kGridRows, kGridColumns, page);
+  headCountGrid_ = new EntryTable(kGridRows, kGridColumns, page);
   headCountGrid_->setObjectName(QStringLiteral("headCountGrid"));
   for (QTableWidget* g : {headCountGrid_, columnTitleGrid_}) {
     g->horizontalHeader()->hide();
@@ -205,7 +206,12 @@ QWidget* GroupAnalysisForm::buildSetupPage() {
     columnTitleGrid_->setItem(0, c, item);
   }
   for (int r = 0; r < kGridRows; ++r)
-    for (int c = 0; c < kGridColumns; ++c) headCountGrid_->setItem(r, c, new QTableWidgetItem);
+    for (int c = 0; c < kGridColumns; ++c) {
+      auto* item = new QTableWidgetItem;
+      // The age labels and the dates are the grid's own: Tab passes them by.
+      if (c == kAgeColumn || c == kDateColumn) MakeCellFixed(item);
+      headCountGrid_->setItem(r, c, item);
+    }
   v->addWidget(columnTitleGrid_, 0, Qt::AlignLeft);
   v->addWidget(headCountGrid_, 1, Qt::AlignLeft);
 

@@ -1,7 +1,6 @@
 #include "children/child_picker_dialog.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,9 +51,9 @@ ChildPickerDialog::ChildPickerDialog(QWidget* parent) : QDialog(parent) {
   searchEdit_->setObjectName(QStringLiteral("childSearchEdit"));
   searchEdit_->setMaxLength(20);
   searchEdit_->setPlaceholderText(QStringLiteral("姓名、姓名的一部分、拼音首字母或编号"));
-  searchEdit_->installEventFilter(this);
   grid_ = new DataGrid(this);
   grid_->setObjectName(QStringLiteral("childGrid"));
+  MoveThroughGridFromBox(searchEdit_, grid_);
   grid_->setColumns({{kNumber, QStringLiteral("编号"), 70},
                      {kName, QStringLiteral("姓名"), 110},
                      {QStringLiteral("班级类别"), QStringLiteral("班级"), 90},
@@ -106,19 +105,6 @@ void ChildPickerDialog::onOkClicked() {
   if (!row) FailWith(QStringLiteral("没有找到这名幼儿"));
   chosen_ = row->text(kNumber);
   accept();
-}
-
-bool ChildPickerDialog::eventFilter(QObject* watched, QEvent* event) {
-  // Up and down in the search box move through the list.
-  if (watched == searchEdit_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const int step = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
-    if (step != 0 && grid_->rowCount() > 0) {
-      grid_->setCurrentRow(std::clamp(grid_->currentRow() + step, 0, grid_->rowCount() - 1));
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 std::optional<QString> PickChildNumber(QWidget* parent, const QString& typed) {

@@ -22,9 +22,6 @@ class ChildPickerDialog : public QDialog {
   const QString& chosenNumber() const { return chosen_; }
   int matchCount() const;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void filter();
   void onOkClicked();

@@ -1,7 +1,6 @@
 #include "food/food_picker_form.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,6 +21,11 @@
 #include "food/food_store.h"
 #include "widgets/data_grid.h"
 #include "widgets/navigator_bar.h"
+#include "widgets/remembered_choice.h"
+
+namespace {
+const QString kCategoryChoice = QStringLiteral("category");
+}  // namespace
 
 FoodPickerForm::FoodPickerForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("选择食品(点击一个营养素名 使其右边小三角朝下 食物按此营养素含量大小排序)"));
@@ -31,7 +35,6 @@ FoodPickerForm::FoodPickerForm(QWidget* parent) : QDialog(parent) {
   searchEdit_ = new QLineEdit(this);
   searchEdit_->setObjectName(QStringLiteral("searchEdit"));
   searchEdit_->setMaxLength(60);
-  searchEdit_->installEventFilter(this);
   fuzzyCheck_ = new QCheckBox(QStringLiteral("模糊查询"), this);
   fuzzyCheck_->setObjectName(QStringLiteral("fuzzyCheck"));
   fuzzyCheck_->setChecked(true);
@@ -47,6 +50,7 @@ FoodPickerForm::FoodPickerForm(QWidget* parent) : QDialog(parent) {
   grid_ = MakeFoodGrid(PickerGridColumns(), this);
   grid_->setObjectName(QStringLiteral("foodGrid"));
   navigator_ = new NavigatorBar(grid_, this);
+  MoveThroughGridFromBox(searchEdit_, grid_);
 
   auto* filter = new QHBoxLayout;
   filter->addWidget(new QLabel(QStringLiteral("食物简拼或名称"), this));
@@ -70,6 +74,7 @@ FoodPickerForm::FoodPickerForm(QWidget* parent) : QDialog(parent) {
   connectAction(fuzzyCheck_, &QCheckBox::toggled, this, &FoodPickerForm::search);
   connectAction(categoryBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     categoryPattern_ = CategoryPattern(index);
+    if (!resetting_) KeepChoice(categoryBox_, kCategoryChoice);
     search();
   });
   // Enter in the search box takes the highlighted food, the best match after each keystroke.
@@ -95,9 +100,10 @@ void FoodPickerForm::onOpened() {
   // Reset the filters without a search per change, then search once.
   wholeList_.reset();
   resetting_ = true;
-  categoryBox_->setCurrentIndex(kFoodCategoryCount);
+  // The category of the last choice stays: a cook picks the vegetables of a menu in a row.
+  if (!RestoreChoice(categoryBox_, kCategoryChoice)) categoryBox_->setCurrentIndex(kFoodCategoryCount);
   searchEdit_->clear();
-  categoryPattern_ = QStringLiteral("%");
+  categoryPattern_ = CategoryPattern(categoryBox_->currentIndex());
   fuzzyCheck_->setChecked(true);
   resetting_ = false;
   result_ = {};
@@ -146,19 +152,6 @@ void FoodPickerForm::onOkClicked() {
   if (!row || row->text("foodid").isEmpty() || row->text("foodname").isEmpty())
     FailWith(QStringLiteral("你未选择食品"));
   choose(*row);
-}
-
-bool FoodPickerForm::eventFilter(QObject* watched, QEvent* event) {
-  // Up and down in the search box move through the list, so the hands stay on the keys.
-  if (watched == searchEdit_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const int step = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
-    if (step != 0 && grid_->rowCount() > 0) {
-      grid_->setCurrentRow(std::clamp(grid_->currentRow() + step, 0, grid_->rowCount() - 1));
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void FoodPickerForm::done(int r) {

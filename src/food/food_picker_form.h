@@ -30,7 +30,6 @@ class FoodPickerForm : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void done(int r) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void onOpened();

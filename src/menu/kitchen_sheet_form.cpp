@@ -31,17 +31,7 @@ KitchenSheetForm::KitchenSheetForm(QWidget* parent) : QDialog(parent) {
   outer->addLayout(top);
 
   grid_ = new DataGrid(this);
-  QList<GridColumn> columns;
-  for (const DatasetField& f : KitchenSheetFields()) {
-    GridColumn c;
-    c.field = f.field;
-    c.title = f.label;
-    c.width = f.displayWidth * 8;
-    c.format = f.format;
-    if (!f.format.isEmpty()) c.align = Qt::AlignRight | Qt::AlignVCenter;
-    columns << c;
-  }
-  grid_->setColumns(columns);
+  grid_->setColumns(GridColumnsOf(KitchenSheetFields()));
   outer->addWidget(grid_, 1);
   outer->addWidget(new QLabel(
       QStringLiteral("克数按就餐人数（人数库 renshu 的登记人数）计算；特殊餐为过敏幼儿每人一份的替代菜品，已计入合计。"),

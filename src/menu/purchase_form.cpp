@@ -22,6 +22,7 @@
 
 namespace {
 QString WholeWeek() { return QStringLiteral("整周"); }
+constexpr int kPriceFoodWidth = 220;  // pixels for the current food's name
 }  // namespace
 
 PurchaseListForm::PurchaseListForm(QWidget* parent) : QDialog(parent) {
@@ -70,34 +71,32 @@ PurchaseListForm::PurchaseListForm(QWidget* parent) : QDialog(parent) {
   outer->addLayout(top);
 
   grid_ = new DataGrid(this);
-  QList<GridColumn> columns;
-  for (const DatasetField& f : PurchaseListFields()) {
-    GridColumn c;
-    c.field = f.field;
-    c.title = f.label;
-    c.width = f.displayWidth * 8;
-    c.format = f.format;
-    if (!f.format.isEmpty()) c.align = Qt::AlignRight | Qt::AlignVCenter;
-    columns << c;
-  }
-  grid_->setColumns(columns);
+  grid_->setColumns(GridColumnsOf(PurchaseListFields()));
   outer->addWidget(grid_, 1);
 
   totalLabel_ = new QLabel(this);
   costLabel_ = new QLabel(this);
+  costLabel_->setObjectName(QStringLiteral("costLabel"));
   costLabel_->setWordWrap(true);
+  // A line per age group: the summary keeps the height of all its lines, the list gives way.
+  costLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   outer->addWidget(totalLabel_);
   outer->addWidget(costLabel_);
 
   auto* bottom = new QHBoxLayout;
-  priceFoodLabel_ = new QLabel(QStringLiteral("单价(元/公斤)"), this);
+  // The food's name in a place of its own width, so 保存单价 stays where it is.
+  priceFoodLabel_ = new QLabel(this);
+  priceFoodLabel_->setObjectName(QStringLiteral("priceFoodLabel"));
+  priceFoodLabel_->setFixedWidth(kPriceFoodWidth);
   priceEdit_ = new QLineEdit(this);
   priceEdit_->setMaximumWidth(90);
   auto* savePriceButton = new QPushButton(QStringLiteral("保存单价"), this);
+  savePriceButton->setObjectName(QStringLiteral("savePriceButton"));
   auto* printButton = new QPushButton(QStringLiteral("打印"), this);
   auto* exportButton = new QPushButton(QStringLiteral("保存为Excel"), this);
   auto* closeButton = new QPushButton(QStringLiteral("返  回"), this);
   bottom->addWidget(priceFoodLabel_);
+  bottom->addWidget(new QLabel(QStringLiteral("单价(元/公斤)"), this));
   bottom->addWidget(priceEdit_);
   bottom->addWidget(savePriceButton);
   bottom->addStretch(1);
@@ -172,11 +171,14 @@ void PurchaseListForm::onMakeClicked() {
 void PurchaseListForm::onCurrentRowChanged() {
   const std::optional<Row> r = grid_->current();
   if (!r) {
-    priceFoodLabel_->setText(QStringLiteral("单价(元/公斤)"));
+    priceFoodLabel_->clear();
+    priceFoodLabel_->setToolTip(QString());
     priceEdit_->clear();
     return;
   }
-  priceFoodLabel_->setText(QStringLiteral("%1 单价(元/公斤)").arg(r->text(QStringLiteral("foodname"))));
+  const QString name = r->text(QStringLiteral("foodname"));
+  priceFoodLabel_->setText(priceFoodLabel_->fontMetrics().elidedText(name, Qt::ElideRight, kPriceFoodWidth));
+  priceFoodLabel_->setToolTip(name);
   priceEdit_->setText(r->isNull(QStringLiteral("price")) ? QString()
                                                          : QString::number(r->number(QStringLiteral("price")), 'f', 2));
 }

@@ -18,6 +18,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +42,7 @@
 #include "menu/meal_list_widget.h"
 #include "menu/menu_report.h"
 #include "menu/menu_store.h"
+#include "widgets/remembered_choice.h"
 #include "widgets/working_window.h"
 #include "menu/age_group_box_widget.h"
 
@@ -46,6 +50,18 @@ namespace {
 // Width of a snack's list beside its main meal, and of a band.
 constexpr int kSnackWidth = 400;
 constexpr int kBandWidth = 800;
+// Names of the kept choices in the window's settings.
+const QString kWeekdayChoice = QStringLiteral("weekday");
+const QString kAgeGroupChoice = QStringLiteral("ageGroup");
+
+// A main meal's list is never narrower than its columns: the grams, last, take what is
+// left but no less than a number's width, and stay in view beside a snack and the analysis.
+void KeepGramsInView(QTableWidget* grid) {
+  const int grams = grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000"));  // "10000.5" or "克数"
+  grid->setColumnWidth(2, grams);
+  grid->setMinimumWidth(grid->verticalHeader()->width() + grid->columnWidth(0) + grid->columnWidth(1) + grams +
+                        grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
+}
 
 QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width) {
   auto* e = new QLineEdit(parent);
@@ -177,7 +193,8 @@ WeeklyMenuForm::WeeklyMenuForm(QWidget* parent) : QDialog(parent) {
     h->setSpacing(2);
     for (int m = 2 * b; m < 2 * b + 2; ++m) {
       lists_[m] = new MealListWidget(m, band);
-      h->addWidget(lists_[m], m % 2 == 0 ? 1 : 0);
+      h->addWidget(lists_[m], 1);  // room shared; a snack's list no wider than kSnackWidth
+      if (m % 2 == 0) KeepGramsInView(lists_[m]->grid());
       connect(lists_[m], &MealListWidget::linesChanged, this, &WeeklyMenuForm::hideAnalysis);
     }
     bandWidgets_[b] = band;
@@ -266,16 +283,12 @@ void WeeklyMenuForm::prepare() {
   boyEquivalent_ = girlEquivalent_ = 0;
   hideAnalysis();
   {
+    // The day and age group of the last visit; Monday and the youngest group at first.
     const QSignalBlocker b1(weekdayBox_), b2(ageGroupBox_);
-    weekdayBox_->setCurrentIndex(0);
-    ageGroupBox_->setCurrentIndex(0);
+    if (!RestoreChoice(weekdayBox_, kWeekdayChoice)) weekdayBox_->setCurrentIndex(0);
+    if (!RestoreChoice(ageGroupBox_, kAgeGroupChoice)) ageGroupBox_->setCurrentIndex(0);
   }
-  boysEdit_->setEnabled(true);
-  girlsEdit_->setEnabled(true);
-  if (const auto c = FailOnDbError(QStringLiteral("打开人数库出错"), [&] { return ReadHeadCount(Db(), ageGroup()); })) {
-    boysEdit_->setText(QString::number(c->first));
-    girlsEdit_->setText(QString::number(c->second));
-  }
+  fillCounts();
   // Breakfast, lunch, afternoon snack and dinner ticked; the shares kept.
   MealShares s = shares_->shares();
   s.ticked = DefaultGroupMealShares().ticked;
@@ -336,6 +349,7 @@ void WeeklyMenuForm::onWeekdayChanged() {
     weekdayBox_->setCurrentText(shownList()->shownWeekday());
     return;
   }
+  KeepChoice(weekdayBox_, kWeekdayChoice);
   hideAnalysis();
   loadLists();
   updateDayNotes();
@@ -347,6 +361,7 @@ void WeeklyMenuForm::onAgeGroupChanged() {
     ChooseAgeGroup(ageGroupBox_, shownList()->shownAgeGroup());
     return;
   }
+  KeepChoice(ageGroupBox_, kAgeGroupChoice);
   hideAnalysis();
   loadLists();
   fillCounts();
@@ -386,12 +401,10 @@ void WeeklyMenuForm::updateBands() {
     lists_[main]->setVisible(s.ticked[main]);
     lists_[snack]->setVisible(s.ticked[snack]);
     bandWidgets_[b]->setVisible(s.ticked[main] || s.ticked[snack]);
-    if (s.ticked[main] && s.ticked[snack]) {
-      lists_[snack]->setFixedWidth(kSnackWidth);
-    } else {
-      lists_[snack]->setMinimumWidth(0);
-      lists_[snack]->setMaximumWidth(kBandWidth * 4);
-    }
+    // Beside its main meal a snack gives way first (the analysis takes its room on a small
+    // screen); the main meal keeps the width that shows its grams (KeepGramsInView).
+    lists_[snack]->setMinimumWidth(0);
+    lists_[snack]->setMaximumWidth(s.ticked[main] && s.ticked[snack] ? kSnackWidth : kBandWidth * 4);
   }
 }
 

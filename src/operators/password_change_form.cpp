@@ -32,6 +32,8 @@ PasswordChangeForm::PasswordChangeForm(QWidget* parent) : QDialog(parent) {
   confirmEdit_ = makeBox("confirmEdit");
   confirmButton_ = new QPushButton(QStringLiteral("确定(&O)"), this);
   confirmButton_->setAutoDefault(false);
+  // Enter walks the boxes to 确定 (eventFilter); there it must press it.
+  confirmButton_->setDefault(true);
   cancelButton_ = new QPushButton(QStringLiteral("取消(&C)"), this);
   cancelButton_->setAutoDefault(false);
 

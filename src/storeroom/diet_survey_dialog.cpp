@@ -29,6 +29,7 @@ DietSurveyDialog::DietSurveyDialog(QWidget* parent) : QDialog(parent) {
   auto* cancel = new QPushButton(QStringLiteral("取消"), this);
   ok->setAutoDefault(false);
   cancel->setAutoDefault(false);
+  ok->setDefault(true);  // Enter after typing the dates
   auto* note = new QLabel(QStringLiteral("按库房的膳食出库和出勤人日数计算每人每日摄入量；\n"
                                          "群体分析窗口将填好各年龄的人数和食物。"),
                           this);

@@ -4,8 +4,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QElapsedTimer>
@@ -18,11 +20,26 @@
 #include <numeric>
 
 #include "data/messages.h"
+#include "export/excel_object.h"
 
 namespace {
 int DecimalsOf(const QString& format) { return NumberFormatDecimals(format); }
 bool ToNumber(const QVariant& v, double* out) { return ValueToNumber(v, out); }
 }  // namespace
+
+QList<GridColumn> GridColumnsOf(const QList<DatasetField>& fields) {
+  QList<GridColumn> columns;
+  for (const DatasetField& f : fields) {
+    GridColumn c;
+    c.field = f.field;
+    c.title = f.label;
+    c.width = f.displayWidth * 8;  // the spreadsheet's width in characters
+    c.format = f.format;
+    if (!f.format.isEmpty()) c.align = Qt::AlignRight | Qt::AlignVCenter;
+    columns << c;
+  }
+  return columns;
+}
 
 // ---------------------------------------------------------------- model
 
@@ -731,3 +748,25 @@ void DataGrid::emitCurrent() {
   lastEmitted_ = r;
   Q_EMIT currentRowChanged(r);
 }
+
+namespace {
+class GridArrowKeys : public QObject {
+ public:
+  GridArrowKeys(QWidget* box, DataGrid* grid) : QObject(box), grid_(grid) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !grid_) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int step = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+    if (step == 0 || grid_->rowCount() == 0) return QObject::eventFilter(watched, event);
+    grid_->setCurrentRow(std::clamp(grid_->currentRow() + step, 0, grid_->rowCount() - 1));
+    return true;
+  }
+
+ private:
+  QPointer<DataGrid> grid_;
+};
+}  // namespace
+
+void MoveThroughGridFromBox(QWidget* box, DataGrid* grid) { box->installEventFilter(new GridArrowKeys(box, grid)); }

@@ -16,6 +16,7 @@
 class QTableView;
 class QTimer;
 class QItemSelection;
+struct DatasetField;
 
 // One column of a data grid: the row field it shows, its title and how it looks.
 struct GridColumn {
@@ -29,6 +30,10 @@ struct GridColumn {
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
   bool visible = true;
 };
+
+// The grid columns of a spreadsheet's fields, so a window shows what its export writes:
+// the field's title and format, numbers (fields with a format) to the right.
+QList<GridColumn> GridColumnsOf(const QList<DatasetField>& fields);
 
 // Text of a value under a column format (see FormatDisplayValue).
 inline QString FormatGridValue(const QVariant& value, const QString& format) {
@@ -166,3 +171,7 @@ class DataGrid : public QWidget {
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   int lastEmitted_ = -2;
 };
+
+// Up and down in a search box move the grid's current row (stopping at either end), so
+// the hands stay on the keys while a list is narrowed by typing.
+void MoveThroughGridFromBox(QWidget* box, DataGrid* grid);

@@ -23,13 +23,13 @@ bool IsPlacedWindow(const QWidget* w) {
   return !QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1Char('Q'));
 }
 
-QString KeyOf(const QWidget* w) {
+}  // namespace
+
+QString WindowSettingsKey(const QWidget* w) {
   return QStringLiteral("windows/") + QString::fromLatin1(w->metaObject()->className());
 }
 
-QString SettingsFile() { return DataDir() + QStringLiteral("settings.ini"); }
-
-}  // namespace
+QString WindowSettingsFile() { return DataDir() + QStringLiteral("settings.ini"); }
 
 QRect FitIntoScreen(const QRect& wanted, const QSize& minimum, const QRect& available) {
   if (available.isEmpty()) return wanted;
@@ -73,9 +73,9 @@ void WindowPlacement::place(QWidget* w) {
   QRect wanted;
   bool maximized = false;
   {
-    QSettings s(SettingsFile(), QSettings::IniFormat);
-    wanted = s.value(KeyOf(w) + QStringLiteral("/geometry")).toRect();
-    maximized = s.value(KeyOf(w) + QStringLiteral("/maximized"), false).toBool();
+    QSettings s(WindowSettingsFile(), QSettings::IniFormat);
+    wanted = s.value(WindowSettingsKey(w) + QStringLiteral("/geometry")).toRect();
+    maximized = s.value(WindowSettingsKey(w) + QStringLiteral("/maximized"), false).toBool();
   }
   const bool fixed = w->minimumSize() == w->maximumSize();
   if (fixed && wanted.isValid()) wanted.setSize(w->size());
@@ -93,11 +93,11 @@ void WindowPlacement::place(QWidget* w) {
 }
 
 void WindowPlacement::keep(const QWidget* w) {
-  QSettings s(SettingsFile(), QSettings::IniFormat);
+  QSettings s(WindowSettingsFile(), QSettings::IniFormat);
   const bool maximized = w->isMaximized();
   // The frame's corner (what move() takes) with the inner size (what resize() takes).
-  s.setValue(KeyOf(w) + QStringLiteral("/geometry"), maximized ? w->normalGeometry() : QRect(w->pos(), w->size()));
-  s.setValue(KeyOf(w) + QStringLiteral("/maximized"), maximized);
+  s.setValue(WindowSettingsKey(w) + QStringLiteral("/geometry"), maximized ? w->normalGeometry() : QRect(w->pos(), w->size()));
+  s.setValue(WindowSettingsKey(w) + QStringLiteral("/maximized"), maximized);
 }
 
 void InstallWindowPlacement() {

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -26,6 +27,10 @@ class WindowPlacement : public QObject {
 // large as wanted but no larger than the area (nor smaller than its minimum), moved
 // inside it; an invalid wanted place centres the window.
 QRect FitIntoScreen(const QRect& wanted, const QSize& minimum, const QRect& available);
+
+// Where settings.ini keeps what belongs to a window ("windows/<its class>"), and the file.
+QString WindowSettingsKey(const QWidget* window);
+QString WindowSettingsFile();
 
 // Installs WindowPlacement on the application.
 void InstallWindowPlacement();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -70,6 +71,34 @@ class GroupAnalysisFormTest : public WindowTestFor<GroupAnalysisForm> {
   GroupAnalysisForm* form = window.get();
   QList<QDialog*> shown;
 };
+
+// Tab in the head-count grid goes from count to count: the age and date cells are the
+// grid's own and cannot be typed into.
+TEST_F(GroupAnalysisFormTest, TabInTheHeadCountGridSkipsTheAgeAndDateCells) {
+  auto* grid = child<QTableWidget>("headCountGrid");
+  for (int column : {kAgeColumn, kDateColumn})
+    EXPECT_FALSE(grid->item(12, column)->flags() & Qt::ItemIsEditable) << column;
+  grid->setFocus();
+  grid->setCurrentCell(12, kEquivalentColumn);
+  const auto press = [&](Qt::Key key) {
+    QWidget* editor = grid->indexWidget(grid->currentIndex());
+    QTest::keyClick(editor ? editor : static_cast<QWidget*>(grid), key);
+    return QPoint(grid->currentRow(), grid->currentColumn());
+  };
+  EXPECT_EQ(press(Qt::Key_Tab), QPoint(13, kFirstMealColumn));
+  EXPECT_EQ(press(Qt::Key_Backtab), QPoint(12, kEquivalentColumn));
+  // Typing goes on in the next count: the typed one is kept.
+  const int lastMeal = kFirstMealColumn + kDinner;
+  grid->setCurrentCell(13, lastMeal);
+  grid->editItem(grid->currentItem());
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "3");
+  EXPECT_EQ(press(Qt::Key_Tab), QPoint(13, kEquivalentColumn));
+  EXPECT_EQ(form->cell(13, lastMeal), "3");
+  EXPECT_EQ(press(Qt::Key_Tab), QPoint(14, kFirstMealColumn));
+  EXPECT_EQ(form->cell(14, kDateColumn), "2024-03-07") << "the dates stay";
+}
 
 TEST_F(GroupAnalysisFormTest, ShowSetsTheDefaults) {
   home.db().exec("insert into food(foodid,foodname,sheru,id) values('011101','稻米',100,'0001')");

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "food/food_picker_form.h"
+#include "food/food_rules.h"
 #include "food/food_store.h"
 #include "support/window_test.h"
 #include "widgets/data_grid.h"
@@ -64,15 +65,19 @@ TEST_F(PickerTest, ListFollowsEveryKeystrokeTickAndCategory) {
   EXPECT_TRUE(sink.boxes.isEmpty());
 }
 
-TEST_F(PickerTest, ShowingAgainStartsFromScratch) {
+TEST_F(PickerTest, ShowingAgainClearsTheSearchAndKeepsTheCategory) {
   searchEdit()->setText("bc");
   fuzzyCheck()->setChecked(false);
   categoryBox()->setCurrentIndex(3);
   pickByButton(QStringLiteral("白菜"));
   form.show();
-  EXPECT_EQ(categoryBox()->currentText(), QStringLiteral("全部"));
+  EXPECT_EQ(categoryBox()->currentText(), QStringLiteral("蔬菜类及制品"));
   EXPECT_TRUE(searchEdit()->text().isEmpty());
   EXPECT_TRUE(fuzzyCheck()->isChecked());
+  const QStringList ids = gridValues(grid(), "foodid");
+  EXPECT_FALSE(ids.isEmpty());
+  for (const QString& id : ids) EXPECT_TRUE(id.startsWith("04")) << id.toStdString();  // vegetables only
+  categoryBox()->setCurrentIndex(kFoodCategoryCount);  // 全部: the whole table again
   EXPECT_EQ(grid()->rowCount(), 9);
   EXPECT_TRUE(PickedFoodId.isEmpty());  // emptied by showing
   EXPECT_TRUE(PickedFoodName.isEmpty());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -267,6 +269,39 @@ TEST_F(PurchaseFormTest, MakesPricesPrintsAndExports) {
   const QString out = QString::fromUtf8(p.readAllStandardOutput());
   for (const char* s : {"采购重量(公斤)", "试验青菜", "合计", "18.52", "1.4"})
     EXPECT_TRUE(out.contains(QString::fromUtf8(s))) << s << "\n" << out.toStdString();
+}
+
+// Every age group's cost line stays above the price row at the sizes a 1024×768 screen
+// gives the window, and 保存单价 keeps its place whatever the current food's name.
+TEST_F(PurchaseFormTest, SummaryLinesAndThePriceRowKeepTheirPlaces) {
+  const QString longName = QStringLiteral("试验用的名称很长的食物（代表值，带有产地和做法的说明）");
+  home.db().exec("insert into FoodNutrition (foodid, foodname, foodish, energy) values ('990003', ?, 100, 50)", {longName});
+  home.db().exec("insert into renshu (nl, nan, nv) values ('2', 4, 4), ('5', 9, 9), ('6', 8, 8)");
+  for (const QString group : {"2", "5", "6"})
+    for (const QString& day : MenuWeekdays().mid(0, 5))
+      SaveMenuLine(home.db(), kLunch, day, group, MenuLine{0, "汤", longName, "990003", 300});
+  PurchaseListForm form;
+  form.show();
+  QAbstractButton* save = findButton(&form, QStringLiteral("保存单价"));
+  auto* cost = form.findChild<QLabel*>(QStringLiteral("costLabel"));
+  ASSERT_TRUE(save && cost);
+  ASSERT_GE(form.costText().count('\n'), 3) << form.costText().toStdString();
+  for (const QSize size : {QSize(980, 640), QSize(1016, 700), QSize(800, 600)}) {
+    form.resize(size);
+    QApplication::processEvents();
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    EXPECT_GE(cost->height(), cost->heightForWidth(cost->width())) << at << ": every line shown";
+    EXPECT_LE(cost->mapTo(&form, QPoint(0, cost->height())).y(), form.priceEdit()->mapTo(&form, QPoint()).y()) << at;
+    form.grid()->setCurrentRow(0);
+    QApplication::processEvents();
+    const int x = save->mapTo(&form, QPoint()).x();
+    form.grid()->setCurrentRow(rowOf(form.grid(), "foodid", "990003"));
+    QApplication::processEvents();
+    EXPECT_EQ(save->mapTo(&form, QPoint()).x(), x) << at;
+  }
+  auto* name = form.findChild<QLabel*>(QStringLiteral("priceFoodLabel"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->toolTip(), longName) << "the whole name where the label is too short for it";
 }
 
 TEST_F(PurchaseFormTest, OffersWhichMenusItCoversAndSaysWhatIsLeftOut) {

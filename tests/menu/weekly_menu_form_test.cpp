@@ -458,10 +458,58 @@ TEST_F(MenuFormTest, AnotherDayAsksBeforeReloadingOverATypedLine) {
   EXPECT_EQ(sink.last(), QStringLiteral("数据尚未保存，是否保存？"));
   EXPECT_EQ(form->weekday(), QStringLiteral("星期一"));
   EXPECT_EQ(list->mode(), MealListWidget::Mode::Adding);
+  // The day a window opens with next is the one the user stayed on.
+  const auto nextOpening = [] {
+    WeeklyMenuForm other;
+    other.show();
+    return other.weekday();
+  };
+  EXPECT_EQ(nextOpening(), QStringLiteral("星期一"));
   sink.saveAnswers.enqueue(SaveAnswer::Discard);
   form->setWeekday(QStringLiteral("星期二"));
   EXPECT_EQ(form->weekday(), QStringLiteral("星期二"));
   EXPECT_EQ(list->mode(), MealListWidget::Mode::Browsing);
+  EXPECT_EQ(nextOpening(), QStringLiteral("星期二"));
+}
+
+// On a 1024×768 screen (1016×708 for the window) the lunch list shows its grams, also
+// with the analysis beside the lists, and the window asks for no more than the screen.
+TEST_F(MenuFormTest, LunchGramsStayInViewBesideTheAnalysisOnASmallScreen) {
+  SaveHeadCount(home.db(), "3", 10, 10);
+  form->setAgeGroup("3");
+  enterLine(kLunch, "米饭", "011101", "稻米", "900");
+  form->resize(1016, 708);
+  for (const bool analysis : {false, true}) {
+    if (analysis) ASSERT_TRUE(click(form, QStringLiteral("动态分析")));
+    QApplication::processEvents();
+    ASSERT_EQ(form->analysisShown(), analysis);
+    EXPECT_LE(form->minimumSizeHint().width(), 1016) << analysis;
+    EXPECT_LE(form->width(), 1016) << analysis;
+    // The afternoon snack beside lunch gives way to the analysis.
+    for (const int meal : {kBreakfast, kLunch, kAfternoonSnack, kDinner}) {
+      if (analysis && meal == kAfternoonSnack) continue;
+      QTableWidget* grid = form->mealList(meal)->grid();
+      EXPECT_LE(grid->columnViewportPosition(2) + grid->columnWidth(2), grid->viewport()->width()) << meal << analysis;
+      EXPECT_GE(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance(QStringLiteral("10000"))) << meal << analysis;
+    }
+  }
+  EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
+}
+
+TEST_F(MenuFormTest, ReopenedOnTheWholeKindergartenItShowsItsSummedCounts) {
+  SaveHeadCount(home.db(), "3", 10, 12);
+  SaveHeadCount(home.db(), "4", 5, 6);
+  form->setWeekday(QStringLiteral("星期四"));
+  form->setAgeGroup("全部");
+  form->hide();
+  form->show();
+  EXPECT_EQ(form->weekday(), QStringLiteral("星期四"));
+  EXPECT_EQ(form->ageGroup(), QStringLiteral("全部"));
+  EXPECT_EQ(form->boysEdit()->text(), "15");
+  EXPECT_EQ(form->girlsEdit()->text(), "18");
+  EXPECT_FALSE(form->boysEdit()->isEnabled());
+  EXPECT_EQ(form->mealList(kLunch)->shownWeekday(), QStringLiteral("星期四"));
+  EXPECT_EQ(form->mealList(kLunch)->shownAgeGroup(), QStringLiteral("全部"));
 }
 
 // A week of menus for all six age groups (about 1,500 lines) opens and analyses.
