@@ -34,6 +34,7 @@
 #include "growth/upgrade_widget.h"
 #include "operators/login_form.h"
 #include "operators/operator_store.h"
+#include "widgets/busy_note.h"
 #include "widgets/pictures.h"
 
 namespace {
@@ -402,7 +403,14 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   if (frmDM && frmDM->connected()) {
     const QString path = frmDM->path();
     frmDM->closeConnection();
-    if (compactOnClose_) CompactDatabaseFile(path, DatabasePassword());
+    if (compactOnClose_) {
+      // Seconds on a large database: say what is going on rather than seem to hang.
+      BusyNote note(QStringLiteral("正在整理数据库…"), this);
+      if (compact_)
+        compact_(path, DatabasePassword());
+      else
+        CompactDatabaseFile(path, DatabasePassword());
+    }
   }
   e->accept();
 }

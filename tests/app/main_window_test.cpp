@@ -550,3 +550,29 @@ TEST_F(MainWindowFixture, RemindsAnAdministratorOfAnOldBackup) {
   window->show();
   EXPECT_FALSE(reminder->isVisible());  // two days old
 }
+
+// Compacting at close takes seconds on a large database: a line says so while it runs
+// and is gone when it is done.
+TEST_F(MainWindowFixture, ClosingShowsALineWhileTheDatabaseIsCompacted) {
+  auto noteShown = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible())
+        for (QLabel* l : w->findChildren<QLabel*>())
+          if (l->isVisible() && l->text() == QStringLiteral("正在整理数据库…")) return true;
+    return false;
+  };
+  bool shownWhileCompacting = false;
+  bool connectedWhileCompacting = true;
+  window->setCompactOnClose(true);
+  window->setCompaction([&](const QString&, const QString&) {
+    shownWhileCompacting = noteShown();
+    connectedWhileCompacting = home.dm().connected();
+    return true;
+  });
+  EXPECT_FALSE(noteShown());
+  window->close();
+  EXPECT_TRUE(shownWhileCompacting);
+  EXPECT_FALSE(connectedWhileCompacting);
+  QApplication::processEvents();
+  EXPECT_FALSE(noteShown());
+}
