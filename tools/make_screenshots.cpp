@@ -183,6 +183,8 @@ int main(int argc, char* argv[]) {
     MainWindow main;
     main.setCompactOnClose(false);
     main.resize(1000, 680);
+    main.navigationTree()->expandAll();
+    main.navigationTree()->setCurrentItem(main.navigationTree()->findNode(QStringLiteral("基本信息维护")));
     ok &= Save(&main, QDir(out).filePath("main.png"));
   }
   ok &= Shot<StudentInfoForm>(out, "children");
