@@ -191,6 +191,7 @@ void GrowthStatisticsForm::showChart() {
   auto* y = new QValueAxis;
   // Room above the tallest bar for its label.
   y->setRange(0, top > 0 ? top * 1.2 : 10);
+  y->applyNiceNumbers();
   y->setLabelFormat(QStringLiteral("%.1f"));
   chart_->addAxis(x, Qt::AlignBottom);
   chart_->addAxis(y, Qt::AlignLeft);
