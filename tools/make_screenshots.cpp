@@ -87,7 +87,8 @@ void Settle(int ms) {
 bool gMaximized = false;
 
 bool Save(QWidget* w, const QString& file, bool maximized = gMaximized) {
-  if (maximized) {
+  // Every window a user can make larger, as large as the screen; a fixed one as it is.
+  if (maximized && w->minimumSize() != w->maximumSize()) {
     w->showMaximized();
     // Without a window manager "maximised" is only a state: give it the screen's size.
     if (QScreen* s = QGuiApplication::primaryScreen()) w->setGeometry(s->availableGeometry());
@@ -96,7 +97,7 @@ bool Save(QWidget* w, const QString& file, bool maximized = gMaximized) {
   w->raise();
   Settle(400);
   const bool ok = w->grab().save(file, "PNG");
-  std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.toUtf8().constData());
+  std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", file.toUtf8().constData(), w->width(), w->height());
   w->hide();
   return ok;
 }
