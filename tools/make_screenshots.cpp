@@ -1,10 +1,21 @@
 // Takes a picture of every window over the data folder in use (the demo kindergarten:
 // NUTRITION_DATA=DIR) and writes them as PNG files into OUT_DIR.
-// Usage: make_screenshots OUT_DIR   (run by tools/make_screenshots.sh under Xvfb)
+// Usage: make_screenshots OUT_DIR [--maximized] [--standard-dialogs]
+//   --maximized         every window filling the screen, as a user maximises it
+//   --standard-dialogs  also the file-save and print dialogs (not for the help pages)
+// (run by tools/make_screenshots.sh under Xvfb)
 #include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QPrinter>
+#include <QScreen>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -73,12 +84,20 @@ void Settle(int ms) {
   while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool Save(QWidget* w, const QString& file) {
+bool gMaximized = false;
+
+bool Save(QWidget* w, const QString& file, bool maximized = gMaximized) {
+  // Every window a user can make larger, as large as the screen; a fixed one as it is.
+  if (maximized && w->minimumSize() != w->maximumSize()) {
+    w->showMaximized();
+    // Without a window manager "maximised" is only a state: give it the screen's size.
+    if (QScreen* s = QGuiApplication::primaryScreen()) w->setGeometry(s->availableGeometry());
+  }
   w->show();
   w->raise();
   Settle(400);
   const bool ok = w->grab().save(file, "PNG");
-  std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.toUtf8().constData());
+  std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", file.toUtf8().constData(), w->width(), w->height());
   w->hide();
   return ok;
 }
@@ -97,15 +116,60 @@ bool Shot(const QString& out, const QString& name, const std::function<void(W&)>
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  PrepareApplication();
   QApplication app(argc, argv);
   SetUpApplication(app);
   InstallWindowPlacement();
-  if (app.arguments().size() != 2) {
-    std::fprintf(stderr, "usage: make_screenshots OUT_DIR\n");
+  QStringList args = app.arguments().mid(1);
+  gMaximized = args.removeAll(QStringLiteral("--maximized")) > 0;
+  const bool standardDialogs = args.removeAll(QStringLiteral("--standard-dialogs")) > 0;
+  if (args.size() != 1 || args.front().startsWith(QLatin1Char('-'))) {
+    std::fprintf(stderr, "usage: make_screenshots OUT_DIR [--maximized] [--standard-dialogs]\n");
     return 2;
   }
-  const QString out = app.arguments().at(1);
+  const QString out = args.front();
   QDir().mkpath(out);
+  if (standardDialogs) {
+    // A folder with a subfolder and a file, so that every column of the list has a value.
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("备份"));
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("体检.pdf")));
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1234, 'x'));
+    file.close();
+    QFile small(QDir(folder.path()).filePath(QStringLiteral("名单.csv")));
+    if (small.open(QIODevice::WriteOnly)) small.write(QByteArray(300, 'x'));
+    small.close();
+    QFileDialog save(nullptr, QStringLiteral("保存为PDF"), folder.path(), QStringLiteral("PDF 文件 (*.pdf)"));
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.setViewMode(QFileDialog::Detail);
+    save.show();
+    Settle(800);
+    Save(&save, QDir(out).filePath(QStringLiteral("file_save_dialog.png")), false);
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog print(&printer);
+    print.show();
+    Settle(200);
+    auto button = [&](const QString& text) -> QPushButton* {
+      for (QPushButton* b : print.findChildren<QPushButton*>())
+        if (b->text().contains(text)) return b;
+      return nullptr;
+    };
+    if (QPushButton* options = button(QStringLiteral("选项"))) options->click();
+    Save(&print, QDir(out).filePath(QStringLiteral("print_dialog.png")), false);
+    // The printer's properties open modally: taken and closed from inside their loop.
+    print.show();
+    Settle(200);
+    if (QPushButton* properties = button(QStringLiteral("属性"))) {
+      QTimer::singleShot(600, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          Save(modal, QDir(out).filePath(QStringLiteral("print_properties_dialog.png")), false);
+          modal->close();
+        }
+      });
+      properties->click();
+    }
+  }
   TfrmDM dm;
   frmDM = &dm;
   dm.DataModuleCreate();
@@ -120,6 +184,8 @@ int main(int argc, char* argv[]) {
     MainWindow main;
     main.setCompactOnClose(false);
     main.resize(1000, 680);
+    main.navigationTree()->expandAll();
+    main.navigationTree()->setCurrentItem(main.navigationTree()->findNode(QStringLiteral("基本信息维护")));
     ok &= Save(&main, QDir(out).filePath("main.png"));
   }
   ok &= Shot<StudentInfoForm>(out, "children");

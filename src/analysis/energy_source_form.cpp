@@ -19,6 +19,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/user_action.h"
+#include "export/print_preview.h"
 #include "widgets/form_printing.h"
 
 namespace {
@@ -183,6 +184,7 @@ void EnergySourceForm::onPrintClicked() {
     if (dialog.exec() != QDialog::Accepted) return;
   }
   printForm(printer);
+  if (printFile().isEmpty()) TellIfPrintedToFile(printer);
 }
 
 void EnergySourceForm::onBackClicked() { close(); }

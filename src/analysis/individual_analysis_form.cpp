@@ -48,6 +48,7 @@ IndividualNumberDialog::IndividualNumberDialog(QWidget* parent) : QDialog(parent
   buttons->addStretch();
   buttons->addWidget(okButton_);
   buttons->addWidget(cancelButton_);
+  v->addStretch();  // a taller window keeps its lines together, the buttons at the foot
   v->addLayout(buttons);
   connectAction(okButton_, &QPushButton::clicked, this, &IndividualNumberDialog::onOkClicked);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTranslator>
 
+#include "app/qt_texts.h"
 #include "data/messages.h"
 
 namespace {
@@ -22,6 +23,8 @@ class ProgramStyle : public QProxyStyle {
   }
 };
 }  // namespace
+
+void PrepareApplication() { PreferChineseSystemLocale(); }
 
 void SetUpApplication(QApplication& app) {
   QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
@@ -39,4 +42,6 @@ void SetUpApplication(QApplication& app) {
   if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"), dir) ||
       qt->load(QStringLiteral("qtbase_zh_CN"), dir))
     QCoreApplication::installTranslator(qt);
+  QCoreApplication::installTranslator(new QtTextsTranslator(&app));
+  GiveBackLocaleEnvironment();
 }

@@ -21,6 +21,7 @@
 #include "data/backup_rules.h"
 #include "data/clock.h"
 #include "data/data_module.h"
+#include "data/file_written.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
 #include "data/paths.h"
@@ -219,7 +220,7 @@ void BackupDialog::startBackup() {
   }
   TryLogOperation(Db(), QString::fromUtf8(LoggedAction::kBackup), archive);
   QApplication::beep();
-  ShowInfo(QStringLiteral("已经备份成功，请妥善保存"));
+  TellFileWritten(QStringLiteral("备份文件"), archive, false, QStringLiteral("已经备份成功，请妥善保存"));
 }
 
 void BackupDialog::startRestore() {

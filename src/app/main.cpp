@@ -46,6 +46,7 @@ int main(int argc, char* argv[]) {
   const CommandEntry* command = CommandOf(argc, argv);
   const bool help = AsksForHelp(argc, argv);
   if ((command || help) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareApplication();
   QApplication app(argc, argv);
   SetUpApplication(app);
   InstallWindowPlacement();

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -34,6 +37,7 @@
 #include "growth/upgrade_widget.h"
 #include "operators/login_form.h"
 #include "operators/operator_store.h"
+#include "widgets/busy_note.h"
 #include "widgets/pictures.h"
 
 namespace {
@@ -140,6 +144,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   splitter->addWidget(picture);
   splitter->setSizes({185, 615});
   splitter->setStretchFactor(1, 1);
+  splitter->setCollapsible(0, false);
   setCentralWidget(splitter);
   buildTree();
   buildStatusBar();
@@ -174,7 +179,10 @@ void MainWindow::buildMenu() {
     button->setText(caption);
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setMinimumSize(79, 20);
+    // The drop arrow sits at the right edge and the caption in the middle: room for the
+    // arrow on both sides keeps it off the caption's last character.
+    const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    button->setMinimumSize(std::max(79, button->fontMetrics().horizontalAdvance(caption) + 2 * arrow + 12), 20);
     toolBar_->addWidget(button);
     return menu;
   };
@@ -263,6 +271,17 @@ void MainWindow::buildTree() {
     ++it;
   }
   navigationTree_->collapseAll();
+  // Never narrower than its longest caption at its depth, however the splitter is dragged.
+  int widest = 0;
+  for (QTreeWidgetItemIterator w(navigationTree_); *w; ++w) {
+    int depth = 1;
+    for (QTreeWidgetItem* p = (*w)->parent(); p; p = p->parent()) ++depth;
+    widest = std::max(widest, depth * navigationTree_->indentation() + navigationTree_->iconSize().width() + 8 +
+                                  navigationTree_->fontMetrics().horizontalAdvance((*w)->text(0)));
+  }
+  // A scroll bar comes when every folder is open on a small screen.
+  navigationTree_->setMinimumWidth(widest + 2 * navigationTree_->frameWidth() + 4 +
+                                   navigationTree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void MainWindow::buildStatusBar() {
@@ -406,7 +425,14 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   if (frmDM && frmDM->connected()) {
     const QString path = frmDM->path();
     frmDM->closeConnection();
-    if (compactOnClose_) CompactDatabaseFile(path, DatabasePassword());
+    if (compactOnClose_) {
+      // Seconds on a large database: say what is going on rather than seem to hang.
+      BusyNote note(QStringLiteral("正在整理数据库…"), this);
+      if (compact_)
+        compact_(path, DatabasePassword());
+      else
+        CompactDatabaseFile(path, DatabasePassword());
+    }
   }
   e->accept();
 }

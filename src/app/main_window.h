@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QTreeWidget>
+#include <functional>
 
 class QLabel;
 class QTimer;
@@ -43,6 +44,9 @@ class MainWindow : public QMainWindow {
   void refreshBackupReminder();
   // Whether closing compacts the database (tests switch it off).
   void setCompactOnClose(bool on) { compactOnClose_ = on; }
+  // What compacts the closed database file (path, password); CompactDatabaseFile unless
+  // a test puts another.
+  void setCompaction(std::function<bool(const QString&, const QString&)> compact) { compact_ = std::move(compact); }
 
  public Q_SLOTS:
   void openByCode(int code);
@@ -69,6 +73,7 @@ class MainWindow : public QMainWindow {
   QTimer* timer_ = nullptr;
   QList<QPair<QAction*, int>> actions_;
   bool compactOnClose_ = true;
+  std::function<bool(const QString&, const QString&)> compact_;
   StartupUpgradeWidget* upgrade_ = nullptr;
 };
 

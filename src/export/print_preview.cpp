@@ -166,6 +166,7 @@ void PrintPreviewWindow::printAll() {
   const bool ok = PrintDocument(*document_, printer);
   relayout();
   if (!ok) FailWith(QStringLiteral("无法连接打印机"));
+  TellIfPrintedToFile(printer);
 }
 
 void PrintPreviewWindow::pageSetUp() {
@@ -231,4 +232,9 @@ PrintPreviewWindow* ShowPrintPreview(std::shared_ptr<PagedDocument> document,
 
 void SetPreviewHookForTests(std::function<void(std::shared_ptr<PagedDocument>, const QString&)> hook) {
   PreviewHook() = std::move(hook);
+}
+
+void TellIfPrintedToFile(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    TellFileWritten(QStringLiteral("PDF 文件"), printer.outputFileName(), false);
 }

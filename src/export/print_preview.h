@@ -76,6 +76,10 @@ class PrintPreviewWindow : public QMainWindow {
 // another paper was chosen in the printer dialog. False when the printer cannot be used.
 bool PrintDocument(PagedDocument& document, QPrinter& printer);
 
+// After printing through the print dialog: when its printer was a file (打印到文件), where
+// that file went, with its folder offered, as after every other file written.
+void TellIfPrintedToFile(const QPrinter& printer);
+
 // Opens the preview (or hands the document to the test hook when one is set).
 PrintPreviewWindow* ShowPrintPreview(std::shared_ptr<PagedDocument> document,
                                      const PreviewOptions& options = {}, QWidget* parent = nullptr);

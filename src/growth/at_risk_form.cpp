@@ -1,5 +1,7 @@
 #include "growth/at_risk_form.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -121,8 +124,26 @@ void AtRiskForm::onLoaded(const std::optional<Rows>& rows) {
   runUserAction([&] {
     if (!rows) FailWith(QStringLiteral("查询数据库出错！"));
     registerGrid_->setRows(*rows);
+    fitConditionColumn();
     showNotes();
   });
+}
+
+void AtRiskForm::fitConditionColumn() {
+  // Several conditions ("低体重（重度）、生长迟缓（重度）、贫血") outgrow the printed width.
+  int column = 0;
+  int width = 0;
+  for (const AtRiskField& f : AtRiskFields()) {
+    if (f.field == QLatin1String("qk")) {
+      width = f.width;
+      break;
+    }
+    ++column;
+  }
+  const QFontMetrics metrics = registerGrid_->view()->fontMetrics();
+  for (int r = 0; r < registerGrid_->rowCount(); ++r)
+    width = std::max(width, metrics.horizontalAdvance(registerGrid_->cellText(r, column)) + 12);
+  registerGrid_->view()->setColumnWidth(column, width);
 }
 
 void AtRiskForm::waitUntilLoaded() { loader_->wait(); }
@@ -136,6 +157,7 @@ void AtRiskForm::onRefreshClicked() {
                           showClosedCheck_->isChecked());
       },
       QStringLiteral("查询数据库出错！"));
+  fitConditionColumn();
   showNotes();
 }
 

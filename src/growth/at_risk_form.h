@@ -46,6 +46,7 @@ class AtRiskForm : public QDialog {
   // The register is worked out from every examination of the kindergarten: at an opening
   // that runs on a connection of its own beside the window, which shows at once.
   void startLoading();
+  void fitConditionColumn();  // the 体弱情况 column as wide as its longest text
   void onLoaded(const std::optional<Rows>& rows);
 
   BackgroundRead* loader_;

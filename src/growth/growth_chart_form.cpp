@@ -20,6 +20,7 @@
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "growth/growth_store.h"
+#include "export/print_preview.h"
 #include "widgets/form_printing.h"
 
 namespace {
@@ -235,4 +236,5 @@ void GrowthChartForm::onPrintClicked() {
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   printChart(printer);
+  TellIfPrintedToFile(printer);
 }

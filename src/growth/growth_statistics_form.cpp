@@ -22,6 +22,7 @@
 #include "data/user_action.h"
 #include "export/print_preview.h"
 #include "export/report_template.h"
+#include "growth/growth_rules.h"
 #include "growth/growth_statistics_store.h"
 #include "widgets/background_read.h"
 #include "widgets/data_grid.h"
@@ -170,20 +171,27 @@ void GrowthStatisticsForm::showChart() {
   double top = 0;
   for (const auto& s : sets) {
     auto* set = new QBarSet(QString::fromUtf8(s.label));
+    // Over the bar in dark type, rounded as the table shows the rate: inside a narrow bar
+    // the label was cut and white on a light colour.
+    set->setLabelColor(Qt::black);
     for (GrowthCondition c : AllGrowthConditions()) {
-      *set << s.cell->rate(c);
-      top = std::max(top, s.cell->rate(c));
+      const double shown = RoundTo(s.cell->rate(c), 2);
+      *set << shown;
+      top = std::max(top, shown);
     }
     series->append(set);
   }
   series->setLabelsVisible(true);
   series->setLabelsFormat(QStringLiteral("@value"));
-  series->setLabelsPrecision(4);
+  series->setLabelsPrecision(6);
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   chart_->addSeries(series);
   auto* x = new QBarCategoryAxis;
   x->append(categories);
   auto* y = new QValueAxis;
-  y->setRange(0, top > 0 ? top * 1.15 : 10);
+  // Room above the tallest bar for its label.
+  y->setRange(0, top > 0 ? top * 1.2 : 10);
+  y->applyNiceNumbers();
   y->setLabelFormat(QStringLiteral("%.1f"));
   chart_->addAxis(x, Qt::AlignBottom);
   chart_->addAxis(y, Qt::AlignLeft);

@@ -17,6 +17,7 @@
 #include "data/messages.h"
 #include "data/user_action.h"
 #include "growth/growth_rules.h"
+#include "export/print_preview.h"
 #include "widgets/form_printing.h"
 
 namespace {
@@ -103,4 +104,5 @@ void RatingDistributionForm::onPrintClicked() {
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   printWindow(printer);
+  TellIfPrintedToFile(printer);
 }

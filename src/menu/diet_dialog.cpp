@@ -80,6 +80,7 @@ DietDialog::DietDialog(QWidget* parent) : QDialog(parent) {
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
   bottom->addWidget(close);
+  outer->addStretch(1);  // a taller window keeps the boxes' lines together
   outer->addLayout(bottom);
 
   connectAction(childBox_, &QComboBox::currentIndexChanged, this, &DietDialog::onChildChanged);

@@ -70,8 +70,9 @@ DatabaseKeyDialog::DatabaseKeyDialog(QWidget* parent) : QDialog(parent) {
   buttons->addStretch();
   buttons->addWidget(changeButton_);
   buttons->addWidget(closeButton_);
-  grid->addLayout(buttons, 5, 0, 1, 3);
+  grid->addLayout(buttons, 6, 0, 1, 3);
   grid->setColumnStretch(1, 1);
+  grid->setRowStretch(5, 1);  // a taller window keeps the lines together, the buttons at the foot
   resize(520, 230);
 
   connectAction(changeButton_, &QPushButton::clicked, this, &DatabaseKeyDialog::onChangeClicked);

@@ -48,6 +48,7 @@ PasswordChangeForm::PasswordChangeForm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(confirmButton_);
   buttons->addWidget(cancelButton_);
   grid->addLayout(buttons, 3, 0, 1, 2);
+  grid->setRowStretch(4, 1);  // a taller window keeps the lines together
 
   connectAction(confirmButton_, &QPushButton::clicked, this, &PasswordChangeForm::onConfirmClicked);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,34 +1,55 @@
 #include "widgets/message_box_sink.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
-bool MessageBoxSink::show(MessageKind kind, const QString& caption, const QString& text) {
-  QMessageBox box(QApplication::activeWindow());
-  box.setWindowTitle(caption);
-  box.setText(text);
-  box.setWindowModality(Qt::ApplicationModal);
+namespace {
+// The window manager draws the title in its own, usually larger, font beside the box's
+// icon and its buttons (close, maximise, minimise) and cuts what does not fit.
+void MakeRoomForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const int title = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2;
+  const int titleBarRest = 24 + 3 * 32 + 24;  // icon, buttons, margins
+  grid->addItem(new QSpacerItem(title + titleBarRest, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& caption, const QString& text) {
+  auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
+  box->setWindowTitle(caption);
+  box->setText(text);
+  box->setWindowModality(Qt::ApplicationModal);
   switch (kind) {
     case MessageKind::Info:
-      box.setIcon(QMessageBox::Information);
+      box->setIcon(QMessageBox::Information);
       break;
     case MessageKind::Warning:
-      box.setIcon(QMessageBox::Warning);
+      box->setIcon(QMessageBox::Warning);
       break;
     case MessageKind::Error:
-      box.setIcon(QMessageBox::Critical);
+      box->setIcon(QMessageBox::Critical);
       break;
     case MessageKind::Question:
     case MessageKind::QuestionDefaultNo:
-      box.setIcon(QMessageBox::Question);
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.setDefaultButton(kind == MessageKind::Question ? QMessageBox::Yes : QMessageBox::No);
-      box.setEscapeButton(QMessageBox::No);
-      return box.exec() == QMessageBox::Yes;
+      box->setIcon(QMessageBox::Question);
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box->setDefaultButton(kind == MessageKind::Question ? QMessageBox::Yes : QMessageBox::No);
+      box->setEscapeButton(QMessageBox::No);
+      break;
   }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-  return false;
+  if (kind != MessageKind::Question && kind != MessageKind::QuestionDefaultNo) box->setStandardButtons(QMessageBox::Ok);
+  MakeRoomForTitle(*box);
+  return box;
+}
+
+bool MessageBoxSink::show(MessageKind kind, const QString& caption, const QString& text) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(kind, caption, text);
+  const int answer = box->exec();
+  return (kind == MessageKind::Question || kind == MessageKind::QuestionDefaultNo) && answer == QMessageBox::Yes;
 }
 
 SaveAnswer MessageBoxSink::askSaveChanges(const QString& caption, const QString& text) {
@@ -37,6 +58,7 @@ SaveAnswer MessageBoxSink::askSaveChanges(const QString& caption, const QString&
   box.setWindowModality(Qt::ApplicationModal);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::Cancel);
+  MakeRoomForTitle(box);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return SaveAnswer::Save;

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -556,4 +558,58 @@ TEST_F(MainWindowFixture, RemindsAnAdministratorOfAnOldBackup) {
   window->hide();
   window->show();
   EXPECT_FALSE(reminder->isVisible());
+}
+
+// Compacting at close takes seconds on a large database: a line says so while it runs
+// and is gone when it is done.
+TEST_F(MainWindowFixture, ClosingShowsALineWhileTheDatabaseIsCompacted) {
+  auto noteShown = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible())
+        for (QLabel* l : w->findChildren<QLabel*>())
+          if (l->isVisible() && l->text() == QStringLiteral("正在整理数据库…")) return true;
+    return false;
+  };
+  bool shownWhileCompacting = false;
+  bool connectedWhileCompacting = true;
+  window->setCompactOnClose(true);
+  window->setCompaction([&](const QString&, const QString&) {
+    shownWhileCompacting = noteShown();
+    connectedWhileCompacting = home.dm().connected();
+    return true;
+  });
+  EXPECT_FALSE(noteShown());
+  window->close();
+  EXPECT_TRUE(shownWhileCompacting);
+  EXPECT_FALSE(connectedWhileCompacting);
+  QApplication::processEvents();
+  EXPECT_FALSE(noteShown());
+}
+
+// A tool bar button's drop arrow sits at its right edge and its caption in the middle:
+// each side keeps room for the arrow, so that it never covers the caption's end.
+TEST_F(MainWindowFixture, ToolbarDropArrowsLeaveTheCaptionsWhole) {
+  const QList<QToolButton*> buttons = window->toolBar()->findChildren<QToolButton*>();
+  ASSERT_FALSE(buttons.isEmpty());
+  for (QToolButton* b : buttons) {
+    if (!b->menu()) continue;
+    const int arrow = b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
+    const int spare = b->width() - b->fontMetrics().horizontalAdvance(b->text());
+    EXPECT_GE(spare / 2, arrow) << b->text().toStdString();
+  }
+}
+
+// However far the splitter is dragged, every caption of the opened tree stays whole.
+TEST_F(MainWindowFixture, TreeCaptionsStayWholeWithTheSplitterDraggedLeft) {
+  NavigationTree* tree = window->navigationTree();
+  tree->expandAll();
+  auto* splitter = qobject_cast<QSplitter*>(tree->parentWidget());
+  ASSERT_NE(splitter, nullptr);
+  splitter->setSizes({0, 2000});
+  QApplication::processEvents();
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    const QRect row = tree->visualItemRect(*it);
+    const int labelEnd = row.left() + tree->iconSize().width() + 8 + tree->fontMetrics().horizontalAdvance((*it)->text(0));
+    EXPECT_LE(labelEnd, tree->viewport()->width()) << (*it)->text(0).toStdString();
+  }
 }

@@ -19,6 +19,8 @@
 #include "app/backup_dialog.h"
 #include "data/backup_rules.h"
 #include "data/data_module.h"
+#include "data/desktop.h"
+#include "data/file_written.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/schema_check.h"
@@ -220,9 +222,14 @@ struct BackupFixture : WindowTest {
     addChild(home.db(), "0002", "李红");
     home.db().exec("insert into Operator (OperatorName, Login, PWD, Status, type) values ('王老师','002','',1,0)");
     CurrentOperator = {"001", "", "管理员", 1, 1};
+    SetDesktopOpenerForTests([this](const QString& f) {
+      opened << f;
+      return true;
+    });
   }
   ~BackupFixture() override { CurrentOperator = {}; }
-  // Backs up through the dialog into folder/name; true when it reported success.
+  // Backs up through the dialog into folder/name; true when it reported success, naming
+  // the archive written.
   bool backUp(const QString& folder, const QString& name) {
     BackupDialog dialog;
     dialog.setWindowTitle("数据备份");
@@ -231,7 +238,8 @@ struct BackupFixture : WindowTest {
     type(dialog.findChild<QLineEdit*>("fileNameEdit"), name);
     sink.clear();
     click(&dialog, kStart);
-    return sink.last() == QString("已经备份成功，请妥善保存");
+    return sink.last() == FileWrittenText("备份文件", BackupArchivePath(folder.trimmed(), name.trimmed()), false,
+                                          "已经备份成功，请妥善保存");
   }
   // Restores through the dialog; true when the program was told to end.
   bool restore(const QString& archive) {
@@ -244,6 +252,7 @@ struct BackupFixture : WindowTest {
     click(&dialog, kStart);
     return ended.count() == 1;
   }
+  QStringList opened;  // what the desktop was asked to open
   void reopen() { home.dm().DataModuleCreate(home.databasePath(), DatabasePassword()); }
   QStringList dataFolderFiles() const {
     return QDir(home.home() + "data1").entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -308,6 +317,23 @@ TEST_F(BackupFixture, BackupCheckingItsInputAndItsFolder) {
   // A missing folder under an existing parent is made.
   EXPECT_TRUE(backUp(outside.path() + "/new", "x"));
   EXPECT_TRUE(QFileInfo(outside.path() + "/new/x.zip").isFile());
+}
+
+// After the backup: where its file went, with the folder offered; "否" opens nothing.
+TEST_F(BackupFixture, ABackupSaysWhereItsFileWentAndOffersItsFolder) {
+  sink.answers.enqueue(true);  // back up
+  sink.answers.enqueue(true);  // open the folder
+  ASSERT_TRUE(backUp(outside.path(), "weekly"));
+  EXPECT_TRUE(sink.last().startsWith("已经备份成功，请妥善保存\n"));
+  EXPECT_TRUE(sink.last().contains(QDir::toNativeSeparators(outside.path() + "/weekly.zip")));
+  EXPECT_TRUE(sink.last().endsWith("要打开所在文件夹吗？"));
+  EXPECT_EQ(opened, QStringList{outside.path()});
+
+  opened.clear();
+  sink.answers.enqueue(true);
+  sink.answers.enqueue(false);
+  ASSERT_TRUE(backUp(outside.path(), "weekly"));
+  EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(BackupFixture, DecliningStillRemembersThePathAndASecondBackupReplacesTheFirst) {

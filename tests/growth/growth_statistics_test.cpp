@@ -4,11 +4,14 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QValueAxis>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include "widgets/date_box.h"
 #include <QFile>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -207,6 +210,35 @@ TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsTablePrintsAndCharts) {
   EXPECT_EQ(form.grid()->value(last, "sjrs").toInt(), 4);  // the last result stays
 }
 
+// The chart's rates read as the table's, over their bars in dark type, with room above
+// the tallest for its label.
+TEST_F(GrowthStatisticsFixture, ChartLabelsStandOverTheBarsAsTheTableRoundsThem) {
+  GrowthStatisticsForm form;
+  form.fromEdit()->setDate({2024, 1, 1});
+  form.toEdit()->setDate({2024, 12, 31});
+  form.classBox()->setCurrentText("全部");
+  runUserAction([&] { form.onRunClicked(); });
+  auto* bars = qobject_cast<QBarSeries*>(form.chart()->series().value(0));
+  ASSERT_NE(bars, nullptr);
+  EXPECT_TRUE(bars->isLabelsVisible());
+  EXPECT_EQ(bars->labelsPosition(), QAbstractBarSeries::LabelsOutsideEnd);
+  // Six children examined: thirds and sixths, 16.666… % shown 16.67 as in the table.
+  double tallest = 0;
+  bool repeating = false;
+  for (QBarSet* set : bars->barSets()) {
+    EXPECT_EQ(set->labelColor(), QColor(Qt::black));
+    for (int i = 0; i < set->count(); ++i) {
+      tallest = std::max(tallest, set->at(i));
+      EXPECT_DOUBLE_EQ(set->at(i), std::round(set->at(i) * 100) / 100);
+      repeating |= set->at(i) == 16.67 || set->at(i) == 33.33;
+    }
+  }
+  EXPECT_TRUE(repeating);
+  auto* y = qobject_cast<QValueAxis*>(form.chart()->axes(Qt::Vertical).value(0));
+  ASSERT_NE(y, nullptr);
+  EXPECT_GE(y->max(), tallest * 1.1);
+}
+
 TEST_F(GrowthStatisticsFixture, RegisterWindowAddsNotesAndRefusesAnEmptyOne) {
   RecordingSink sink;
   CurrentOperator.OperatorName = "管理员";
@@ -226,6 +258,35 @@ TEST_F(GrowthStatisticsFixture, RegisterWindowAddsNotesAndRefusesAnEmptyOne) {
   EXPECT_EQ(form.registerGrid()->value(1, "yq").toString(), QString());
   EXPECT_EQ(db().query("SELECT CZY FROM TWRSF")[0].text("CZY"), "管理员");
   db().exec("DELETE FROM TWRSF");
+}
+
+// A child with several conditions: the 体弱情况 column shows all of them, on opening and
+// after a refresh.
+TEST_F(GrowthStatisticsFixture, RegisterShowsSeveralConditionsWhole) {
+  RecordingSink sink;
+  AtRiskForm form;
+  form.classBox()->setCurrentText("全部");
+  form.show();
+  form.waitUntilLoaded();
+  QApplication::processEvents();
+  auto check = [&] {
+    QTableView* view = form.registerGrid()->view();
+    int column = 0;
+    while (column < view->model()->columnCount() &&
+           view->model()->headerData(column, Qt::Horizontal).toString() != QStringLiteral("体弱情况"))
+      ++column;
+    bool several = false;
+    for (int r = 0; r < form.registerGrid()->rowCount(); ++r) {
+      const QString text = form.registerGrid()->value(r, "qk").toString();
+      several |= text.contains(QStringLiteral("、"));
+      EXPECT_LE(view->fontMetrics().horizontalAdvance(text), view->columnWidth(column))
+          << text.toStdString();
+    }
+    EXPECT_TRUE(several);
+  };
+  check();
+  runUserAction([&] { form.onRefreshClicked(); });
+  check();
 }
 
 TEST_F(GrowthStatisticsFixture, StatisticsWindowShowsAtOnceAndTalliesBesideIt) {

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  PrepareApplication();
   QApplication app(argc, argv);
   SetUpApplication(app);
   ::testing::InitGoogleTest(&argc, argv);
