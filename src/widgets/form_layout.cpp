@@ -75,6 +75,11 @@ LabelledGrid& LabelledGrid::add(const QString& label, QLayout* field, int span) 
   return *this;
 }
 
+LabelledGrid& LabelledGrid::stretchFields() {
+  for (int pair = 0; pair < pairsPerRow_; ++pair) grid_->setColumnStretch(pair * 2 + 1, 1);
+  return *this;
+}
+
 LabelledGrid& LabelledGrid::newRow() {
   if (pair_ > 0) {
     ++row_;

@@ -21,8 +21,9 @@ QLineEdit* NamedLineEdit(QWidget* parent, const char* objectName, int maxLength 
 DateBox* NamedDateBox(QWidget* parent, const char* objectName);
 
 // A row of widgets, pushed to the right (AlignRight) or left, or spread out with the
-// stretch between them (nullptr in the list marks a stretch).
-enum class RowAlign { Left, Right };
+// stretch between them (nullptr in the list marks a stretch). Spread adds no stretch
+// of its own: without a nullptr the widgets share the whole width.
+enum class RowAlign { Left, Right, Spread };
 QBoxLayout* WidgetRow(std::initializer_list<QWidget*> widgets, RowAlign align = RowAlign::Right);
 // The widgets in a titled box, side by side or one above the other.
 QGroupBox* TitledGroup(QWidget* parent, const QString& title, std::initializer_list<QWidget*> widgets,
@@ -38,6 +39,8 @@ class LabelledGrid {
   LabelledGrid& add(const QString& label, QLayout* field, int span = 1);
   // Leaves the rest of the current row empty.
   LabelledGrid& newRow();
+  // The field columns share the width the labels leave.
+  LabelledGrid& stretchFields();
   QGridLayout* layout() const { return grid_; }
 
  private:
