@@ -80,12 +80,13 @@ QWidget* FoodMaintenanceForm::buildListPage() {
   changeRowAction_ = gridMenu_->addAction(QStringLiteral("修改"));
   deleteRowsAction_ = gridMenu_->addAction(QStringLiteral("删除"));
 
-  LabelledGrid filter(page, 2);
-  filter.add(QStringLiteral("食物编号："), foodIdEdit_)
-      .add(QStringLiteral("食物类别："), categoryBox_)
-      .add(QStringLiteral("食物简拼或名称"), nameEdit_)
-      .add(QString(), WidgetRow({fuzzyCheck_, new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), page)},
-                                RowAlign::Left));
+  auto* categoryLabel = new QLabel(QStringLiteral("食物类别："), page);
+  categoryLabel->setBuddy(categoryBox_);
+  LabelledGrid filter(page);
+  filter.add(QStringLiteral("食物编号："), WidgetRow({foodIdEdit_, categoryLabel, categoryBox_}, RowAlign::Left))
+      .add(QStringLiteral("食物简拼或名称"),
+           WidgetRow({nameEdit_, fuzzyCheck_, new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), page)},
+                     RowAlign::Left));
   auto* top = new QHBoxLayout;
   top->addLayout(filter.layout());
   top->addStretch();
