@@ -82,6 +82,22 @@ TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
   EXPECT_EQ(form.pages()->currentIndex(), 0);
 }
 
+TEST_F(MaintenanceTest, EnterInAFilterBoxSearches) {
+  form.activateWindow();
+  form.nameEdit()->setFocus();
+  form.nameEdit()->setText("bc");
+  QTest::keyClick(form.nameEdit(), Qt::Key_Return);
+  EXPECT_EQ(shownIds(), (QStringList{"045101", "045102"}));
+  EXPECT_TRUE(form.isVisible());
+  // Enter in a box of the detail page presses no button.
+  openRow("045101");
+  form.changeButton()->click();
+  form.field("energy")->setFocus();
+  QTest::keyClick(form.field("energy"), Qt::Key_Return);
+  EXPECT_EQ(form.state(), RecordEditor::State::Changing);
+  EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(MaintenanceTest, DeleteButtonAsksAndReloadsAllFoods) {
   searchFor("", "bc", true);
   openRow("045102");
