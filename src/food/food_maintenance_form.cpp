@@ -59,19 +59,7 @@ FoodMaintenanceForm::FoodMaintenanceForm(QWidget* parent) : QDialog(parent) {
 
 QWidget* FoodMaintenanceForm::buildListPage() {
   auto* page = new QWidget(this);
-  foodIdEdit_ = NamedLineEdit(page, "foodIdEdit", 8);
-  categoryBox_ = new QComboBox(page);
-  categoryBox_->setObjectName(QStringLiteral("categoryBox"));
-  categoryBox_->addItems(FoodCategoryList());
-  categoryBox_->setCurrentIndex(kFoodCategoryCount);
-  nameEdit_ = NamedLineEdit(page, "nameEdit", 60);
-  fuzzyCheck_ = new QCheckBox(QStringLiteral("模糊查询"), page);
-  fuzzyCheck_->setChecked(true);
-  searchButton_ = NamedButton(page, QStringLiteral("查询(&Q)"), "searchButton");
-  listBackButton_ = NamedButton(page, QStringLiteral("返回(&B)"), "listBackButton");
-  // Enter in a filter box searches.
-  for (QPushButton* b : {searchButton_, listBackButton_}) b->setAutoDefault(true);
-
+  QLayout* filter = buildFilter(page);
   foodGrid_ = MakeFoodGrid(MaintenanceGridColumns(), page);
   foodGrid_->setMultiSelect(true);
   navigator_ = new NavigatorBar(foodGrid_, page);
@@ -80,26 +68,41 @@ QWidget* FoodMaintenanceForm::buildListPage() {
   changeRowAction_ = gridMenu_->addAction(QStringLiteral("修改"));
   deleteRowsAction_ = gridMenu_->addAction(QStringLiteral("删除"));
 
-  auto* categoryLabel = new QLabel(QStringLiteral("食物类别："), page);
-  categoryLabel->setBuddy(categoryBox_);
-  LabelledGrid filter(page);
-  filter.add(QStringLiteral("食物编号："), WidgetRow({foodIdEdit_, categoryLabel, categoryBox_}, RowAlign::Left))
-      .add(QStringLiteral("食物简拼或名称"),
-           WidgetRow({nameEdit_, fuzzyCheck_, new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), page)},
-                     RowAlign::Left));
-  auto* top = new QHBoxLayout;
-  top->addLayout(filter.layout());
-  top->addStretch();
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(searchButton_);
-  buttons->addWidget(listBackButton_);
-  top->addLayout(buttons);
-
   auto* layout = new QVBoxLayout(page);
-  layout->addLayout(top);
+  layout->addLayout(filter);
   layout->addWidget(foodGrid_, 1);
   layout->addWidget(navigator_);
   return page;
+}
+
+QLayout* FoodMaintenanceForm::buildFilter(QWidget* page) {
+  foodIdEdit_ = NamedLineEdit(page, "foodIdEdit", 8);
+  categoryBox_ = new QComboBox(page);
+  categoryBox_->setObjectName(QStringLiteral("categoryBox"));
+  categoryBox_->addItems(FoodCategoryList());
+  categoryBox_->setCurrentIndex(kFoodCategoryCount);
+  auto* categoryLabel = new QLabel(QStringLiteral("食物类别："), page);
+  categoryLabel->setBuddy(categoryBox_);
+  nameEdit_ = NamedLineEdit(page, "nameEdit", 60);
+  fuzzyCheck_ = new QCheckBox(QStringLiteral("模糊查询"), page);
+  fuzzyCheck_->setChecked(true);
+  auto* hint = new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), page);
+  searchButton_ = NamedButton(page, QStringLiteral("查询(&Q)"), "searchButton");
+  listBackButton_ = NamedButton(page, QStringLiteral("返回(&B)"), "listBackButton");
+  // Enter in a filter box searches.
+  for (QPushButton* b : {searchButton_, listBackButton_}) b->setAutoDefault(true);
+
+  LabelledGrid boxes(page);
+  boxes.add(QStringLiteral("食物编号："), WidgetRow({foodIdEdit_, categoryLabel, categoryBox_}, RowAlign::Left))
+      .add(QStringLiteral("食物简拼或名称"), WidgetRow({nameEdit_, fuzzyCheck_, hint}, RowAlign::Left));
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(searchButton_);
+  buttons->addWidget(listBackButton_);
+  auto* filter = new QHBoxLayout;
+  filter->addLayout(boxes.layout());
+  filter->addStretch();
+  filter->addLayout(buttons);
+  return filter;
 }
 
 void FoodMaintenanceForm::connectListPage() {

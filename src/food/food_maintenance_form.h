@@ -8,6 +8,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -70,6 +71,7 @@ class FoodMaintenanceForm : public QDialog {
 
  private:
   QWidget* buildListPage();
+  QLayout* buildFilter(QWidget* page);  // the search boxes and buttons above the list
   QWidget* buildEditPage();
   void connectListPage();
   void connectEditPage();

@@ -210,6 +210,21 @@ TEST_F(MaintenanceFixture, TheLastEnabledAdministratorStays) {
   EXPECT_FALSE(findButton(&form, kSave)->isEnabled());
 }
 
+TEST_F(MaintenanceFixture, TheBoxesAreOpenOnlyWhileAddingOrModifying) {
+  EXPECT_FALSE(box("nameEdit")->isEnabled());
+  click(&form, kAdd);
+  EXPECT_TRUE(box("nameEdit")->isEnabled());
+  click(&form, kCancel);
+  EXPECT_FALSE(box("nameEdit")->isEnabled()) << "nothing typed after 取消 could be saved";
+  EXPECT_TRUE(box("accountEdit")->text().isEmpty());
+  selectAccount("002");
+  click(&form, kModify);
+  EXPECT_TRUE(list("statusList")->isEnabled());
+  click(&form, kSave);
+  EXPECT_FALSE(list("statusList")->isEnabled());
+  EXPECT_EQ(form.mode(), RecordEditor::State::Browse);
+}
+
 TEST_F(MaintenanceFixture, DeleteAsksAndRefusesTheLoggedInOperator) {
   selectAccount("001");
   click(&form, kDelete);
