@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include "food/food_store.h"
 #include "food/spell_rules.h"
 #include "widgets/data_grid.h"
+#include "widgets/form_layout.h"
 #include "widgets/navigator_bar.h"
 #include "widgets/readable_fields.h"
 #include "widgets/working_window.h"
@@ -41,55 +41,71 @@ FoodMaintenanceForm::FoodMaintenanceForm(QWidget* parent) : QDialog(parent) {
   pages_->addTab(editPage_, QStringLiteral("明细与编辑"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
-  connectAction(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == 1) showEditPage();
+
+  editor_ = new RecordEditor(this);
+  editor_->setButtons({addButton_, changeButton_, deleteButton_, saveButton_, cancelButton_});
+  editor_->setInputs([this](bool editing) {
+    for (QLineEdit* box : std::as_const(fields_)) box->setEnabled(editing);
   });
-  setState(EditState::Browse);
-  setFieldsEnabled(false);
+  editor_->setPages(pages_, searchPage_, editPage_);
+  editor_->setUnsavedWork({{}, [this] { onSaveClicked(); }, {}});
+  connectListPage();
+  connectEditPage();
+  connectAction(pages_, &QTabWidget::currentChanged, this, [this] {
+    if (editor_->onDetailPage()) showEditPage();
+  });
   KeepOpenOnEscape(this);
 }
 
 QWidget* FoodMaintenanceForm::buildListPage() {
   auto* page = new QWidget(this);
-  foodIdEdit_ = new QLineEdit(page);
-  foodIdEdit_->setMaxLength(8);
-  categoryBox_ = new QComboBox(page);
-  categoryBox_->addItems(FoodCategoryList());
-  categoryBox_->setCurrentIndex(kFoodCategoryCount);
-  nameEdit_ = new QLineEdit(page);
-  nameEdit_->setMaxLength(60);
-  fuzzyCheck_ = new QCheckBox(QStringLiteral("模糊查询"), page);
-  fuzzyCheck_->setChecked(true);
-  searchButton_ = new QPushButton(QStringLiteral("查询(&Q)"), page);
-  listBackButton_ = new QPushButton(QStringLiteral("返回(&B)"), page);
-
+  QLayout* filter = buildFilter(page);
   foodGrid_ = MakeFoodGrid(MaintenanceGridColumns(), page);
   foodGrid_->setMultiSelect(true);
   navigator_ = new NavigatorBar(foodGrid_, page);
   printAction_ = navigator_->addButton(QStringLiteral("打印"));
-
   gridMenu_ = new QMenu(this);
   changeRowAction_ = gridMenu_->addAction(QStringLiteral("修改"));
   deleteRowsAction_ = gridMenu_->addAction(QStringLiteral("删除"));
-
-  auto* filter = new QGridLayout;
-  filter->addWidget(new QLabel(QStringLiteral("食物编号："), page), 0, 0);
-  filter->addWidget(foodIdEdit_, 0, 1);
-  filter->addWidget(new QLabel(QStringLiteral("食物类别："), page), 0, 2);
-  filter->addWidget(categoryBox_, 0, 3);
-  filter->addWidget(searchButton_, 0, 5);
-  filter->addWidget(new QLabel(QStringLiteral("食物简拼或名称"), page), 1, 0);
-  filter->addWidget(nameEdit_, 1, 1);
-  filter->addWidget(fuzzyCheck_, 1, 2);
-  filter->addWidget(new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), page), 1, 3);
-  filter->addWidget(listBackButton_, 1, 5);
-  filter->setColumnStretch(4, 1);
 
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(filter);
   layout->addWidget(foodGrid_, 1);
   layout->addWidget(navigator_);
+  return page;
+}
 
+QLayout* FoodMaintenanceForm::buildFilter(QWidget* page) {
+  foodIdEdit_ = NamedLineEdit(page, "foodIdEdit", 8);
+  categoryBox_ = new QComboBox(page);
+  categoryBox_->setObjectName(QStringLiteral("categoryBox"));
+  categoryBox_->addItems(FoodCategoryList());
+  categoryBox_->setCurrentIndex(kFoodCategoryCount);
+  auto* categoryLabel = new QLabel(QStringLiteral("食物类别："), page);
+  categoryLabel->setBuddy(categoryBox_);
+  nameEdit_ = NamedLineEdit(page, "nameEdit", 60);
+  fuzzyCheck_ = new QCheckBox(QStringLiteral("模糊查询"), page);
+  fuzzyCheck_->setChecked(true);
+  auto* hint = new QLabel(QStringLiteral("(选模糊查询 如白菜 输入bc或白菜即可)"), page);
+  searchButton_ = NamedButton(page, QStringLiteral("查询(&Q)"), "searchButton");
+  listBackButton_ = NamedButton(page, QStringLiteral("返回(&B)"), "listBackButton");
+  // Enter in a filter box searches.
+  for (QPushButton* b : {searchButton_, listBackButton_}) b->setAutoDefault(true);
+
+  LabelledGrid boxes(page);
+  boxes.add(QStringLiteral("食物编号："), WidgetRow({foodIdEdit_, categoryLabel, categoryBox_}, RowAlign::Left))
+      .add(QStringLiteral("食物简拼或名称"), WidgetRow({nameEdit_, fuzzyCheck_, hint}, RowAlign::Left));
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(searchButton_);
+  buttons->addWidget(listBackButton_);
+  auto* filter = new QHBoxLayout;
+  filter->addLayout(boxes.layout());
+  filter->addStretch();
+  filter->addLayout(buttons);
+  return filter;
+}
+
+void FoodMaintenanceForm::connectListPage() {
   connectAction(searchButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onSearchClicked);
   connect(listBackButton_, &QPushButton::clicked, this, &QDialog::reject);
   connect(categoryBox_, &QComboBox::currentIndexChanged, this, &FoodMaintenanceForm::onCategoryChanged);
@@ -101,58 +117,43 @@ QWidget* FoodMaintenanceForm::buildListPage() {
   });
   connectAction(changeRowAction_, &QAction::triggered, this, &FoodMaintenanceForm::onChangeRowChosen);
   connectAction(deleteRowsAction_, &QAction::triggered, this, &FoodMaintenanceForm::onDeleteRowsChosen);
-  return page;
 }
 
 QWidget* FoodMaintenanceForm::buildEditPage() {
   auto* page = new QWidget(this);
-  auto* grid = new QGridLayout;
-  const QStringList columns = FoodEditColumns();
-  constexpr int kPairsPerRow = 3;
-  int i = 0;
-  for (const QString& column : columns) {
+  LabelledGrid grid(page, 3);
+  for (const QString& column : FoodEditColumns()) {
     const FoodColumnInfo* info = FindFoodColumn(column);
-    auto* box = new QLineEdit(page);
-    box->setObjectName(column);
+    QLineEdit* box = NamedLineEdit(page, column.toLatin1().constData(), info->isText ? info->maxLength : 0);
     KeepReadableWhenDisabled(box);  // browsing shows the values disabled
-    if (info->isText) box->setMaxLength(info->maxLength);
-    auto* label = new QLabel(info->label, page);
-    label->setBuddy(box);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fields_.insert(column.toLower(), box);
-    grid->addWidget(label, i / kPairsPerRow, (i % kPairsPerRow) * 2);
-    grid->addWidget(box, i / kPairsPerRow, (i % kPairsPerRow) * 2 + 1);
-    ++i;
+    grid.add(info->label, box);
   }
-  for (int c = 0; c < kPairsPerRow; ++c) grid->setColumnStretch(c * 2 + 1, 1);
-  connect(field("foodname"), &QLineEdit::textEdited, this, &FoodMaintenanceForm::nameEdited);
+  grid.stretchFields();
 
-  addButton_ = new QPushButton(QStringLiteral("增加"), page);
-  changeButton_ = new QPushButton(QStringLiteral("修改"), page);
-  saveButton_ = new QPushButton(QStringLiteral(" 保存"), page);
-  deleteButton_ = new QPushButton(QStringLiteral("删除"), page);
-  cancelButton_ = new QPushButton(QStringLiteral("取消"), page);
-  editBackButton_ = new QPushButton(QStringLiteral("返回"), page);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {addButton_, changeButton_, saveButton_, deleteButton_, cancelButton_, editBackButton_}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch();
+  addButton_ = NamedButton(page, QStringLiteral("增加"), "addButton");
+  changeButton_ = NamedButton(page, QStringLiteral("修改"), "changeButton");
+  saveButton_ = NamedButton(page, QStringLiteral(" 保存"), "saveButton");
+  deleteButton_ = NamedButton(page, QStringLiteral("删除"), "deleteButton");
+  cancelButton_ = NamedButton(page, QStringLiteral("取消"), "cancelButton");
+  editBackButton_ = NamedButton(page, QStringLiteral("返回"), "editBackButton");
 
   auto* layout = new QVBoxLayout(page);
-  layout->addLayout(grid);
+  layout->addLayout(grid.layout());
   layout->addStretch();
-  layout->addLayout(buttons);
+  layout->addLayout(
+      WidgetRow({addButton_, changeButton_, saveButton_, deleteButton_, cancelButton_, editBackButton_, nullptr}));
+  return page;
+}
 
+void FoodMaintenanceForm::connectEditPage() {
+  connect(field("foodname"), &QLineEdit::textEdited, this, &FoodMaintenanceForm::nameEdited);
   connectAction(addButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onAddClicked);
   connectAction(changeButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onChangeClicked);
   connectAction(saveButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onSaveClicked);
   connectAction(deleteButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onDeleteClicked);
   connectAction(cancelButton_, &QPushButton::clicked, this, &FoodMaintenanceForm::onCancelClicked);
   connect(editBackButton_, &QPushButton::clicked, this, &QDialog::reject);
-  return page;
 }
 
 QLineEdit* FoodMaintenanceForm::field(const QString& column) const { return fields_.value(column.toLower()); }
@@ -165,11 +166,8 @@ void FoodMaintenanceForm::showEvent(QShowEvent* e) {
 }
 
 void FoodMaintenanceForm::onShown() {
-  pending_ = false;
-  pendingInsert_ = false;
-  setState(EditState::Browse);
-  setFieldsEnabled(false);
-  pages_->setCurrentIndex(0);
+  showBrowse();
+  editor_->showSearchPage();
   foodIdEdit_->clear();
   nameEdit_->clear();
   const QSignalBlocker block(categoryBox_);
@@ -200,33 +198,32 @@ void FoodMaintenanceForm::onRowDoubleClicked() { openCurrentRow(); }
 
 bool FoodMaintenanceForm::openCurrentRow() {
   bool keptUnsaved = false;
-  if (pending_) {
+  if (editor_->editing()) {
     const std::optional<Row> row = foodGrid_->current();
-    const bool sameRow = !pendingInsert_ && row && row->integer(kFoodRowKey) == editedRowKey_;
+    const bool sameRow = !editor_->adding() && row && row->integer(kFoodRowKey) == editedRowKey_;
     // Another food must not open under the unsaved row; the user decides which goes.
-    if (!sameRow) keptUnsaved = !SettleUnsavedWork(unsavedWork());
+    if (!sameRow) keptUnsaved = !editor_->settle();
   }
   showEditPage();
   return !keptUnsaved && foodGrid_->current().has_value();
 }
 
 void FoodMaintenanceForm::showEditPage() {
-  if (pages_->currentIndex() != 1) {
-    pages_->setCurrentIndex(1);  // comes back here through currentChanged
+  if (!editor_->onDetailPage()) {
+    editor_->showDetailPage();  // comes back here through currentChanged
     return;
   }
   // An unsaved row stays as the user left it, and the list shows it as current.
-  if (pending_) {
+  if (editor_->editing()) {
     selectEditedRow();
     return;
   }
-  setState(EditState::Browse);
-  setFieldsEnabled(false);
+  showBrowse();
   loadFields();
 }
 
 void FoodMaintenanceForm::selectEditedRow() {
-  if (pendingInsert_ || editedRowKey_ < 0) return;
+  if (editor_->adding() || editedRowKey_ < 0) return;
   const Rows& rows = foodGrid_->rows();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].integer(kFoodRowKey) != editedRowKey_) continue;
@@ -237,23 +234,7 @@ void FoodMaintenanceForm::selectEditedRow() {
 
 void FoodMaintenanceForm::onPrintClicked() { PrintFoodGrid(foodGrid_, listLoaded_, this); }
 
-void FoodMaintenanceForm::setState(EditState state) {
-  state_ = state;
-  setButtons(state == EditState::Browse);
-}
-
-void FoodMaintenanceForm::setButtons(bool browse) {
-  saveButton_->setEnabled(!browse);
-  addButton_->setEnabled(browse);
-  changeButton_->setEnabled(browse);
-  deleteButton_->setEnabled(browse);
-  cancelButton_->setEnabled(true);
-  editBackButton_->setEnabled(true);
-}
-
-void FoodMaintenanceForm::setFieldsEnabled(bool on) {
-  for (QLineEdit* box : std::as_const(fields_)) box->setEnabled(on);
-}
+void FoodMaintenanceForm::showBrowse() { editor_->setState(RecordEditor::State::Browse); }
 
 void FoodMaintenanceForm::loadFields() {
   const std::optional<Row> row = foodGrid_->current();
@@ -278,49 +259,34 @@ void FoodMaintenanceForm::nameEdited(const QString& name) {
   shownName_ = name;
 }
 
-UnsavedWork FoodMaintenanceForm::unsavedWork() {
-  return {[this] { return pending_; }, [this] { onSaveClicked(); },
-          [this] {
-            pending_ = false;
-            pendingInsert_ = false;
-          }};
-}
-
 void FoodMaintenanceForm::done(int result) {
-  if (!SettleUnsavedWork(unsavedWork())) return;
+  if (!editor_->settle()) return;
   QDialog::done(result);
 }
 
 void FoodMaintenanceForm::onAddClicked() {
   // A row typed and not saved is not wiped by the new one without a word.
-  if (!SettleUnsavedWork(unsavedWork())) return;
+  if (!editor_->settle()) return;
   for (QLineEdit* box : std::as_const(fields_)) box->clear();
   shownName_.clear();
-  pending_ = true;
-  pendingInsert_ = true;
   editedRowKey_ = -1;
-  setState(EditState::Adding);
-  setFieldsEnabled(true);
+  editor_->setState(RecordEditor::State::Adding);
   field("foodid")->setFocus();
 }
 
 void FoodMaintenanceForm::onChangeClicked() {
-  if (!pending_) {
+  if (!editor_->editing()) {
     if (!foodGrid_->current()) return;  // nothing to change
     loadFields();
-    pendingInsert_ = false;
   }
-  pending_ = true;
-  setState(pendingInsert_ ? EditState::Adding : EditState::Changing);
-  setFieldsEnabled(true);
+  editor_->setState(editor_->adding() ? RecordEditor::State::Adding : RecordEditor::State::Changing);
   field("foodid")->setFocus();
 }
 
 void FoodMaintenanceForm::onSaveClicked() {
   // The buttons go to browse with " 保存" off before the checks; a refused row stays
   // added or changed, with its fields open, until 修改, 取消 or 删除.
-  setButtons(true);
-  saveButton_->setEnabled(false);
+  editor_->showButtonsOf(RecordEditor::State::Browse);
   const QString number = field("foodid")->text().trimmed();
   if (number.isEmpty()) {
     field("foodid")->setFocus();
@@ -331,7 +297,7 @@ void FoodMaintenanceForm::onSaveClicked() {
     FailWith(QStringLiteral("食物名称不能为空"));
   }
   const bool taken = FailOnDbErrorWithDetail(QStringLiteral("保存食物信息时数据库出错！"), [&] {
-    return FoodNumberTaken(Db(), number, pendingInsert_ ? -1 : editedRowKey_);
+    return FoodNumberTaken(Db(), number, editor_->adding() ? -1 : editedRowKey_);
   });
   if (taken) {
     field("foodid")->setFocus();
@@ -356,17 +322,14 @@ void FoodMaintenanceForm::onSaveClicked() {
   const qint64 key = FailOnDbErrorWithDetail(QStringLiteral("保存食物信息时数据库出错！"), [&] {
     const QString record = QStringLiteral("%1 %2").arg(values.value(QStringLiteral("foodid")).toString(),
                                                        values.value(QStringLiteral("foodname")).toString());
-    if (!pendingInsert_) {
+    if (!editor_->adding()) {
       LoggedChange(Db(), QString::fromUtf8(LoggedAction::kFoodChanged), record,
                    [&] { UpdateFood(Db(), editedRowKey_, values); });
       return editedRowKey_;
     }
     return LoggedChange(Db(), QString::fromUtf8(LoggedAction::kFoodAdded), record, [&] { return InsertFood(Db(), values); });
   });
-  pending_ = false;
-  pendingInsert_ = false;
-  setState(EditState::Browse);
-  setFieldsEnabled(false);
+  showBrowse();
   showSavedRow(key);
 }
 
@@ -398,10 +361,7 @@ void FoodMaintenanceForm::onCancelClicked() { discardPending(); }
 
 void FoodMaintenanceForm::discardPending() {
   selectEditedRow();
-  pending_ = false;
-  pendingInsert_ = false;
-  setState(EditState::Browse);
-  setFieldsEnabled(false);
+  showBrowse();
   loadFields();
 }
 
@@ -414,11 +374,11 @@ QString FoodLogRecord(const Row& food) {
 void FoodMaintenanceForm::onDeleteClicked() {
   // Acts on the row the page shows: an unsaved new row is simply dropped, a shown or
   // changed food is deleted by its key, whatever row the list has moved to.
-  if (pending_ && pendingInsert_) {
+  if (editor_->adding()) {
     discardPending();
     return;
   }
-  setButtons(true);
+  editor_->showButtonsOf(RecordEditor::State::Browse);
   if (editedRowKey_ < 0) return;
   const QString failure = QStringLiteral("删除食物信息时数据库出错！");
   const std::optional<Row> row = FailOnDbError(failure, [&] { return FoodByRowKey(Db(), editedRowKey_); });
@@ -428,10 +388,7 @@ void FoodMaintenanceForm::onDeleteClicked() {
     LoggedChange(Db(), QString::fromUtf8(LoggedAction::kFoodDeleted), FoodLogRecord(*row),
                  [&] { DeleteFoodByRowKey(Db(), editedRowKey_); });
   });
-  pending_ = false;
-  pendingInsert_ = false;
-  setState(EditState::Browse);
-  setFieldsEnabled(false);
+  showBrowse();
   reloadAllFoods();
   loadFields();
 }
@@ -464,11 +421,7 @@ void FoodMaintenanceForm::onDeleteRowsChosen() {
       tx.commit();
     });
     // A changed row that is gone has nothing left to save.
-    if (pending_ && !pendingInsert_ && keys.contains(editedRowKey_)) {
-      pending_ = false;
-      setState(EditState::Browse);
-      setFieldsEnabled(false);
-    }
+    if (editor_->state() == RecordEditor::State::Changing && keys.contains(editedRowKey_)) showBrowse();
   }
   reloadAllFoods();
 }

@@ -3,11 +3,12 @@
 #include <QHash>
 
 #include "data/database.h"
-#include "widgets/working_window.h"
+#include "widgets/record_editor.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -20,11 +21,9 @@ class NavigatorBar;
 class FoodMaintenanceForm : public QDialog {
   Q_OBJECT
  public:
-  enum class EditState { Browse, Adding, Changing };
-
   explicit FoodMaintenanceForm(QWidget* parent = nullptr);
 
-  EditState state() const { return state_; }
+  RecordEditor::State state() const { return editor_->state(); }
   bool listLoaded() const { return listLoaded_; }
   // The edit box of a FoodNutrition column (any letter case), nullptr for Remark.
   QLineEdit* field(const QString& column) const;
@@ -72,16 +71,16 @@ class FoodMaintenanceForm : public QDialog {
 
  private:
   QWidget* buildListPage();
+  QLayout* buildFilter(QWidget* page);  // the search boxes and buttons above the list
   QWidget* buildEditPage();
-  void setState(EditState state);
-  void setButtons(bool browse);  // the button row of the state table
+  void connectListPage();
+  void connectEditPage();
+  void showBrowse();  // the state, the buttons and the boxes back to browsing
   // Opens the list's current row on the edit page, asking first when another row is
   // unsaved. True when the page then shows that row.
   bool openCurrentRow();
   void selectEditedRow();  // the list follows the row being changed
   void discardPending();
-  UnsavedWork unsavedWork();
-  void setFieldsEnabled(bool on);
   void loadFields();        // the current row, or empty boxes
   void reloadAllFoods();    // after a delete
   void showSavedRow(qint64 rowKey);
@@ -113,9 +112,8 @@ class FoodMaintenanceForm : public QDialog {
   QAction* deleteRowsAction_ = nullptr;  // "删除"
 
   QHash<QString, QLineEdit*> fields_;  // lower-cased column -> box
-  EditState state_ = EditState::Browse;
-  bool pending_ = false;        // an added or changed row not yet written
-  bool pendingInsert_ = false;  // ... and it is a new row
+  // Adding or changing: a row not yet written (a refused save keeps it so).
+  RecordEditor* editor_ = nullptr;
   qint64 editedRowKey_ = -1;
   bool listLoaded_ = false;
   QString categoryPattern_ = QStringLiteral("%");

@@ -1,6 +1,6 @@
 #include "menu/meal_list_widget.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QAbstractItemDelegate>
@@ -20,6 +20,7 @@
 #include "food/food_picker.h"
 #include "menu/menu_rules.h"
 #include "menu/menu_store.h"
+#include "widgets/form_layout.h"
 #include "widgets/working_window.h"
 
 namespace {
@@ -52,12 +53,26 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(1, 1, 1, 1);
   v->setSpacing(1);
-  auto* top = new QHBoxLayout;
-  top->setSpacing(1);
-  title_ = new QLabel(MealName(meal), this);
+  v->addLayout(buildButtonRow());
+  buildGrid();
+  v->addWidget(grid_, 1);
+
+  editor_ = new RecordEditor(this);
+  RecordEditor::Buttons buttons{addButton_, editButton_, deleteButton_, saveButton_, cancelButton_};
+  buttons.cancelOnlyWhileEditing = true;
+  editor_->setButtons(buttons);
+  editor_->setUnsavedWork({[this] {
+                             CommitOpenEditor(grid_);
+                             return editor_->editing();
+                           },
+                           [this] { save(); }, [this] { onCancelClicked(); }});
+  connectControls();
+  updateButtons();
+}
+
+QBoxLayout* MealListWidget::buildButtonRow() {
+  title_ = new QLabel(MealName(meal_), this);
   title_->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
-  top->addWidget(title_);
-  top->addStretch();
   firstButton_ = navButton(this, QStringLiteral("|◀"), QStringLiteral("首笔"), QStringLiteral("firstButton"));
   priorButton_ = navButton(this, QStringLiteral("◀"), QStringLiteral("前笔"), QStringLiteral("priorButton"));
   nextButton_ = navButton(this, QStringLiteral("▶"), QStringLiteral("后笔"), QStringLiteral("nextButton"));
@@ -67,11 +82,14 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   editButton_ = navButton(this, QStringLiteral("▲"), QStringLiteral("编辑"), QStringLiteral("editButton"));
   saveButton_ = navButton(this, QStringLiteral("✓"), QStringLiteral("保存"), QStringLiteral("saveButton"));
   cancelButton_ = navButton(this, QStringLiteral("✗"), QStringLiteral("取消"), QStringLiteral("cancelButton"));
-  for (QToolButton* b : {firstButton_, priorButton_, nextButton_, lastButton_, addButton_, deleteButton_, editButton_,
-                         saveButton_, cancelButton_})
-    top->addWidget(b);
-  v->addLayout(top);
+  QBoxLayout* row = WidgetRow({title_, nullptr, firstButton_, priorButton_, nextButton_, lastButton_, addButton_,
+                               deleteButton_, editButton_, saveButton_, cancelButton_},
+                              RowAlign::Spread);
+  row->setSpacing(1);
+  return row;
+}
 
+void MealListWidget::buildGrid() {
   grid_ = new QTableWidget(0, 3, this);
   grid_->setObjectName(QStringLiteral("mealGrid"));
   grid_->setHorizontalHeaderLabels({QStringLiteral("食谱名"), QStringLiteral("配料"), QStringLiteral("克数")});
@@ -85,8 +103,9 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   grid_->setColumnWidth(kDishColumn, 100);
   grid_->setColumnWidth(kIngredientColumn, 170);
   grid_->horizontalHeader()->setStretchLastSection(true);
-  v->addWidget(grid_, 1);
+}
 
+void MealListWidget::connectControls() {
   connectAction(firstButton_, &QToolButton::clicked, this, &MealListWidget::onFirstClicked);
   connectAction(priorButton_, &QToolButton::clicked, this, &MealListWidget::onPriorClicked);
   connectAction(nextButton_, &QToolButton::clicked, this, &MealListWidget::onNextClicked);
@@ -99,6 +118,7 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
   connectAction(grid_, &QTableWidget::cellDoubleClicked, this, &MealListWidget::onCellDoubleClicked);
   connect(grid_, &QTableWidget::itemChanged, this, [this] { onItemChanged(); });
   connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateButtons(); });
+  connect(editor_, &RecordEditor::stateChanged, this, [this] { updateRowButtons(); });
   // Enter moves to the next cell, after a typed value as well as without an editor.
   for (QAbstractItemDelegate* delegate : {grid_->itemDelegate(), grid_->itemDelegateForColumn(kDishColumn)})
     connect(delegate, &QAbstractItemDelegate::closeEditor, this,
@@ -106,7 +126,6 @@ MealListWidget::MealListWidget(int meal, QWidget* parent) : QWidget(parent), mea
               if (hint == QAbstractItemDelegate::SubmitModelCache) moveToNextCell();
             });
   grid_->installEventFilter(this);
-  updateButtons();
 }
 
 bool MealListWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -126,15 +145,15 @@ void MealListWidget::moveToNextCell() {
   if (row < 0) return;
   if (column + 1 < grid_->columnCount())
     grid_->setCurrentCell(row, column + 1);
-  else if (row + 1 < grid_->rowCount() && mode_ == Mode::Browsing)
+  else if (row + 1 < grid_->rowCount() && !editor_->editing())
     grid_->setCurrentCell(row + 1, 0);
 }
 
 void MealListWidget::load(const QString& weekday, const QString& ageGroup) {
   weekday_ = weekday.trimmed();
   ageGroup_ = ageGroup.trimmed();
-  mode_ = Mode::Browsing;
   editRow_ = -1;
+  editor_->setState(RecordEditor::State::Browse);
   try {
     lines_ = LoadMealLines(Db(), meal_, weekday_, ageGroup_);
   } catch (const DbError&) {
@@ -173,47 +192,46 @@ void MealListWidget::setCurrentRow(int row) {
 }
 
 void MealListWidget::updateButtons() {
-  const bool browsing = mode_ == Mode::Browsing;
+  editor_->refresh();
+  updateRowButtons();
+}
+
+void MealListWidget::updateRowButtons() {
+  const bool browsing = !editor_->editing();
   const int row = grid_->currentRow();
   const int count = grid_->rowCount();
   firstButton_->setEnabled(browsing && row > 0);
   priorButton_->setEnabled(browsing && row > 0);
   nextButton_->setEnabled(browsing && row >= 0 && row < count - 1);
   lastButton_->setEnabled(browsing && row >= 0 && row < count - 1);
-  addButton_->setEnabled(browsing);
-  deleteButton_->setEnabled(browsing && row >= 0);
-  editButton_->setEnabled(browsing && row >= 0);
-  saveButton_->setEnabled(!browsing);
-  cancelButton_->setEnabled(!browsing);
+  if (row >= 0) return;
+  deleteButton_->setEnabled(false);
+  editButton_->setEnabled(false);
 }
 
 void MealListWidget::beginEdit(int row) {
-  if (mode_ != Mode::Browsing || row < 0) return;
-  mode_ = Mode::Editing;
+  if (editor_->editing() || row < 0) return;
   editRow_ = row;
-  updateButtons();
+  editor_->setState(RecordEditor::State::Changing);
 }
 
-bool MealListWidget::hasUnsavedLine() {
-  CommitOpenEditor(grid_);
-  return mode_ != Mode::Browsing;
-}
+bool MealListWidget::hasUnsavedLine() { return editor_->unsavedWork().pending(); }
 
 void MealListWidget::onItemChanged() {
   if (filling_) return;
   // Typing into a row puts it into edit mode, as in a data grid.
-  if (mode_ == Mode::Browsing) beginEdit(grid_->currentRow());
+  if (!editor_->editing()) beginEdit(grid_->currentRow());
 }
 
 void MealListWidget::setDish(const QString& text) {
-  const int row = mode_ == Mode::Browsing ? grid_->currentRow() : editRow_;
+  const int row = editor_->editing() ? editRow_ : grid_->currentRow();
   if (row < 0) return;
   beginEdit(row);
   grid_->item(row, kDishColumn)->setText(text.left(kDishNameMaxLength));  // as the cell's editor takes it
 }
 
 void MealListWidget::setGrams(const QString& text) {
-  const int row = mode_ == Mode::Browsing ? grid_->currentRow() : editRow_;
+  const int row = editor_->editing() ? editRow_ : grid_->currentRow();
   if (row < 0) return;
   beginEdit(row);
   grid_->item(row, kGramsColumn)->setText(text);
@@ -225,7 +243,7 @@ void MealListWidget::onNextClicked() { setCurrentRow(grid_->currentRow() + 1); }
 void MealListWidget::onLastClicked() { setCurrentRow(grid_->rowCount() - 1); }
 
 void MealListWidget::onAddClicked() {
-  if (mode_ != Mode::Browsing) save();
+  if (editor_->editing()) save();
   filling_ = true;
   const int row = grid_->rowCount();
   grid_->insertRow(row);
@@ -237,8 +255,8 @@ void MealListWidget::onAddClicked() {
   grams->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid_->setItem(row, kGramsColumn, grams);
   filling_ = false;
-  mode_ = Mode::Adding;
   editRow_ = row;
+  editor_->setState(RecordEditor::State::Adding);
   grid_->setCurrentCell(row, kDishColumn);
   updateButtons();
 }
@@ -248,7 +266,7 @@ void MealListWidget::onEditClicked() { beginEdit(grid_->currentRow()); }
 void MealListWidget::onSaveClicked() { save(); }
 
 void MealListWidget::save() {
-  if (mode_ == Mode::Browsing || editRow_ < 0) return;
+  if (!editor_->editing() || editRow_ < 0) return;
   const int row = editRow_;
   const QString dish = grid_->item(row, kDishColumn)->text();
   const QString ingredient = grid_->item(row, kIngredientColumn)->text();
@@ -256,7 +274,7 @@ void MealListWidget::save() {
   const QString problem = MenuLineProblem(dish, ingredient, grams);
   if (!problem.isEmpty()) FailWith(problem);
   MenuLine line;
-  line.rowid = mode_ == Mode::Editing ? lines_[static_cast<size_t>(row)].rowid : 0;
+  line.rowid = editor_->adding() ? 0 : lines_[static_cast<size_t>(row)].rowid;
   line.dish = dish;
   line.ingredient = ingredient;
   line.id = grid_->item(row, kIngredientColumn)->data(Qt::UserRole).toString();
@@ -266,8 +284,8 @@ void MealListWidget::save() {
                         [&] { return SaveMenuLine(Db(), meal_, weekday_, ageGroup_, line); });
   });
   lastDish_ = dish;
-  mode_ = Mode::Browsing;
   editRow_ = -1;
+  editor_->setState(RecordEditor::State::Browse);
   // Lists are read again after every change.
   try {
     lines_ = LoadMealLines(Db(), meal_, weekday_, ageGroup_);
@@ -289,16 +307,16 @@ QString MealListWidget::logRecord(const MenuLine& line) const {
 }
 
 void MealListWidget::onCancelClicked() {
-  if (mode_ == Mode::Browsing) return;
+  if (!editor_->editing()) return;
   const int row = editRow_;
-  mode_ = Mode::Browsing;
   editRow_ = -1;
+  editor_->setState(RecordEditor::State::Browse);
   showLines(std::min(row, static_cast<int>(lines_.size()) - 1));
 }
 
 void MealListWidget::onDeleteClicked() {
   const int row = grid_->currentRow();
-  if (mode_ != Mode::Browsing || row < 0 || row >= static_cast<int>(lines_.size())) return;
+  if (editor_->editing() || row < 0 || row >= static_cast<int>(lines_.size())) return;
   if (!AskYesNoDefaultNo(QStringLiteral("删除该记录吗？"))) return;
   FailOnDbError(QStringLiteral("删除食谱时数据库出错！"), [&] {
     const MenuLine& gone = lines_[static_cast<size_t>(row)];
@@ -312,7 +330,7 @@ void MealListWidget::onDeleteClicked() {
 
 void MealListWidget::onCellDoubleClicked(int row, int column) {
   if (column != kIngredientColumn || row < 0) return;
-  if (mode_ != Mode::Browsing && row != editRow_) return;
+  if (editor_->editing() && row != editRow_) return;
   beginEdit(row);
   const PickedFood picked = PickFood(this);
   filling_ = true;

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "menu/menu_rules.h"
+#include "widgets/record_editor.h"
 
+class QBoxLayout;
 class QLabel;
 class QTableWidget;
 class QToolButton;
@@ -22,8 +24,8 @@ class MealListWidget : public QWidget {
   // ("打开早餐表出错，请再查" …) with the list closed when it cannot.
   void load(const QString& weekday, const QString& ageGroup);
   const std::vector<MenuLine>& lines() const { return lines_; }
-  enum class Mode { Browsing, Editing, Adding };
-  Mode mode() const { return mode_; }
+  // Browse, Adding a line, or Changing one.
+  RecordEditor::State mode() const { return editor_->state(); }
   // A line being typed (added or changed) that is not written yet; a cell editor still
   // open counts with what it holds.
   bool hasUnsavedLine();
@@ -58,12 +60,16 @@ class MealListWidget : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QBoxLayout* buildButtonRow();
+  void buildGrid();
+  void connectControls();
   void moveToNextCell();
   void showLines(int current);
   void beginEdit(int row);
   void save();
   QString logRecord(const MenuLine& line) const;  // the line as the operation log names it
   void updateButtons();
+  void updateRowButtons();  // what needs a line, or a line before or after it
   void onItemChanged();
 
   int meal_;
@@ -71,7 +77,7 @@ class MealListWidget : public QWidget {
   QString ageGroup_;
   std::vector<MenuLine> lines_;
   QString lastDish_;
-  Mode mode_ = Mode::Browsing;
+  RecordEditor* editor_ = nullptr;
   int editRow_ = -1;
   bool filling_ = false;
   QLabel* title_ = nullptr;

@@ -1,10 +1,8 @@
 #include "operators/operator_maintenance_form.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -19,6 +17,7 @@
 #include "operators/operator_store.h"
 #include "data/password_hash.h"
 #include "widgets/data_grid.h"
+#include "widgets/form_layout.h"
 #include "widgets/password_box.h"
 #include "widgets/working_window.h"
 
@@ -45,67 +44,16 @@ OperatorMaintenanceForm::OperatorMaintenanceForm(QWidget* parent) : QDialog(pare
   setWindowTitle(QStringLiteral("操作员信息维护"));
   setModal(true);
   resize(520, 440);
-
-  editArea_ = new QWidget(this);
-  accountEdit_ = new QLineEdit(editArea_);
-  accountEdit_->setObjectName(QStringLiteral("accountEdit"));
-  accountEdit_->setMaxLength(3);
-  nameEdit_ = new QLineEdit(editArea_);
-  nameEdit_->setObjectName(QStringLiteral("nameEdit"));
-  nameEdit_->setMaxLength(12);
-  passwordEdit_ = new QLineEdit(editArea_);
-  passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
-  MakePasswordBox(passwordEdit_);
-  confirmEdit_ = new QLineEdit(editArea_);
-  confirmEdit_->setObjectName(QStringLiteral("confirmEdit"));
-  MakePasswordBox(confirmEdit_);
-  statusList_ = new QComboBox(editArea_);
-  statusList_->setObjectName(QStringLiteral("statusList"));
-  statusList_->addItems({QStringLiteral("启用"), QStringLiteral("禁用")});
-  rightsList_ = new QComboBox(editArea_);
-  rightsList_->setObjectName(QStringLiteral("rightsList"));
-  rightsList_->addItems({QStringLiteral("管理员"), QStringLiteral("普通用户")});
-  for (QLineEdit* box : {accountEdit_, nameEdit_, passwordEdit_, confirmEdit_}) box->installEventFilter(this);
-
-  auto* fields = new QGridLayout(editArea_);
-  fields->addWidget(new QLabel(QStringLiteral("帐    号"), editArea_), 0, 0);
-  fields->addWidget(accountEdit_, 0, 1);
-  fields->addWidget(new QLabel(QStringLiteral("姓    名"), editArea_), 0, 2);
-  fields->addWidget(nameEdit_, 0, 3);
-  fields->addWidget(new QLabel(QStringLiteral("密    码"), editArea_), 1, 0);
-  fields->addWidget(passwordEdit_, 1, 1);
-  fields->addWidget(new QLabel(QStringLiteral("确认密码"), editArea_), 1, 2);
-  fields->addWidget(confirmEdit_, 1, 3);
-  fields->addWidget(new QLabel(QStringLiteral("帐    态"), editArea_), 2, 0);
-  fields->addWidget(statusList_, 2, 1);
-  fields->addWidget(new QLabel(QStringLiteral("权    限"), editArea_), 2, 2);
-  fields->addWidget(rightsList_, 2, 3);
-
-  addButton_ = new QPushButton(QStringLiteral("添加(&A)"), this);
-  modifyButton_ = new QPushButton(QStringLiteral("修改(&M)"), this);
-  deleteButton_ = new QPushButton(QStringLiteral("删除(&D)"), this);
-  saveButton_ = new QPushButton(QStringLiteral(" 保存(&S)"), this);
-  cancelButton_ = new QPushButton(QStringLiteral("取消(&C)"), this);
-  returnButton_ = new QPushButton(QStringLiteral("返回(&B)"), this);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {addButton_, modifyButton_, deleteButton_, saveButton_, cancelButton_, returnButton_}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-
-  operatorGrid_ = new DataGrid(this);
-  operatorGrid_->setObjectName(QStringLiteral("operatorGrid"));
-  operatorGrid_->setColumns({
-      {QStringLiteral("OperatorName"), QStringLiteral("姓名"), 130},
-      {QStringLiteral("Login"), QStringLiteral("帐号"), 110, {}, false, Qt::AlignCenter},
-      {QStringLiteral("StatusText"), QStringLiteral("状态"), 94, {}, false, Qt::AlignCenter},
-      {QStringLiteral("typeText"), QStringLiteral("权限"), 123, {}, false, Qt::AlignCenter},
-  });
-
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(editArea_);
-  layout->addLayout(buttons);
+  layout->addWidget(buildEditArea());
+  layout->addLayout(buildButtonRow());
+  buildGrid();
   layout->addWidget(operatorGrid_, 1);
+
+  editor_ = new RecordEditor(this);
+  editor_->setButtons({addButton_, modifyButton_, deleteButton_, saveButton_, cancelButton_});
+  editor_->setInputs(editArea_);
+  editor_->setUnsavedWork({{}, [this] { onSaveClicked(); }, [this] { onCancelClicked(); }});
 
   connectAction(addButton_, &QPushButton::clicked, this, &OperatorMaintenanceForm::onAddClicked);
   connectAction(modifyButton_, &QPushButton::clicked, this, &OperatorMaintenanceForm::onModifyClicked);
@@ -114,6 +62,54 @@ OperatorMaintenanceForm::OperatorMaintenanceForm(QWidget* parent) : QDialog(pare
   connectAction(cancelButton_, &QPushButton::clicked, this, &OperatorMaintenanceForm::onCancelClicked);
   connect(returnButton_, &QPushButton::clicked, this, &QDialog::accept);
   connectAction(operatorGrid_, &DataGrid::currentRowChanged, this, &OperatorMaintenanceForm::showCurrentRow);
+}
+
+QWidget* OperatorMaintenanceForm::buildEditArea() {
+  editArea_ = new QWidget(this);
+  accountEdit_ = NamedLineEdit(editArea_, "accountEdit", 3);
+  nameEdit_ = NamedLineEdit(editArea_, "nameEdit", 12);
+  passwordEdit_ = NamedLineEdit(editArea_, "passwordEdit");
+  confirmEdit_ = NamedLineEdit(editArea_, "confirmEdit");
+  for (QLineEdit* box : {passwordEdit_, confirmEdit_}) MakePasswordBox(box);
+  statusList_ = new QComboBox(editArea_);
+  statusList_->setObjectName(QStringLiteral("statusList"));
+  statusList_->addItems({QStringLiteral("启用"), QStringLiteral("禁用")});
+  rightsList_ = new QComboBox(editArea_);
+  rightsList_->setObjectName(QStringLiteral("rightsList"));
+  rightsList_->addItems({QStringLiteral("管理员"), QStringLiteral("普通用户")});
+  for (QLineEdit* box : {accountEdit_, nameEdit_, passwordEdit_, confirmEdit_}) box->installEventFilter(this);
+
+  LabelledGrid fields(editArea_, 2);
+  fields.add(QStringLiteral("帐    号"), accountEdit_)
+      .add(QStringLiteral("姓    名"), nameEdit_)
+      .add(QStringLiteral("密    码"), passwordEdit_)
+      .add(QStringLiteral("确认密码"), confirmEdit_)
+      .add(QStringLiteral("帐    态"), statusList_)
+      .add(QStringLiteral("权    限"), rightsList_);
+  editArea_->setLayout(fields.layout());
+  return editArea_;
+}
+
+QBoxLayout* OperatorMaintenanceForm::buildButtonRow() {
+  addButton_ = NamedButton(this, QStringLiteral("添加(&A)"), "addButton");
+  modifyButton_ = NamedButton(this, QStringLiteral("修改(&M)"), "modifyButton");
+  deleteButton_ = NamedButton(this, QStringLiteral("删除(&D)"), "deleteButton");
+  saveButton_ = NamedButton(this, QStringLiteral(" 保存(&S)"), "saveButton");
+  cancelButton_ = NamedButton(this, QStringLiteral("取消(&C)"), "cancelButton");
+  returnButton_ = NamedButton(this, QStringLiteral("返回(&B)"), "returnButton");
+  return WidgetRow({addButton_, modifyButton_, deleteButton_, saveButton_, cancelButton_, returnButton_},
+                   RowAlign::Spread);
+}
+
+void OperatorMaintenanceForm::buildGrid() {
+  operatorGrid_ = new DataGrid(this);
+  operatorGrid_->setObjectName(QStringLiteral("operatorGrid"));
+  operatorGrid_->setColumns({
+      {QStringLiteral("OperatorName"), QStringLiteral("姓名"), 130},
+      {QStringLiteral("Login"), QStringLiteral("帐号"), 110, {}, false, Qt::AlignCenter},
+      {QStringLiteral("StatusText"), QStringLiteral("状态"), 94, {}, false, Qt::AlignCenter},
+      {QStringLiteral("typeText"), QStringLiteral("权限"), 123, {}, false, Qt::AlignCenter},
+  });
 }
 
 void OperatorMaintenanceForm::showEvent(QShowEvent* e) {
@@ -151,10 +147,8 @@ bool OperatorMaintenanceForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OperatorMaintenanceForm::FormShow() {
-  mode_ = Mode::Browsing;
+  editor_->setState(RecordEditor::State::Browse);
   clearBoxes();
-  saveButton_->setEnabled(false);
-  setEditAreaEnabled(false);
   reloadList();
 }
 
@@ -165,7 +159,7 @@ void OperatorMaintenanceForm::reloadList() {
 
 void OperatorMaintenanceForm::showCurrentRow() {
   // A new operator being typed is not overwritten by a click in the list.
-  if (mode_ == Mode::Adding) return;
+  if (editor_->adding()) return;
   const std::optional<Row> row = operatorGrid_->current();
   if (!row) return;
   nameEdit_->setText(row->text(QStringLiteral("OperatorName")));
@@ -181,16 +175,8 @@ void OperatorMaintenanceForm::clearBoxes() {
   for (QLineEdit* box : {accountEdit_, nameEdit_, passwordEdit_, confirmEdit_}) box->clear();
 }
 
-void OperatorMaintenanceForm::setEditAreaEnabled(bool on) { editArea_->setEnabled(on); }
-
-void OperatorMaintenanceForm::setListButtonsEnabled(bool on) {
-  for (QPushButton* b : {addButton_, modifyButton_, deleteButton_}) b->setEnabled(on);
-}
-
 void OperatorMaintenanceForm::done(int result) {
-  const bool mayGo = SettleUnsavedWork(
-      {[this] { return mode_ != Mode::Browsing; }, [this] { onSaveClicked(); }, [this] { onCancelClicked(); }});
-  if (mayGo) QDialog::done(result);
+  if (editor_->settle()) QDialog::done(result);
 }
 
 void OperatorMaintenanceForm::onAddClicked() {
@@ -200,24 +186,17 @@ void OperatorMaintenanceForm::onAddClicked() {
     return;
   }
   clearBoxes();
-  saveButton_->setEnabled(false);
-  mode_ = Mode::Adding;
+  editor_->setState(RecordEditor::State::Adding);
   rightsList_->setCurrentIndex(1);  // a new account is an ordinary one unless chosen otherwise
   accountEdit_->setText(NextNumber(Db(), QStringLiteral("Login"), QStringLiteral("Operator"), 3));
-  setEditAreaEnabled(true);
-  setListButtonsEnabled(false);
-  saveButton_->setEnabled(true);
   accountEdit_->setFocus();
 }
 
 void OperatorMaintenanceForm::onModifyClicked() {
   if (const std::optional<Row> row = operatorGrid_->current())
     FailIfRefused(ModifyRefusal(Actor(), row->text(QStringLiteral("Login")).trimmed()));
-  setEditAreaEnabled(true);
-  setListButtonsEnabled(false);
-  saveButton_->setEnabled(true);
+  editor_->setState(RecordEditor::State::Changing);
   accountEdit_->setFocus();
-  mode_ = Mode::Modifying;
   showCurrentRow();
 }
 
@@ -235,7 +214,7 @@ void OperatorMaintenanceForm::onSaveClicked() {
   edit.Status = StatusOfChoice(statusList_->currentText());
   edit.type = TypeOfChoice(rightsList_->currentText());
 
-  if (mode_ == Mode::Adding) {
+  if (editor_->adding()) {
     FailIfRefused(AddRefusal(Actor()));
     const bool exists = FailOnDbError(QString::fromUtf8(kListError), [&] { return OperatorExists(Db(), account); });
     if (exists) FailWith(QStringLiteral("帐号重复,请重新输入帐号！"));
@@ -244,7 +223,7 @@ void OperatorMaintenanceForm::onSaveClicked() {
       LoggedChange(Db(), QString::fromUtf8(LoggedAction::kOperatorAdded), OperatorLogRecord(edit),
                    [&] { InsertOperator(Db(), edit); });
     });
-  } else if (mode_ == Mode::Modifying) {
+  } else if (editor_->editing()) {
     std::optional<OperatorRecord> stored;
     int administrators = 0;
     FailOnDbError(QString::fromUtf8(kListError), [&] {
@@ -261,9 +240,7 @@ void OperatorMaintenanceForm::onSaveClicked() {
                    [&] { UpdateOperator(Db(), edit); });
     });
   }
-  setListButtonsEnabled(true);
-  setEditAreaEnabled(false);
-  mode_ = Mode::Browsing;
+  editor_->setState(RecordEditor::State::Browse);
   reloadList();
 }
 
@@ -294,7 +271,5 @@ void OperatorMaintenanceForm::onDeleteClicked() {
 
 void OperatorMaintenanceForm::onCancelClicked() {
   clearBoxes();
-  saveButton_->setEnabled(false);
-  setListButtonsEnabled(true);
-  mode_ = Mode::Browsing;
+  editor_->setState(RecordEditor::State::Browse);
 }

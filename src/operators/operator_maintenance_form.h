@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
 
+#include "widgets/record_editor.h"
+
+class QBoxLayout;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -11,10 +14,8 @@ class DataGrid;
 class OperatorMaintenanceForm : public QDialog {
   Q_OBJECT
  public:
-  enum class Mode { Browsing = 0, Adding = 1, Modifying = 2 };
-
   explicit OperatorMaintenanceForm(QWidget* parent = nullptr);
-  Mode mode() const { return mode_; }
+  RecordEditor::State mode() const { return editor_->state(); }
 
  public Q_SLOTS:
   void FormShow();
@@ -32,11 +33,12 @@ class OperatorMaintenanceForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QWidget* buildEditArea();
+  QBoxLayout* buildButtonRow();
+  void buildGrid();
   void reloadList();
   void showCurrentRow();  // ADOQuery1AfterScroll
   void clearBoxes();
-  void setEditAreaEnabled(bool on);
-  void setListButtonsEnabled(bool on);
 
   DataGrid* operatorGrid_ = nullptr;
   QWidget* editArea_ = nullptr;
@@ -52,5 +54,5 @@ class OperatorMaintenanceForm : public QDialog {
   QPushButton* saveButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QPushButton* returnButton_ = nullptr;
-  Mode mode_ = Mode::Browsing;
+  RecordEditor* editor_ = nullptr;
 };

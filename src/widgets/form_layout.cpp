@@ -122,6 +122,11 @@ LabelledGrid& LabelledGrid::setLabelAlignment(Qt::Alignment alignment) {
   return *this;
 }
 
+LabelledGrid& LabelledGrid::stretchFields() {
+  for (int pair = 0; pair < pairsPerRow_; ++pair) grid_->setColumnStretch(pair * 2 + 1, 1);
+  return *this;
+}
+
 LabelledGrid& LabelledGrid::newRow() {
   if (pair_ > 0) {
     ++row_;

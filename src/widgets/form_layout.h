@@ -22,8 +22,9 @@ QLineEdit* NamedLineEdit(QWidget* parent, const char* objectName, int maxLength 
 DateBox* NamedDateBox(QWidget* parent, const char* objectName);
 
 // A row of widgets, pushed to the right (AlignRight) or left, or spread out with the
-// stretch between them (nullptr in the list marks a stretch).
-enum class RowAlign { Left, Right };
+// stretch between them (nullptr in the list marks a stretch). Spread adds no stretch
+// of its own: without a nullptr the widgets share the whole width.
+enum class RowAlign { Left, Right, Spread };
 QBoxLayout* WidgetRow(std::initializer_list<QWidget*> widgets, RowAlign align = RowAlign::Right);
 // The widgets one above the other, pushed to the top (nullptr marks a stretch).
 QBoxLayout* WidgetColumn(std::initializer_list<QWidget*> widgets);
@@ -47,6 +48,8 @@ class LabelledGrid {
   LabelledGrid& setLabelAlignment(Qt::Alignment alignment);
   // Leaves the rest of the current row empty.
   LabelledGrid& newRow();
+  // The field columns share the width the labels leave.
+  LabelledGrid& stretchFields();
   QGridLayout* layout() const { return grid_; }
 
  private:

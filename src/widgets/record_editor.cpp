@@ -40,7 +40,14 @@ void RecordEditor::setState(State state) {
 }
 
 void RecordEditor::refresh() {
+  showButtonsOf(state_);
   const bool on = editing();
+  if (panel_) panel_->setEnabled(on);
+  if (enableInputs_) enableInputs_(on);
+}
+
+void RecordEditor::showButtonsOf(State state) {
+  const bool on = state != State::Browse;
   auto enable = [](QAbstractButton* b, bool enabled) {
     if (b) b->setEnabled(enabled);
   };
@@ -49,8 +56,6 @@ void RecordEditor::refresh() {
   enable(buttons_.remove, !on);
   enable(buttons_.save, on);
   enable(buttons_.cancel, on || !buttons_.cancelOnlyWhileEditing);
-  if (panel_) panel_->setEnabled(on);
-  if (enableInputs_) enableInputs_(on);
 }
 
 void RecordEditor::showSearchPage() {

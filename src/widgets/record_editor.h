@@ -56,6 +56,9 @@ class RecordEditor : public QObject {
   // Sets the button row and the inputs for the current state again (after a window
   // enabled something by hand).
   void refresh();
+  // Sets the button row as in `state`, leaving the state and the inputs as they are: a
+  // refused save hands the row back while the record stays open for correction.
+  void showButtonsOf(State state);
 
   void showSearchPage();
   void showDetailPage();

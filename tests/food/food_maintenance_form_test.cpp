@@ -82,6 +82,22 @@ TEST_F(MaintenanceTest, SearchThroughTheFilterPanel) {
   EXPECT_EQ(form.pages()->currentIndex(), 0);
 }
 
+TEST_F(MaintenanceTest, EnterInAFilterBoxSearches) {
+  form.activateWindow();
+  form.nameEdit()->setFocus();
+  form.nameEdit()->setText("bc");
+  QTest::keyClick(form.nameEdit(), Qt::Key_Return);
+  EXPECT_EQ(shownIds(), (QStringList{"045101", "045102"}));
+  EXPECT_TRUE(form.isVisible());
+  // Enter in a box of the detail page presses no button.
+  openRow("045101");
+  form.changeButton()->click();
+  form.field("energy")->setFocus();
+  QTest::keyClick(form.field("energy"), Qt::Key_Return);
+  EXPECT_EQ(form.state(), RecordEditor::State::Changing);
+  EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(MaintenanceTest, DeleteButtonAsksAndReloadsAllFoods) {
   searchFor("", "bc", true);
   openRow("045102");
@@ -110,12 +126,12 @@ TEST_F(MaintenanceTest, FailedCheckKeepsTheRowUnsavedAndDeleteActsOnTheShownRow)
   type("foodid", "999999");
   form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("食物名称不能为空"));
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   const int boxes = sink.boxes.size();
   form.deleteButton()->click();
   EXPECT_EQ(sink.boxes.size(), boxes) << "nothing to ask about an unsaved new row";
   EXPECT_EQ(foodCount(), 9);
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
+  EXPECT_EQ(form.state(), RecordEditor::State::Browse);
   EXPECT_EQ(form.field("foodid")->text(), "011101");
   EXPECT_FALSE(form.field("foodid")->isEnabled());
 
@@ -124,7 +140,7 @@ TEST_F(MaintenanceTest, FailedCheckKeepsTheRowUnsavedAndDeleteActsOnTheShownRow)
   form.changeButton()->click();
   type("foodname", "");
   form.saveButton()->click();
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Changing);
+  EXPECT_EQ(form.state(), RecordEditor::State::Changing);
   form.foodGrid()->setCurrentRow(rowOfFood("011101"));  // the list moved on meanwhile
   sink.answers.enqueue(true);
   form.deleteButton()->click();
@@ -132,7 +148,7 @@ TEST_F(MaintenanceTest, FailedCheckKeepsTheRowUnsavedAndDeleteActsOnTheShownRow)
   EXPECT_EQ(foodCount(), 8);
   EXPECT_EQ(SearchFoods(home.db(), "045102", "%", "%").size(), 0u);
   EXPECT_EQ(SearchFoods(home.db(), "011101", "%", "%").size(), 1u);
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
+  EXPECT_EQ(form.state(), RecordEditor::State::Browse);
 }
 
 TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
@@ -159,11 +175,11 @@ TEST_F(MaintenanceTest, OpeningAnotherFoodWhileARowIsUnsavedAsksFirst) {
     EXPECT_EQ(sink.last(), question);
     EXPECT_EQ(form.pages()->currentIndex(), 1);
     if (c.discard) {
-      EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
+      EXPECT_EQ(form.state(), RecordEditor::State::Browse);
       EXPECT_EQ(form.field("foodid")->text(), "111101");
       EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("鸡蛋"));
     } else {
-      EXPECT_EQ(form.state(), c.adding ? FoodMaintenanceForm::EditState::Adding : FoodMaintenanceForm::EditState::Changing);
+      EXPECT_EQ(form.state(), c.adding ? RecordEditor::State::Adding : RecordEditor::State::Changing);
       EXPECT_EQ(form.field("foodid")->text(), c.adding ? "999998" : "045101");
       if (!c.adding) {
         EXPECT_EQ(form.field("energy")->text(), "99");
@@ -182,7 +198,7 @@ TEST_F(MaintenanceTest, ExistingNumberIsRefusedAndNothingWritten) {
   type("foodname", QStringLiteral("小麦"));
   form.saveButton()->click();
   EXPECT_EQ(sink.last(), QStringLiteral("相同编号已存在!"));
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   EXPECT_EQ(form.focusWidget(), form.field("foodid"));
   EXPECT_EQ(foodCount(), 9);
   EXPECT_EQ(SearchFoods(home.db(), "011101", "%", "%")[0].text("foodname"), QStringLiteral("稻米"));
@@ -199,7 +215,7 @@ TEST_F(MaintenanceTest, ExistingNumberIsRefusedAndNothingWritten) {
   type("energy", "16");
   form.changeButton()->click();
   form.saveButton()->click();
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
+  EXPECT_EQ(form.state(), RecordEditor::State::Browse);
   const Rows changed = SearchFoods(home.db(), "045102", "%", "%");
   ASSERT_EQ(changed.size(), 1u);
   EXPECT_DOUBLE_EQ(changed[0].number("energy"), 16);
@@ -213,7 +229,7 @@ TEST_F(MaintenanceTest, EscapeLeavesTheWindowOpenWithItsWork) {
   QTest::keyClick(form.field("foodid"), Qt::Key_Escape);
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   EXPECT_EQ(form.field("foodid")->text(), "999997");
 }
 
@@ -264,11 +280,11 @@ TEST_F(MaintenanceTest, ContextMenuEnabling) {
 
 TEST_F(MaintenanceTest, AddChecksNumberThenNameAndKeepsTheRowOpen) {
   form.pages()->setCurrentIndex(1);
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
+  EXPECT_EQ(form.state(), RecordEditor::State::Browse);
   EXPECT_FALSE(form.saveButton()->isEnabled());
   EXPECT_FALSE(form.field("foodid")->isEnabled());
   form.addButton()->click();
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   EXPECT_TRUE(form.saveButton()->isEnabled());
   EXPECT_FALSE(form.addButton()->isEnabled());
   EXPECT_FALSE(form.deleteButton()->isEnabled());
@@ -309,7 +325,7 @@ TEST_F(MaintenanceTest, AddChecksNumberThenNameAndKeepsTheRowOpen) {
   EXPECT_DOUBLE_EQ(saved[0].number("energy"), 52.5);
   EXPECT_TRUE(saved[0].isNull("fat"));
   EXPECT_EQ(saved[0].text("Spell"), MakeSpellCode(QStringLiteral("苹果'汁"), 30));
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Browse);
+  EXPECT_EQ(form.state(), RecordEditor::State::Browse);
   EXPECT_FALSE(form.field("foodid")->isEnabled());
   EXPECT_EQ(form.foodGrid()->current()->text("foodid"), "999001");
 }
@@ -339,7 +355,7 @@ TEST_F(MaintenanceTest, ChangeWritesOnlyThatRowAndCancelDiscards) {
   EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("白菜"));
   EXPECT_EQ(form.field("energy")->text(), "15");
   form.changeButton()->click();
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Changing);
+  EXPECT_EQ(form.state(), RecordEditor::State::Changing);
   type("energy", "16");
   form.saveButton()->click();
   const Rows rows = SearchFoods(home.db(), "045102", "%", "%");
@@ -370,7 +386,7 @@ TEST_F(MaintenanceTest, DatabaseRefusalIsShownAndTheRowStaysOpen) {
   EXPECT_TRUE(sink.last().contains("refused by test")) << sink.last().toStdString();
   EXPECT_TRUE(form.field("foodid")->isEnabled());
   EXPECT_EQ(form.field("foodname")->text(), QStringLiteral("重复"));
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   EXPECT_EQ(foodCount(), 9);
   type("foodid", "045199");
   form.changeButton()->click();
@@ -463,7 +479,7 @@ TEST_F(MaintenanceTest, LeavingOrAddingOverAnUnsavedRowAsksFirst) {
     w.leave();
     EXPECT_EQ(sink.texts(), QStringList{question}) << w.way;
     EXPECT_TRUE(form.isVisible()) << w.way;
-    EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding) << w.way;
+    EXPECT_EQ(form.state(), RecordEditor::State::Adding) << w.way;
     EXPECT_EQ(form.field("foodid")->text(), "990001") << w.way;
     sink.saveAnswers.enqueue(SaveAnswer::Discard);
     w.leave();
@@ -491,6 +507,6 @@ TEST_F(MaintenanceTest, LeavingOrAddingOverAnUnsavedRowAsksFirst) {
   sink.saveAnswers.enqueue(SaveAnswer::Save);
   form.addButton()->click();
   EXPECT_EQ(SearchFoods(home.db(), "990003", "%", "%").size(), 1u);
-  EXPECT_EQ(form.state(), FoodMaintenanceForm::EditState::Adding);
+  EXPECT_EQ(form.state(), RecordEditor::State::Adding);
   EXPECT_EQ(form.field("foodid")->text(), QString());
 }

@@ -151,7 +151,7 @@ TEST_F(MenuFormTest, RowChecksAndTheNextRowStartsWithTheLastSavedDish) {
   form->setAgeGroup("3");
   enterLine(kLunch, "", "011101", "稻米", "100");
   EXPECT_EQ(sink.last(), QStringLiteral("菜谱名不能为空"));
-  EXPECT_EQ(form->mealList(kLunch)->mode(), MealListWidget::Mode::Adding);
+  EXPECT_EQ(form->mealList(kLunch)->mode(), RecordEditor::State::Adding);
   form->mealList(kLunch)->onCancelClicked();
   enterLine(kLunch, "西红柿炒蛋", "", "", "100");  // picker cancelled
   EXPECT_EQ(sink.last(), QStringLiteral("配料不能为空"));
@@ -434,7 +434,7 @@ TEST_P(MenuFormUnsavedGrams, ClosingAsksAboutTheChangedCell) {
     case SaveAnswer::Cancel:
       EXPECT_TRUE(form->isVisible());
       EXPECT_EQ(stored, 100);
-      EXPECT_EQ(list->mode(), MealListWidget::Mode::Editing);
+      EXPECT_EQ(list->mode(), RecordEditor::State::Changing);
       EXPECT_EQ(grid->item(0, 2)->text(), "150");
       break;
   }
@@ -457,7 +457,7 @@ TEST_F(MenuFormTest, AnotherDayAsksBeforeReloadingOverATypedLine) {
   form->setWeekday(QStringLiteral("星期二"));
   EXPECT_EQ(sink.last(), QStringLiteral("数据尚未保存，是否保存？"));
   EXPECT_EQ(form->weekday(), QStringLiteral("星期一"));
-  EXPECT_EQ(list->mode(), MealListWidget::Mode::Adding);
+  EXPECT_EQ(list->mode(), RecordEditor::State::Adding);
   // The day a window opens with next is the one the user stayed on.
   const auto nextOpening = [] {
     WeeklyMenuForm other;
@@ -468,7 +468,7 @@ TEST_F(MenuFormTest, AnotherDayAsksBeforeReloadingOverATypedLine) {
   sink.saveAnswers.enqueue(SaveAnswer::Discard);
   form->setWeekday(QStringLiteral("星期二"));
   EXPECT_EQ(form->weekday(), QStringLiteral("星期二"));
-  EXPECT_EQ(list->mode(), MealListWidget::Mode::Browsing);
+  EXPECT_EQ(list->mode(), RecordEditor::State::Browse);
   EXPECT_EQ(nextOpening(), QStringLiteral("星期二"));
 }
 

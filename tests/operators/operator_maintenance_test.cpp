@@ -138,13 +138,13 @@ TEST_F(MaintenanceFixture, AdminAddsAnOperatorWhoCanLogIn) {
   EXPECT_EQ(box("accountEdit")->text(), QString("004"));
   // The list stood on the administrator; a new account still starts as an ordinary one.
   EXPECT_EQ(list("rightsList")->currentText(), QString("普通用户"));
-  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Adding);
+  EXPECT_EQ(form.mode(), RecordEditor::State::Adding);
   EXPECT_FALSE(findButton(&form, kAdd)->isEnabled());
   fill("004", " O'Neil 周 ", "it's;", "it's;");
   list("rightsList")->setCurrentIndex(1);
   ASSERT_TRUE(click(&form, kSave));
   EXPECT_TRUE(sink.boxes.isEmpty()) << sink.last().toStdString();
-  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), RecordEditor::State::Browse);
   EXPECT_EQ(grid()->rowCount(), 4);
   const auto added = FindEnabledOperator(home.db(), "004");
   ASSERT_TRUE(added);
@@ -170,7 +170,7 @@ TEST_F(MaintenanceFixture, SaveRefusesBadInputAndLeavesTheModeAndBoxes) {
     fill(c.account, c.name, c.password, c.confirm);
     click(&form, kSave);
     EXPECT_EQ(sink.texts(), QStringList{c.message}) << c.account << c.name;
-    EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Adding);
+    EXPECT_EQ(form.mode(), RecordEditor::State::Adding);
     EXPECT_EQ(box("accountEdit")->text(), QString(c.account));
   }
   EXPECT_EQ(count(), 3);
@@ -180,7 +180,7 @@ TEST_F(MaintenanceFixture, SaveRefusesBadInputAndLeavesTheModeAndBoxes) {
 TEST_F(MaintenanceFixture, ModifyingWithEmptyPasswordBoxesKeepsThePassword) {
   selectAccount("002");
   click(&form, kModify);
-  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Modifying);
+  EXPECT_EQ(form.mode(), RecordEditor::State::Changing);
   box("nameEdit")->setText("王 老师");
   list("statusList")->setCurrentIndex(1);
   click(&form, kSave);
@@ -205,9 +205,24 @@ TEST_F(MaintenanceFixture, TheLastEnabledAdministratorStays) {
   EXPECT_EQ(sink.texts(), QStringList{"至少要保留一个启用的管理员"});
   EXPECT_EQ(count("Login='001' and type=1 and Status=1"), 1);
   click(&form, kCancel);
-  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), RecordEditor::State::Browse);
   EXPECT_TRUE(findButton(&form, kAdd)->isEnabled());
   EXPECT_FALSE(findButton(&form, kSave)->isEnabled());
+}
+
+TEST_F(MaintenanceFixture, TheBoxesAreOpenOnlyWhileAddingOrModifying) {
+  EXPECT_FALSE(box("nameEdit")->isEnabled());
+  click(&form, kAdd);
+  EXPECT_TRUE(box("nameEdit")->isEnabled());
+  click(&form, kCancel);
+  EXPECT_FALSE(box("nameEdit")->isEnabled()) << "nothing typed after 取消 could be saved";
+  EXPECT_TRUE(box("accountEdit")->text().isEmpty());
+  selectAccount("002");
+  click(&form, kModify);
+  EXPECT_TRUE(list("statusList")->isEnabled());
+  click(&form, kSave);
+  EXPECT_FALSE(list("statusList")->isEnabled());
+  EXPECT_EQ(form.mode(), RecordEditor::State::Browse);
 }
 
 TEST_F(MaintenanceFixture, DeleteAsksAndRefusesTheLoggedInOperator) {
@@ -230,7 +245,7 @@ TEST_F(MaintenanceFixture, AnOrdinaryUserChangesOnlyHisOwnNameAndPassword) {
   logIn("002");
   click(&form, kAdd);
   EXPECT_EQ(sink.texts(), QStringList{"你不是管理员，不能增加操作员"});
-  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), RecordEditor::State::Browse);
   sink.clear();
   selectAccount("003");
   click(&form, kDelete);
@@ -238,7 +253,7 @@ TEST_F(MaintenanceFixture, AnOrdinaryUserChangesOnlyHisOwnNameAndPassword) {
   sink.clear();
   click(&form, kModify);
   EXPECT_EQ(sink.texts(), QStringList{"你不是管理员，只能修改自己的姓名和密码"});
-  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), RecordEditor::State::Browse);
 
   // His own row: rights and status stay, name and password change.
   selectAccount("002");
@@ -273,7 +288,7 @@ TEST_F(MaintenanceFixture, TypingFiltersOfAccountAndName) {
   EXPECT_EQ(box("nameEdit")->text(), QString("abcdefghij"));
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(form.mode(), OperatorMaintenanceForm::Mode::Browsing);
+  EXPECT_EQ(form.mode(), RecordEditor::State::Browse);
 }
 
 // ---- Password change ----

@@ -147,12 +147,12 @@ QList<WindowCase> Windows() {
        kMenuTables + QStringList{"OperationLog"},
        [](QDialog* d) {
          MealListWidget* lunch = static_cast<WeeklyMenuForm*>(d)->mealList(kLunch);
-         if (lunch->mode() != MealListWidget::Mode::Adding) lunch->onAddClicked();
+         if (lunch->mode() != RecordEditor::State::Adding) lunch->onAddClicked();
        },
        [](QDialog* d) {
          MealListWidget* lunch = static_cast<WeeklyMenuForm*>(d)->mealList(kLunch);
          SetFoodPicker([](QWidget*) { return PickedFood{QStringLiteral("011101"), QStringLiteral("稻米")}; });
-         if (lunch->mode() == MealListWidget::Mode::Adding) lunch->onCellDoubleClicked(lunch->currentRow(), 1);
+         if (lunch->mode() == RecordEditor::State::Adding) lunch->onCellDoubleClicked(lunch->currentRow(), 1);
          SetFoodPicker([](QWidget*) { return PickedFood{}; });
          lunch->setGrams(QStringLiteral("20"));
          lunch->onSaveClicked();
