@@ -1,12 +1,16 @@
 #include "operators/login_form.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QThread>
+#include <memory>
 
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -106,7 +110,35 @@ void LoginForm::showPasswordNote() {
   const QString login = accountBox_->currentData().toString();
   std::optional<OperatorRecord> op;
   if (!login.isEmpty()) op = FindOperator(Db(), login);
-  note_->setVisible(op && VerifyPassword(QString(), op->PWD));
+  const int check = ++noteCheck_;
+  note_->setVisible(false);
+  if (!op) return;
+  const QString stored = op->PWD;
+  if (!IsPasswordHash(stored.trimmed())) {
+    note_->setVisible(VerifyPassword(QString(), stored));
+    return;
+  }
+  // Checking a hash takes a noticeable moment: the window opens at once, the note follows.
+  auto empty = std::make_shared<bool>(false);
+  QThread* thread = QThread::create([empty, stored] { *empty = VerifyPassword(QString(), stored); });
+  noteThreads_.push_back(thread);
+  connect(thread, &QThread::finished, this, [this, thread, check, empty] {
+    std::erase(noteThreads_, thread);
+    thread->deleteLater();
+    if (check == noteCheck_) note_->setVisible(*empty);
+  });
+  thread->start();
+}
+
+void LoginForm::waitForPasswordNote() {
+  while (!noteThreads_.empty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+LoginForm::~LoginForm() {
+  for (QThread* thread : noteThreads_) {
+    thread->wait();
+    delete thread;
+  }
 }
 
 void LoginForm::onExitClicked() {

@@ -1,5 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <vector>
+
+class QThread;
 
 class QComboBox;
 class QLabel;
@@ -11,10 +14,13 @@ class LoginForm : public QDialog {
   Q_OBJECT
  public:
   explicit LoginForm(QWidget* parent = nullptr);
+  ~LoginForm() override;
 
   // True when the user left or failed too often: the program must end.
   bool programEndRequested() const { return endProgram_; }
   int attempts() const { return attempts_; }
+  // Lets the event loop turn until the note for the chosen account is settled (tests).
+  void waitForPasswordNote();
 
 
  protected:
@@ -34,4 +40,7 @@ class LoginForm : public QDialog {
   QPushButton* exitButton_ = nullptr;  // "退 出"
   int attempts_ = 0;
   bool endProgram_ = false;
+  int noteCheck_ = 0;                  // the latest account's check; older results are dropped
+  std::vector<QThread*> noteThreads_;  // checks still running
+
 };

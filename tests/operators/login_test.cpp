@@ -61,6 +61,7 @@ TEST_F(LoginFixture, EmptyPasswordNoteOnlyWhileTheChosenAccountHasNone) {
   } cases[] = {{"001", true}, {"002", false}, {"003", true}, {"001", true}};
   for (const Case& c : cases) {
     AccountBox(form)->setCurrentIndex(AccountBox(form)->findData(QString::fromLatin1(c.account)));
+    form.waitForPasswordNote();
     EXPECT_EQ(note->isVisible(), c.shown) << c.account;
   }
   EXPECT_EQ(note->text(), QStringLiteral("注:初始密码为空"));
