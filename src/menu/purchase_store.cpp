@@ -4,10 +4,11 @@
 
 #include "menu/menu_rules.h"
 
-std::vector<PurchaseSource> LoadPurchaseSources(Database& db, const QStringList& weekdays) {
+std::vector<PurchaseSource> LoadPurchaseSources(Database& db, const QStringList& weekdays, const QStringList& ageGroups) {
   std::vector<PurchaseSource> out;
   for (const QString& day : weekdays) {
     for (const QString& group : MenuAgeGroups()) {
+      if (!ageGroups.isEmpty() && !ageGroups.contains(group)) continue;
       for (int meal = 0; meal < kMealCount; ++meal) {
         const Rows rows = db.query(
             QStringLiteral("select caiming, pei, zhi, id from %1 where riqi=? and nl=? order by rowid").arg(MealTable(meal)),
@@ -74,13 +75,15 @@ void SaveFoodPrice(Database& db, const QString& foodid, std::optional<double> pr
 }
 
 std::vector<PurchaseSource> LoadGroupWeek(Database& db, const QString& ageGroup) {
-  std::vector<PurchaseSource> lines;
-  for (const PurchaseSource& l : LoadPurchaseSources(db, MenuWeekdays()))
-    if (l.ageGroup == ageGroup.trimmed()) lines.push_back(l);
-  return lines;
+  // Only the group's own menus are read: the menu window reads them at every opening.
+  if (!MenuAgeGroups().contains(ageGroup.trimmed())) return {};
+  return LoadPurchaseSources(db, MenuWeekdays(), {ageGroup.trimmed()});
 }
 
 WeekCosts ReadWeekCostsPerChild(Database& db, const QString& ageGroup) {
-  const std::vector<PurchaseSource> lines = LoadGroupWeek(db, ageGroup);
-  return WeekCostsPerChild(lines, ageGroup, LoadFoodFacts(db, lines), LoadRegisteredCounts(db).value(ageGroup.trimmed()));
+  return ReadWeekCostsPerChild(db, ageGroup, LoadGroupWeek(db, ageGroup));
+}
+
+WeekCosts ReadWeekCostsPerChild(Database& db, const QString& ageGroup, const std::vector<PurchaseSource>& week) {
+  return WeekCostsPerChild(week, ageGroup, LoadFoodFacts(db, week), LoadRegisteredCounts(db).value(ageGroup.trimmed()));
 }

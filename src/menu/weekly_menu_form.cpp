@@ -473,10 +473,12 @@ void WeeklyMenuForm::onCloseAnalysisClicked() { hideAnalysis(); }
 QString WeeklyMenuForm::costText() const { return costLabel_->text(); }
 
 void WeeklyMenuForm::updateDayNotes() {
+  // The group's week is read once for the costs and the variety.
+  const std::vector<PurchaseSource> week =
+      FailOnDbError(QStringLiteral("打开食谱出错，请再查"), [&] { return LoadGroupWeek(Db(), ageGroup()); });
   const WeekCosts costs = FailOnDbError(QStringLiteral("打开食谱出错，请再查"),
-                                        [&] { return ReadWeekCostsPerChild(Db(), ageGroup()); });
-  const QString variety = VarietyText(
-      FailOnDbError(QStringLiteral("打开食谱出错，请再查"), [&] { return LoadGroupWeek(Db(), ageGroup()); }), weekday());
+                                        [&] { return ReadWeekCostsPerChild(Db(), ageGroup(), week); });
+  const QString variety = VarietyText(week, weekday());
   varietyLabel_->setText(variety);
   varietyLabel_->setStyleSheet(variety.contains(QStringLiteral("少于")) ? QStringLiteral("color: #b00000;") : QString());
   costLabel_->setText(CostSummaryText(costs, MenuWeekdays().indexOf(weekday())));
