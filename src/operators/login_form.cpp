@@ -1,16 +1,12 @@
 #include "operators/login_form.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QThread>
-#include <memory>
 
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -18,10 +14,11 @@
 #include "operators/operator_login.h"
 #include "operators/operator_store.h"
 #include "data/password_hash.h"
+#include "widgets/background_read.h"
 #include "widgets/password_box.h"
 #include "widgets/pictures.h"
 
-LoginForm::LoginForm(QWidget* parent) : QDialog(parent) {
+LoginForm::LoginForm(QWidget* parent) : QDialog(parent), noteCheck_(new BackgroundRead(this)) {
   setObjectName(QStringLiteral("LoginForm"));
   setWindowTitle(QStringLiteral("登录"));
   // A dialog border without any border icons: leaving goes through "退 出".
@@ -110,7 +107,7 @@ void LoginForm::showPasswordNote() {
   const QString login = accountBox_->currentData().toString();
   std::optional<OperatorRecord> op;
   if (!login.isEmpty()) op = FindOperator(Db(), login);
-  const int check = ++noteCheck_;
+  noteCheck_->cancel();
   note_->setVisible(false);
   if (!op) return;
   const QString stored = op->PWD;
@@ -119,27 +116,11 @@ void LoginForm::showPasswordNote() {
     return;
   }
   // Checking a hash takes a noticeable moment: the window opens at once, the note follows.
-  auto empty = std::make_shared<bool>(false);
-  QThread* thread = QThread::create([empty, stored] { *empty = VerifyPassword(QString(), stored); });
-  noteThreads_.push_back(thread);
-  connect(thread, &QThread::finished, this, [this, thread, check, empty] {
-    std::erase(noteThreads_, thread);
-    thread->deleteLater();
-    if (check == noteCheck_) note_->setVisible(*empty);
-  });
-  thread->start();
+  noteCheck_->compute<bool>([stored] { return VerifyPassword(QString(), stored); },
+                            [this](const std::optional<bool>& empty) { note_->setVisible(empty.value_or(false)); });
 }
 
-void LoginForm::waitForPasswordNote() {
-  while (!noteThreads_.empty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-LoginForm::~LoginForm() {
-  for (QThread* thread : noteThreads_) {
-    thread->wait();
-    delete thread;
-  }
-}
+void LoginForm::waitForPasswordNote() { noteCheck_->wait(); }
 
 void LoginForm::onExitClicked() {
   endProgram_ = true;

@@ -1,8 +1,7 @@
 #pragma once
 #include <QDialog>
-#include <vector>
 
-class QThread;
+class BackgroundRead;
 
 class QComboBox;
 class QLabel;
@@ -14,7 +13,6 @@ class LoginForm : public QDialog {
   Q_OBJECT
  public:
   explicit LoginForm(QWidget* parent = nullptr);
-  ~LoginForm() override;
 
   // True when the user left or failed too often: the program must end.
   bool programEndRequested() const { return endProgram_; }
@@ -40,7 +38,6 @@ class LoginForm : public QDialog {
   QPushButton* exitButton_ = nullptr;  // "退 出"
   int attempts_ = 0;
   bool endProgram_ = false;
-  int noteCheck_ = 0;                  // the latest account's check; older results are dropped
-  std::vector<QThread*> noteThreads_;  // checks still running
+  BackgroundRead* noteCheck_;  // the chosen account's password check; an older one is dropped
 
 };

@@ -23,15 +23,24 @@ class BackgroundRead : public QObject {
   // it throws); done runs in the owner's thread with the result, unless it went stale.
   template <class T>
   void start(std::function<T(Database&)> work, std::function<void(const std::optional<T>&)> done) {
-    const int generation = ++generation_;
     const QString path = Db().path();
     const QString password = DatabasePassword();
+    compute<T>(
+        [=] {
+          Database db(path, password);
+          return work(db);
+        },
+        std::move(done));
+  }
+  // The same for a computation that needs no database (a password hash check).
+  template <class T>
+  void compute(std::function<T()> work, std::function<void(const std::optional<T>&)> done) {
+    const int generation = ++generation_;
     next_ = [=, this] {
       thread_ = QThread::create([=, this] {
         auto result = std::make_shared<std::optional<T>>();
         try {
-          Database db(path, password);
-          *result = work(db);
+          *result = work();
         } catch (const std::exception&) {
           result->reset();
         }
@@ -39,7 +48,7 @@ class BackgroundRead : public QObject {
         QMetaObject::invokeMethod(
             this,
             [=, this] {
-                finishThread();
+              finishThread();
               if (generation == generation_) done(*result);
               launchNext();
             },
